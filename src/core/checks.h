@@ -1,0 +1,19 @@
+#pragma once
+// Which segments a region visits, and the checks against a negative swell.
+#include <functional>
+
+#include "plugin.h"
+
+namespace coppervent {
+
+// Calls visit for each trace the region visits, in net and trace order.
+void ForEachVisitedTrace(const TNetList& nets, int regionIndex, const std::function<void(TNetTrace&)>& visit);
+// Whether a segment of a visited trace is visited by the region.
+bool SegmentVisited(const TLineSegment& segment, int regionIndex);
+
+void CheckSegments(TProgramState& state, int regionIndex);
+void CheckShapes(TProgramState& state);
+// The rows of the warning dialog for the two lists.
+TWarningRows FillWarningGrids(const TProgramState& state);
+
+}  // namespace coppervent

@@ -1,0 +1,23 @@
+#pragma once
+// Reading the exchange file into the board model. Board faults are shown through
+// ui and end the load with false; XML faults raise EXmlError, a duplicate default
+// line width EDuplicateKey, an arc without its last point EListIndexError.
+#include <string>
+
+#include "plugin.h"
+
+namespace pugi {
+class xml_node;
+}
+
+namespace coppervent {
+
+bool LoadExchangeFile(TProgramState& state, const std::string& firstArgument, IUserInterface& ui);
+bool ReadNet(TProgramState& state, const pugi::xml_node& node, int n, IUserInterface& ui);
+void ReadShape(TProgramState& state, const pugi::xml_node& node);
+
+// An element's text: its single text child, "" when it is empty; an element
+// holding anything else raises EXmlError naming it.
+std::string ElementText(const pugi::xml_node& node);
+
+}  // namespace coppervent

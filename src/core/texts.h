@@ -1,0 +1,78 @@
+#pragma once
+// Every message, caption and fixed text the user sees, used as they stand.
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace coppervent::texts {
+
+// Start-up and the board header.
+inline constexpr std::string_view NoFilePath = "No XML or VelmoraXML file fullpath.";
+inline constexpr std::string_view FileNotExists = "File \"%s\" not exists.";
+inline constexpr std::string_view NoRootElement = "No root element of document.";
+inline constexpr std::string_view NoUnitsAttribute = "No \"Units\" attribute in node \"Source\".";
+inline constexpr std::string_view IncorrectUnits = "Incorrect \"Units\" attribute value in \"Source\" node.";
+inline constexpr std::string_view NoSourceChildren = "No children of \"Source\" node.";
+inline constexpr std::string_view NoBoardNode = "No \"Board\" node in \"Source\" node.";
+inline constexpr std::string_view NoBoardChildren = "No children of \"Board\" node.";
+inline constexpr std::string_view NoSettingsNode = "No \"Settings\" node in \"Board\" node.";
+inline constexpr std::string_view NoLineWidthNode = "No \"LineWidth\" node in \"Settings\" node.";
+inline constexpr std::string_view NoCopperLayersNode = "No \"CopperLayers\" node in \"Board\" node.";
+inline constexpr std::string_view CopperLayerNoId = "Copper layer #%d: no \"Id\" attribute.";
+inline constexpr std::string_view CopperLayerIncorrectId = "Copper layer #%d: incorrect \"Id\" attribute value.";
+inline constexpr std::string_view NothingSelected = "No selected nets traces and/or segments or shapes.";
+
+// Nets.
+inline constexpr std::string_view NetNoChildNodes = "Net #%d: no child nodes.";
+inline constexpr std::string_view NetNoName = "Net #%d: no \"Name\" attribute.";
+inline constexpr std::string_view NetIncorrectName = "Net #%d: incorrect \"Name\" attribute value.";
+inline constexpr std::string_view PointNoWidth = "Net %s: point #%d: no \"Width\" attribute.";
+inline constexpr std::string_view PointIncorrectWidth = "Net %s: point #%d: incorrect \"Width\" attribute value.";
+inline constexpr std::string_view PointNoLay = "Net %s: point #%d: no \"Lay\" attribute.";
+inline constexpr std::string_view PointIncorrectLay = "Net %s: point #%d: incorrect \"Lay\" attribute value.";
+inline constexpr std::string_view PointNoAttribute = "Net %s: point #%d: no \"%s\" attribute.";
+inline constexpr std::string_view PointIncorrectAttribute = "Net %s: point #%d: incorrect \"%s\" attribute value.";
+
+// The main window.
+inline constexpr std::string_view Caption = "Velmora Plugin: Coppervent v%s";
+inline constexpr std::string_view GroupNets = "Nets";
+inline constexpr std::string_view GroupSolderMask = "Solder Mask";
+inline constexpr std::string_view GroupShapes = "Shapes";
+inline constexpr std::string_view LabelRegion = "Open Mask for";
+inline constexpr std::string_view LabelSwell = "Mask Swell";
+inline constexpr std::string_view ButtonOK = "OK";
+inline constexpr std::string_view ButtonCancel = "Cancel";
+inline constexpr std::string_view RegionSegments = "Selected Segments";
+inline constexpr std::string_view RegionTraces = "Selected Traces";
+inline constexpr std::string_view RegionNets = "Selected Nets";
+inline constexpr std::string_view HeaderNetName = "Name";
+inline constexpr std::string_view HeaderTraces = "Traces";
+inline constexpr std::string_view HeaderSegments = "Segments";
+inline constexpr std::string_view HeaderShape = "Shape";
+inline constexpr std::string_view HeaderLayer = "Layer";
+inline constexpr std::string_view HeaderNet = "Net";
+inline constexpr std::string_view CountFormat = "%d*/%d";
+
+// The warning dialog.
+inline constexpr std::string_view WarningCaption = "Warning";
+inline constexpr std::string_view WarningText =
+    "Some segments of the network(s) have a width incompatible with the specified size of the solder mask."
+    "\r\n"
+    "For such segments, the solder mask will not be opened.";
+inline constexpr std::string_view WarningQuestion = "Do you want to continue?";
+inline constexpr std::string_view ButtonYes = "Yes";
+inline constexpr std::string_view ButtonNo = "No";
+inline constexpr std::string_view HeaderTrace = "Trace";
+inline constexpr std::string_view HeaderSegment = "Segment";
+inline constexpr std::string_view HeaderWidth = "Width";
+inline constexpr std::string_view HeaderMask = "Mask";
+inline constexpr std::string_view HeaderCopperLayer = "Copper Layer";
+
+// Version information.
+inline constexpr std::string_view InfoNotAvailable = "<info not available>";
+
+// Fills %s and %d in order with the given texts. The arguments are data, never
+// a format: a net named "100%s" appears as it is.
+std::string Format(std::string_view format, std::initializer_list<std::string_view> args);
+
+}  // namespace coppervent::texts

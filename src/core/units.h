@@ -1,0 +1,41 @@
+#pragma once
+// Length units, their conversion and the text form of numbers.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace pugi {
+class xml_attribute;
+}
+
+namespace coppervent {
+
+inline constexpr int uiInch = 0;
+inline constexpr int uiMil = 1;
+inline constexpr int uiMm = 2;
+
+// "inch", "mil", "mm" for 0..2; empty otherwise.
+std::string_view UnitName(int unitIndex);
+// The index of an exact unit name, -1 when it is none of them.
+int UnitIndexOf(std::string_view name);
+
+// Only the decimal separator matters; the exchange file always uses '.'.
+struct TFormatSettings {
+  char DecimalSeparator = '.';
+};
+
+// x from unit `from` into unit `to`; NaN for a bad index. Equal units return x bit for bit.
+double ConvertUnits(int from, int to, double x);
+// The whole text as a number, ',' or '.' as separator, blanks around allowed; NaN
+// (sign bit set) when it is not a number or beyond +-1.7e308.
+double TextToFloat(std::string_view text, const TFormatSettings& settings = {});
+// 15 significant digits, no trailing zeros; scientific below 1e-4 or from 1e15 on.
+std::string FloatToFileText(double x);
+// FloatToFileText with ',' as decimal separator.
+std::string FloatToDisplayText(double x);
+// The attribute's value, empty when there is none.
+std::string AttributeText(const pugi::xml_attribute& attribute);
+// A 32-bit signed decimal integer: optional leading blanks, optional sign, digits only.
+bool TryIntegerText(std::string_view text, int32_t& value);
+
+}  // namespace coppervent
