@@ -1,6 +1,8 @@
 #pragma once
 // Offsetting a closed outline by a signed distance, vertex by vertex along the
 // corner bisectors. Works on the list in place.
+#include <vector>
+
 #include "common.h"
 
 namespace coppervent {
@@ -10,4 +12,70 @@ void OffsetPolygon(TDPointList& Points, double ASwell);
 // The inward offset by a non-negative distance; may leave any number of points.
 void ShrinkPolygon(TDPointList& Points, double distance);
 
+// The steps of the offset, one function each. They are plain on purpose: faster
+// versions of the side test and the loop removal are checked against these.
+namespace offset_detail {
+
+// How many coincident points the neighbour search skips at most.
+inline constexpr int NeighbourSearchLimit = 101;
+// Above this corner cosine the corner is a needle and moves by the distance alone.
+inline constexpr double NeedleCos = 0.999;
+// Largest difference of the two edge cosines a bisector direction may show.
+inline constexpr double EquiangularLimit = 0.05;
+// A reflex corner whose mitre exceeds this many distances gets an arc join.
+inline constexpr double ArcJoinRatio = 1.42;
+// Halvings of one repair of the inward clean-up.
+inline constexpr int RepairHalvings = 13;
+// How often the clean-up may pull one point before it gives up on it and deletes it;
+// without a limit a point can bounce between two edges for ever.
+inline constexpr int MaxPulls = 16;
+
+// A point of a working outline with the input vertex it was made from and how
+// often the clean-up has pulled it. Both travel with the point.
+struct TRingPoint {
+  TDPoint Point;
+  int Source = -1;
+  int Pulls = 0;
+};
+using TRing = std::vector<TRingPoint>;
+
+// The nearest vertex before / after P[i] farther than Epsilon from it, wrapping
+// around the ring; the last candidate tried when none is.
+TDPoint PreviousNeighbour(const TDPointList& P, int i);
+TDPoint NextNeighbour(const TDPointList& P, int i);
+
+// Mitre distance for the corner cosine c and offset distance d0.
+double MitreDistance(double c, double d0);
+
+struct TCorner {
+  TDPoint Cur;
+  TDPoint U;       // prev - cur
+  TDPoint W;       // next - cur
+  double d = 0;    // mitre distance
+  double a1 = 0;   // direction of U
+  double a2 = 0;   // direction of W (aligned to a1 when inward)
+  double phi = 0;  // bisector direction chosen
+  TDPoint Q;       // cur moved by d along phi
+  bool MayLoop = false;  // d reaches past half of an adjacent edge
+};
+
+// Corner point of vertex i for the distance d0; Inward aligns the two edge
+// directions before halving them.
+TCorner CornerPoint(const TDPointList& P, int i, double d0, bool Inward);
+
+// Whether the direction phi from cur points into the ring P (probe at MediumTolerance).
+bool PointsInside(const TDPointList& P, const TDPoint& cur, double phi);
+
+// The five points of radius d0 around a sharp reflex corner, appended to S.
+void AppendArcJoin(TRing& S, const TCorner& corner, double d0, int source);
+
+// Cuts the self-crossings out of a ring, keeping the longer part at each cut.
+// The result never repeats its first point at the end.
+void RemoveLoops(TRing& R);
+
+// Pulls the points of a shrunk ring S that came nearer than d0 to the input P
+// back to the distance d0, or deletes them.
+void CleanUpShrunkRing(TRing& S, const TDPointList& P, double d0);
+
+}  // namespace offset_detail
 }  // namespace coppervent
