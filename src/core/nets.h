@@ -5,6 +5,7 @@
 // complete before it joins its net, and a net before it joins the list.
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "common.h"
@@ -120,6 +121,7 @@ public:
 
 private:
   std::vector<std::unique_ptr<TNet>> FItems;
+  std::unordered_map<int, TNet*> FFirstById;  // shapes look their net up by id, one per shape
   int FTotalSelectedSegments = 0;
   int FTotalSelectedTraces = 0;
 };

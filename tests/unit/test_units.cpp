@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <pugixml.hpp>
+
+#include "units.h"
+
+using namespace coppervent;
+
+namespace {
+
+bool IsFailedNumber(double v) { return std::bit_cast<uint64_t>(v) == UINT64_C(0xFFF8000000000000); }
+
+}  // namespace
+
+TEST(ConvertUnits, FollowsTheTableInItsOperationOrder) {
+  EXPECT_EQ(ConvertUnits(uiMm, uiInch, 25.4), 1);
+  EXPECT_EQ(ConvertUnits(uiInch, uiMil, 0.5), 500);
+  EXPECT_EQ(ConvertUnits(uiMil, uiMm, 1), 1.0 / 1000 * 25.4);
+  EXPECT_EQ(ConvertUnits(uiMm, uiMil, 0.05), 0.05 / 25.4 * 1000);
+  EXPECT_EQ(ConvertUnits(uiInch, uiMm, 2), 2 * 25.4);
+  EXPECT_EQ(ConvertUnits(uiMil, uiInch, 7), 7.0 / 1000);
+  EXPECT_EQ(ConvertUnits(uiMm, uiInch, 0.1), 0.1 / 25.4);
+}
+
+TEST(ConvertUnits, EqualUnitsKeepTheBitsAndBadIndicesGiveNaN) {
+  const double tricky = 0.1 + 0.2;
+  for (int u = 0; u <= 2; ++u)
+    EXPECT_EQ(std::bit_cast<uint64_t>(ConvertUnits(u, u, tricky)), std::bit_cast<uint64_t>(tricky));
+  EXPECT_TRUE(IsFailedNumber(ConvertUnits(3, 0, 1)));
+  EXPECT_TRUE(IsFailedNumber(ConvertUnits(0, -1, 1)));
+}
+
+TEST(TextToFloat, AcceptsEitherSeparatorAndBlanksAround) {
+  const struct {
+    const char* text;
+    double value;
+  } cases[] = {{"0,05", 0.05}, {"0.05", 0.05}, {" 0.05 ", 0.05}, {"5e-2", 0.05}, {"-0,25", -0.25},
+               {"+3", 3},      {"1E3", 1000},  {"2.", 2},        {".5", 0.5},   {"-0", -0.0},
+               {"1e-400", 0},  {"12.5e+1", 125}};
+  for (const auto& c : cases) EXPECT_EQ(TextToFloat(c.text), c.value) << c.text;
+}
+
+TEST(TextToFloat, RefusesEverythingElseWithTheNegativeQuietNaN) {
+  const char* texts[] = {"",     "-",    "1,234.5", "1.2.3", "abc", "0x10", "1e",  "e5",    "1 2",
+                         "\t1",  "1e5x", "inf",     "nan",   ".",   "--1", "1e+", "1.8e308", "- 1"};
+  for (const char* t : texts) EXPECT_TRUE(IsFailedNumber(TextToFloat(t))) << '"' << t << '"';
+}
+
+TEST(TextToFloat, UsesTheGivenSeparator) {
+  EXPECT_EQ(TextToFloat("1,5", TFormatSettings{','}), 1.5);
+  EXPECT_EQ(TextToFloat("1.5", TFormatSettings{','}), 1.5);
+}
+
+TEST(FloatToFileText, WorkedValues) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {{0, "0"},
+               {-0.0, "0"},
+               {-2.5, "-2.5"},
+               {0.1, "0.1"},
+               {1.0 / 3, "0.333333333333333"},
+               {999999999999999, "999999999999999"},
+               {1e15, "1E15"},
+               {5e-5, "5E-5"},
+               {9.999e-5, "9.999E-5"},
+               {1.25e-7, "1.25E-7"},
+               {1e20, "1E20"},
+               {0.0001, "0.0001"},
+               {12.5, "12.5"},
+               {0.0123, "0.0123"},
+               {100, "100"},
+               {-1.5e-300, "-1.5E-300"},
+               {123456789012345678.0, "1.23456789012346E17"},
+               {0.3, "0.3"},
+               {0.1 + 0.2, "0.3"},
+               {std::numeric_limits<double>::quiet_NaN(), "NAN"},
+               {std::numeric_limits<double>::infinity(), "INF"},
+               {-std::numeric_limits<double>::infinity(), "-INF"}};
+  for (const auto& c : cases) EXPECT_EQ(FloatToFileText(c.value), c.text) << c.text;
+}
+
+TEST(FloatToFileText, RoundTripsThroughTextToFloatAtFifteenDigits) {
+  const double values[] = {0.05, 0.2, 1.0 / 3, 25.4, 0.12 / 25.4 * 1000, -7.125, 1e-7, 3e17, 0.000123456789};
+  for (double v : values) {
+    const double back = TextToFloat(FloatToFileText(v));
+    EXPECT_NEAR(back, v, std::abs(v) * 1e-14) << v;
+    EXPECT_EQ(FloatToFileText(back), FloatToFileText(v));
+  }
+}
+
+TEST(FloatToDisplayText, UsesACommaAndReadsBack) {
+  EXPECT_EQ(FloatToDisplayText(0.05), "0,05");
+  EXPECT_EQ(TextToFloat(FloatToDisplayText(0.05)), 0.05);
+  EXPECT_EQ(FloatToDisplayText(ConvertUnits(uiMm, uiMil, 0.05)), "1,96850393700787");
+  EXPECT_EQ(FloatToDisplayText(2.5e-6), "2,5E-6");
+}
+
+TEST(AttributeText, MissingAndEmptyAreBothEmpty) {
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string("<a b=\"\" c=\" x \"/>"));
+  const pugi::xml_node a = doc.child("a");
+  EXPECT_EQ(AttributeText(a.attribute("missing")), "");
+  EXPECT_EQ(AttributeText(a.attribute("b")), "");
+  EXPECT_EQ(AttributeText(a.attribute("c")), " x ");
+}
+
+TEST(IntegerText, SignedDecimalWithLeadingBlanksOnly) {
+  const struct {
+    const char* text;
+    bool ok;
+    int32_t value;
+  } cases[] = {{"0", true, 0},          {"  12", true, 12},         {"+7", true, 7},
+               {"-3", true, -3},        {"2147483647", true, 2147483647}, {"-2147483648", true, INT32_MIN},
+               {"2147483648", false, 0}, {"12 ", false, 0},         {"", false, 0},
+               {"-", false, 0},         {"1.0", false, 0},          {"0x10", false, 0},
+               {"$10", false, 0},       {"1e3", false, 0},          {"99999999999999999999", false, 0}};
+  for (const auto& c : cases) {
+    int32_t v = 0;
+    EXPECT_EQ(TryIntegerText(c.text, v), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(v, c.value) << c.text;
+    }
+  }
+}
+
+TEST(UnitNames, IndexAndName) {
+  EXPECT_EQ(UnitIndexOf("inch"), 0);
+  EXPECT_EQ(UnitIndexOf("mil"), 1);
+  EXPECT_EQ(UnitIndexOf("mm"), 2);
+  EXPECT_EQ(UnitIndexOf("MM"), -1);
+  EXPECT_EQ(UnitIndexOf(" mm"), -1);
+  EXPECT_EQ(UnitName(1), "mil");
+}
