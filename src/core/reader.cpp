@@ -1,0 +1,454 @@
+// Reading the exchange file into the board model: the header (units, default
+// line widths, copper layers), then every net and every shape. Board faults are
+// shown through the user interface and end the load; XML-level faults throw.
+//
+// Only element children count as children: comments, processing instructions
+// and stray text between elements are never taken for a net, a trace, a point,
+// a copper layer or a shape.
+#include "reader.h"
+
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <pugixml.hpp>
+#include <vector>
+
+#include "errors.h"
+#include "texts.h"
+
+namespace coppervent {
+
+namespace {
+
+bool IsElement(const pugi::xml_node& node) { return node.type() == pugi::node_element; }
+
+bool HasChildElements(const pugi::xml_node& node) {
+  for (const pugi::xml_node child : node.children())
+    if (IsElement(child)) return true;
+  return false;
+}
+
+std::vector<pugi::xml_node> ChildElements(const pugi::xml_node& node) {
+  std::vector<pugi::xml_node> result;
+  for (const pugi::xml_node child : node.children())
+    if (IsElement(child)) result.push_back(child);
+  return result;
+}
+
+// The first child element of that exact name; null when there is none.
+pugi::xml_node FirstChild(const pugi::xml_node& node, const char* name) {
+  for (const pugi::xml_node child : node.children(name))
+    if (IsElement(child)) return child;
+  return {};
+}
+
+// Where an element sits, e.g. Source/Board/Nets/Net[2]/Name, for error messages.
+std::string ElementPath(const pugi::xml_node& node) {
+  std::string path;
+  for (pugi::xml_node n = node; n && IsElement(n); n = n.parent()) {
+    std::string step = n.name();
+    int position = 0;
+    int sameName = 0;
+    for (const pugi::xml_node sibling : n.parent().children(n.name())) {
+      if (!IsElement(sibling)) continue;
+      ++sameName;
+      if (sibling == n) position = sameName;
+    }
+    if (sameName > 1) step += "[" + std::to_string(position) + "]";
+    path = path.empty() ? step : step + "/" + path;
+  }
+  return path;
+}
+
+std::string LowerCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool FileExists(const std::string& path) {
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  return !error && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
+}
+
+void Show(IUserInterface& ui, std::string_view format, std::initializer_list<std::string_view> args) {
+  ui.ShowMessage(texts::Format(format, args));
+}
+
+// The default line width kinds and the keys each one fills, "Top" key first.
+struct TLineWidthKind {
+  const char* Element;
+  const char* Keys[2];
+};
+constexpr TLineWidthKind LineWidthKinds[] = {
+    {"Silk", {"Top Silk", "Bottom Silk"}},
+    {"Assembly", {"Top Assy", "Bottom Assy"}},
+    {"CompOutline", {"Top Outline", "Bottom Outline"}},
+    {"Courtyard", {"Top Courtyard", "Bottom Courtyard"}},
+    {"BoardOutline", {"Board Outline", nullptr}},
+};
+
+void ReadLineWidths(TProgramState& state, const pugi::xml_node& lineWidth) {
+  for (const pugi::xml_node child : ChildElements(lineWidth)) {
+    // The text is taken first, so a child holding elements fails whatever its name.
+    const double w = TextToFloat(ElementText(child), state.XmlFormatSettings);
+    for (const TLineWidthKind& kind : LineWidthKinds) {
+      if (std::string_view(child.name()) != kind.Element) continue;
+      for (const char* key : kind.Keys)
+        if (key) state.Settings.DefaultLineWidth().Add(key, w);
+    }
+  }
+  state.Settings.DefaultLineWidth().Add("Default", ConvertUnits(uiMm, state.FileUnitsIndex, 0.12));
+}
+
+bool ReadCopperLayers(TProgramState& state, const pugi::xml_node& copperLayers, IUserInterface& ui) {
+  const std::vector<pugi::xml_node> layers = ChildElements(copperLayers);
+  state.CopperLayerIds.assign(layers.size(), -1);
+  for (size_t i = 0; i < layers.size(); ++i) {
+    const std::string number = std::to_string(i);
+    const pugi::xml_attribute id = layers[i].attribute("Id");
+    if (!id) {
+      Show(ui, texts::CopperLayerNoId, {number});
+      return false;
+    }
+    int32_t value = -1;
+    if (!TryIntegerText(AttributeText(id), value)) value = -1;
+    state.CopperLayerIds[i] = value;
+    if (value < 0) {
+      Show(ui, texts::CopperLayerIncorrectId, {number});
+      return false;
+    }
+  }
+  return true;
+}
+
+// Lay 0 is always the top copper; the last copper layer id is the bottom.
+TSolderMaskLayer MaskLayerOfLay(const TProgramState& state, int32_t lay) {
+  if (lay == 0) return smlTop;
+  if (!state.CopperLayerIds.empty() && lay == state.CopperLayerIds.back()) return smlBottom;
+  return smlNone;
+}
+
+}  // namespace
+
+std::string ElementText(const pugi::xml_node& node) {
+  std::string text;
+  for (const pugi::xml_node child : node.children()) {
+    switch (child.type()) {
+      case pugi::node_pcdata:
+      case pugi::node_cdata:
+        text += child.value();
+        break;
+      case pugi::node_comment:
+      case pugi::node_pi:
+        break;
+      default:
+        throw EXmlError("Element \"" + std::string(node.name()) + "\" (" + ElementPath(node) +
+                        ") does not hold a single text value.");
+    }
+  }
+  return text;
+}
+
+// Each point reader shows its own message and returns false on a fault.
+static bool ReadPointWidth(const TProgramState& state, const std::string& netName, int p,
+                           const pugi::xml_node& point, double& width, IUserInterface& ui) {
+  const std::string number = std::to_string(p);
+  const pugi::xml_attribute attribute = point.attribute("Width");
+  if (!attribute) {
+    Show(ui, texts::PointNoWidth, {netName, number});
+    return false;
+  }
+  width = TextToFloat(AttributeText(attribute), state.XmlFormatSettings);
+  if (std::isnan(width)) {
+    Show(ui, texts::PointIncorrectWidth, {netName, number});
+    return false;
+  }
+  return true;
+}
+
+static bool ReadPointLay(const TProgramState& state, const std::string& netName, int p,
+                         const pugi::xml_node& point, int32_t& lay, IUserInterface& ui) {
+  const std::string number = std::to_string(p);
+  const pugi::xml_attribute attribute = point.attribute("Lay");
+  if (!attribute) {
+    Show(ui, texts::PointNoLay, {netName, number});
+    return false;
+  }
+  const bool valid = TryIntegerText(AttributeText(attribute), lay) && lay >= 0 &&
+                     !state.CopperLayerIds.empty() && lay <= state.CopperLayerIds.back();
+  if (!valid) {
+    Show(ui, texts::PointIncorrectLay, {netName, number});
+    return false;
+  }
+  return true;
+}
+
+static bool ReadPointCoordinate(const TProgramState& state, const std::string& netName, int q,
+                                const pugi::xml_node& point, const char* attributeName, double& value,
+                                IUserInterface& ui) {
+  const std::string number = std::to_string(q);
+  const pugi::xml_attribute attribute = point.attribute(attributeName);
+  if (!attribute) {
+    Show(ui, texts::PointNoAttribute, {netName, number, attributeName});
+    return false;
+  }
+  value = TextToFloat(AttributeText(attribute), state.XmlFormatSettings);
+  if (std::isnan(value)) {
+    Show(ui, texts::PointIncorrectAttribute, {netName, number, attributeName});
+    return false;
+  }
+  return true;
+}
+
+// One trace of a net: consecutive points make straight segments, a point marked
+// Arc="Y" makes an arc from the point before it to the point after it. The
+// trace joins the net only when it is complete, so the net's counters hold.
+static bool ReadTrace(TProgramState& state, TNet& net, const pugi::xml_node& traceNode, IUserInterface& ui) {
+  const std::string& name = net.Name();
+  const bool traceSelected = AttributeText(traceNode.attribute("Selected")) == "Y";
+  const pugi::xml_node pointsNode = FirstChild(traceNode, "Points");
+  if (!HasChildElements(pointsNode)) return true;
+  const std::vector<pugi::xml_node> points = ChildElements(pointsNode);
+  const int count = static_cast<int>(points.size());
+
+  auto trace = std::make_unique<TNetTrace>();
+  trace->SetSelected(traceSelected);
+  if (traceSelected) state.HasSelection = true;
+
+  int p = 1;
+  while (p < count) {
+    const pugi::xml_node& end = points[static_cast<size_t>(p)];
+    double width = 0;
+    int32_t lay = 0;
+    if (!ReadPointWidth(state, name, p, end, width, ui) || !ReadPointLay(state, name, p, end, lay, ui)) return false;
+    const bool arc = AttributeText(end.attribute("Arc")) == "Y";
+    const bool selected = AttributeText(end.attribute("Selected")) == "Y";
+    // The start point must be valid too, though its values belong to the segment before.
+    const pugi::xml_node& start = points[static_cast<size_t>(p - 1)];
+    double unusedWidth = 0;
+    int32_t unusedLay = 0;
+    if (!ReadPointWidth(state, name, p - 1, start, unusedWidth, ui) ||
+        !ReadPointLay(state, name, p - 1, start, unusedLay, ui))
+      return false;
+    if (selected) state.HasSelection = true;
+
+    auto segment = std::make_unique<TLineSegment>();
+    segment->SetArc(arc);
+    segment->SetSelected(selected);
+    segment->SetWidth(width);
+    segment->SetLayer(MaskLayerOfLay(state, lay));
+    const int last = arc ? p + 1 : p;
+    for (int q = p - 1; q <= last; ++q) {
+      if (q >= count)
+        throw EListIndexError("Net " + name + ": point #" + std::to_string(p) +
+                              " starts an arc, but the trace has no point #" + std::to_string(q) +
+                              " to end it (list index out of bounds).");
+      const pugi::xml_node& point = points[static_cast<size_t>(q)];
+      double x = 0;
+      double y = 0;
+      // Both coordinates are judged before giving up, so both faults are shown.
+      const bool hasX = ReadPointCoordinate(state, name, q, point, "X", x, ui);
+      const bool hasY = ReadPointCoordinate(state, name, q, point, "Y", y, ui);
+      if (!hasX || !hasY) return false;
+      segment->AppendPoint(TDPoint(x, y));
+    }
+    trace->AppendSegment(std::move(segment));
+    p += arc ? 2 : 1;
+  }
+  net.AppendTrace(std::move(trace));
+  return true;
+}
+
+bool ReadNet(TProgramState& state, const pugi::xml_node& node, int n, IUserInterface& ui) {
+  const std::string number = std::to_string(n);
+  if (!HasChildElements(node)) {
+    Show(ui, texts::NetNoChildNodes, {number});
+    return false;
+  }
+  const pugi::xml_node nameNode = FirstChild(node, "Name");
+  if (!nameNode) {
+    Show(ui, texts::NetNoName, {number});
+    return false;
+  }
+  std::string name = ElementText(nameNode);
+  if (name.empty()) {
+    Show(ui, texts::NetIncorrectName, {number});
+    return false;
+  }
+  int32_t id = -1;
+  if (!TryIntegerText(AttributeText(node.attribute("Id")), id)) id = -1;
+
+  const pugi::xml_node traces = FirstChild(node, "Traces");
+  if (!HasChildElements(traces)) return true;  // a net without traces is left out
+
+  auto net = std::make_unique<TNet>(id, std::move(name));
+  for (const pugi::xml_node trace : ChildElements(traces))
+    if (!ReadTrace(state, *net, trace, ui)) return false;
+  state.NetList.AppendNet(std::move(net));
+  return true;
+}
+
+namespace {
+
+std::unique_ptr<TShapeBase> CreateShape(std::string_view type, int pointCount, const std::string& copperLayer,
+                                        double maskDefault, const TDPointList& points) {
+  if (type == "Line" && pointCount == 2) return std::make_unique<TShapeLine>(copperLayer, maskDefault, points);
+  if (type == "Arc" && pointCount == 3) return std::make_unique<TShapeArc>(copperLayer, maskDefault, points);
+  if (type == "Rectangle" && pointCount == 2)
+    return std::make_unique<TShapeRectangle>(copperLayer, maskDefault, points);
+  if (type == "FillRect" && pointCount == 2) return std::make_unique<TShapeFillRect>(copperLayer, -1, points);
+  if (type == "Obround" && pointCount == 2) return std::make_unique<TShapeObround>(copperLayer, maskDefault, points);
+  if (type == "FillObround" && pointCount == 2)
+    return std::make_unique<TShapeFillObround>(copperLayer, -1, points);
+  if (type == "Polyline" && pointCount >= 3)
+    return std::make_unique<TShapePolyline>(copperLayer, maskDefault, points);
+  if (type == "Polyline" && pointCount == 2) return std::make_unique<TShapeLine>(copperLayer, maskDefault, points);
+  if (type == "Polygon" && pointCount >= 2) return std::make_unique<TShapePolygon>(copperLayer, -1, points);
+  return nullptr;
+}
+
+}  // namespace
+
+void ReadShape(TProgramState& state, const pugi::xml_node& node) {
+  // A missing attribute reads as "", which never matches.
+  if (AttributeText(node.attribute("Selected")) != "Y") return;
+  if (AttributeText(node.attribute("AllLayers")) != "N") return;
+  if (AttributeText(node.attribute("Layer")) != "Signal/Plane") return;
+
+  int32_t layId = -1;
+  if (!TryIntegerText(AttributeText(node.attribute("LayId")), layId) || layId < 0) return;
+  if (state.CopperLayerIds.empty()) return;
+  std::string copperLayer;
+  std::string maskKey;
+  if (layId == state.CopperLayerIds.front()) {
+    copperLayer = "Top";
+    maskKey = "Top Mask";
+  } else if (layId == state.CopperLayerIds.back()) {
+    copperLayer = "Bottom";
+    maskKey = "Bottom Mask";
+  } else {
+    return;
+  }
+
+  double maskDefault = 0;
+  if (!state.Settings.DefaultLineWidth().TryGetValue(maskKey, maskDefault))
+    maskDefault = state.Settings.DefaultLineWidth().Item("Default");
+
+  double width = -1;
+  if (const pugi::xml_attribute lineWidth = node.attribute("LineWidth"))
+    width = TextToFloat(AttributeText(lineWidth), state.XmlFormatSettings);
+
+  TNet* net = nullptr;
+  int32_t netId = -1;
+  if (TryIntegerText(AttributeText(node.attribute("NetId")), netId) && netId >= 0)
+    net = state.NetList.GetIdItem(netId);
+
+  const pugi::xml_attribute type = node.attribute("Type");
+  if (!type) return;
+  const pugi::xml_node pointsNode = FirstChild(node, "Points");
+  if (!HasChildElements(pointsNode)) return;
+
+  TDPointList points;
+  for (const pugi::xml_node point : pointsNode.children("Point")) {
+    if (!IsElement(point)) continue;
+    const pugi::xml_attribute x = point.attribute("X");
+    const pugi::xml_attribute y = point.attribute("Y");
+    if (!x || !y) continue;
+    points.Add(TDPoint(TextToFloat(AttributeText(x), state.XmlFormatSettings),
+                       TextToFloat(AttributeText(y), state.XmlFormatSettings)));
+  }
+
+  std::unique_ptr<TShapeBase> shape = CreateShape(type.value(), points.Count(), copperLayer, maskDefault, points);
+  if (!shape) return;
+  shape->SetLineWidth(width);
+  shape->SetNet(net);
+  state.ShapeList.Add(std::move(shape));
+  state.HasSelection = true;
+}
+
+bool LoadExchangeFile(TProgramState& state, const std::string& firstArgument, IUserInterface& ui) {
+  state.SourceFileName = firstArgument;
+  if (state.SourceFileName.empty()) {
+    Show(ui, texts::NoFilePath, {});
+    return false;
+  }
+  if (!FileExists(state.SourceFileName)) {
+    Show(ui, texts::FileNotExists, {state.SourceFileName});
+    return false;
+  }
+  state.XmlDocument.LoadFromFile(state.SourceFileName);
+  const pugi::xml_document& document = state.XmlDocument.Document();
+
+  const pugi::xml_node source = FirstChild(document, "Source");
+  if (!source) {
+    Show(ui, texts::NoRootElement, {});
+    return false;
+  }
+  const pugi::xml_attribute units = source.attribute("Units");
+  if (!units) {
+    Show(ui, texts::NoUnitsAttribute, {});
+    return false;
+  }
+  state.SourceUnits = LowerCase(AttributeText(units));
+  const int unitIndex = UnitIndexOf(state.SourceUnits);
+  if (unitIndex < 0) {
+    Show(ui, texts::IncorrectUnits, {});
+    return false;
+  }
+  state.FileUnitsIndex = unitIndex;
+  state.SwellUnitsIndex = unitIndex;
+  // Always from the millimetre values, so a second load never converts twice.
+  SetTolerancesForUnits(state.FileUnitsIndex);
+
+  if (!HasChildElements(source)) {
+    Show(ui, texts::NoSourceChildren, {});
+    return false;
+  }
+  const pugi::xml_node board = FirstChild(source, "Board");
+  if (!board) {
+    Show(ui, texts::NoBoardNode, {});
+    return false;
+  }
+  if (!HasChildElements(board)) {
+    Show(ui, texts::NoBoardChildren, {});
+    return false;
+  }
+  const pugi::xml_node settings = FirstChild(board, "Settings");
+  if (!settings) {
+    Show(ui, texts::NoSettingsNode, {});
+    return false;
+  }
+  const pugi::xml_node lineWidth = FirstChild(settings, "LineWidth");
+  if (!lineWidth) {
+    Show(ui, texts::NoLineWidthNode, {});
+    return false;
+  }
+  ReadLineWidths(state, lineWidth);
+
+  const pugi::xml_node copperLayers = FirstChild(board, "CopperLayers");
+  if (!HasChildElements(copperLayers)) {
+    Show(ui, texts::NoCopperLayersNode, {});
+    return false;
+  }
+  if (!ReadCopperLayers(state, copperLayers, ui)) return false;
+
+  const pugi::xml_node nets = FirstChild(board, "Nets");
+  state.NetsNode = nets.internal_object();
+  if (!nets) {
+    Show(ui, texts::NothingSelected, {});
+    return false;
+  }
+  int n = 0;
+  for (const pugi::xml_node net : nets.children()) {
+    if (!IsElement(net)) continue;
+    if (!ReadNet(state, net, ++n, ui)) return false;
+  }
+
+  if (const pugi::xml_node shapes = FirstChild(board, "Shapes"))
+    for (const pugi::xml_node shape : shapes.children())
+      if (IsElement(shape)) ReadShape(state, shape);
+  return true;
+}
+
+}  // namespace coppervent
