@@ -11,6 +11,13 @@ void ForEachVisitedTrace(const TNetList& nets, int regionIndex, const std::funct
 // Whether a segment of a visited trace is visited by the region.
 bool SegmentVisited(const TLineSegment& segment, int regionIndex);
 
+// Whether every number the opening puts into the file is finite: a segment's
+// widened width and its points; the points of a shape's split pieces and the
+// line width of those that are not filled. Items failing this are never written.
+bool SegmentOpeningFinite(const TLineSegment& segment, double maskSwell);
+bool ShapeOpeningFinite(const TShapeBase& shape, double maskSwell);
+bool PiecesFinite(const TShapeList& pieces);
+
 void CheckSegments(TProgramState& state, int regionIndex);
 void CheckShapes(TProgramState& state);
 // The rows of the warning dialog for the two lists.

@@ -16,8 +16,9 @@ struct TFileSystemOps {
   static TFileSystemOps Default();
 };
 
-// Calls write(file) to fill a temporary file next to path, then replaces path
-// with it. write returns false when it could not write everything. Raises
+// Calls write(file) to produce the new content (file is a stream in memory; every
+// byte then reaches a temporary file next to path through ops.Write), then
+// replaces path with it. write returns false when it could not write everything. Raises
 // ESaveError with a clear message; the original is untouched on every failure.
 void SaveAtomically(const std::string& path, const std::function<bool(std::FILE*)>& write,
                     const TFileSystemOps& ops = TFileSystemOps::Default());

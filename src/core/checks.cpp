@@ -1,0 +1,115 @@
+// Which segments a region opens the mask for, and which items cannot take the
+// swell: too narrow for a negative one, or numbers that would not be finite in
+// the file (a huge swell, a shape whose line width is not a number).
+#include "checks.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace coppervent {
+
+namespace {
+
+bool IsNegative(double swell) { return swell < 0; }  // -0 and NaN are not
+
+bool PointsFinite(const TDPointList& points) {
+  return std::all_of(points.begin(), points.end(),
+                     [](const TDPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); });
+}
+
+std::string DisplayText(const TProgramState& state, double value) {
+  return FloatToDisplayText(ConvertUnits(state.FileUnitsIndex, state.SwellUnitsIndex, value));
+}
+
+template <typename T, typename Container>
+int IndexOf(const Container& items, const T* item) {
+  for (size_t i = 0; i < items.size(); ++i)
+    if (items[i].get() == item) return static_cast<int>(i);
+  return -1;
+}
+
+}  // namespace
+
+bool SegmentOpeningFinite(const TLineSegment& segment, double maskSwell) {
+  return std::isfinite(segment.Width() + 2 * maskSwell) && PointsFinite(segment.Points());
+}
+
+bool ShapeOpeningFinite(const TShapeBase& shape, double maskSwell) {
+  return PiecesFinite(shape.SplitToShapes(maskSwell));
+}
+
+bool PiecesFinite(const TShapeList& pieces) {
+  return std::all_of(pieces.begin(), pieces.end(), [](const std::unique_ptr<TShapeBase>& piece) {
+    return PointsFinite(piece->Points()) && (piece->IsFilled() || std::isfinite(piece->LineWidth()));
+  });
+}
+
+void ForEachVisitedTrace(const TNetList& nets, int regionIndex, const std::function<void(TNetTrace&)>& visit) {
+  for (const auto& net : nets.Items()) {
+    switch (regionIndex) {
+      case riSelectedSegments:
+        if (net->SelectedSegmentsCount() == 0) continue;
+        for (const auto& trace : net->Traces())
+          if (trace->SelectedSegmentsCount() != 0) visit(*trace);
+        break;
+      case riSelectedTraces:
+        if (net->SelectedTracesCount() == 0) continue;
+        for (const auto& trace : net->Traces())
+          if (trace->Selected()) visit(*trace);
+        break;
+      case riSelectedNets:
+        if (net->SelectedTracesCount() == 0) continue;
+        for (const auto& trace : net->Traces()) visit(*trace);
+        break;
+      default:
+        return;
+    }
+  }
+}
+
+bool SegmentVisited(const TLineSegment& segment, int regionIndex) {
+  return regionIndex != riSelectedSegments || segment.Selected();
+}
+
+void CheckSegments(TProgramState& state, int regionIndex) {
+  const double swell = state.MaskSwell;
+  const double shrink = 2 * std::abs(swell);
+  ForEachVisitedTrace(state.NetList, regionIndex, [&](TNetTrace& trace) {
+    for (const auto& segment : trace.Segments()) {
+      if (!SegmentVisited(*segment, regionIndex)) continue;
+      const bool tooNarrow = IsNegative(swell) && segment->Width() - shrink <= 0;
+      const bool unwritable = !SegmentOpeningFinite(*segment, swell);
+      // Only a negative swell touches PredSize, unless the segment is listed anyway.
+      if (IsNegative(swell) || unwritable) segment->SetPredSize(segment->Width() - shrink);
+      if (tooNarrow || unwritable) state.IncorrectSegments.push_back(segment.get());
+    }
+  });
+}
+
+void CheckShapes(TProgramState& state) {
+  const double swell = state.MaskSwell;
+  for (const auto& shape : state.ShapeList) {
+    // A shape too narrow for the swell is listed without splitting it.
+    const bool listed = (IsNegative(swell) && !shape->IsCorrect(swell)) || !ShapeOpeningFinite(*shape, swell);
+    if (listed) state.IncorrectShapes.push_back(shape.get());
+  }
+}
+
+TWarningRows FillWarningGrids(const TProgramState& state) {
+  TWarningRows rows;
+  for (const TLineSegment* segment : state.IncorrectSegments) {
+    const TNetTrace* trace = segment->Trace();
+    const TNet* net = trace ? trace->Net() : nullptr;
+    const int traceIndex = net ? IndexOf(net->Traces(), trace) : -1;
+    const int segmentIndex = trace ? IndexOf(trace->Segments(), segment) : -1;
+    rows.Segments.push_back({net ? net->Name() : std::string(), "#" + std::to_string(traceIndex),
+                             "#" + std::to_string(segmentIndex), DisplayText(state, segment->Width()),
+                             DisplayText(state, segment->PredSize())});
+  }
+  for (const TShapeBase* shape : state.IncorrectShapes) {
+    rows.Shapes.push_back({ShapeTypeName(shape->ShapeType()), shape->CopperLayer(), shape->NetName()});
+  }
+  return rows;
+}
+
+}  // namespace coppervent

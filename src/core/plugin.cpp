@@ -1,0 +1,88 @@
+// The run flow shared by the window and the CLI: load the board once, then on
+// "OK" check, ask, re-read, write and save.
+#include "plugin.h"
+
+#include <exception>
+
+#include "checks.h"
+#include "reader.h"
+#include "texts.h"
+#include "writer.h"
+
+namespace coppervent {
+
+bool LoadBoard(TProgramState& state, const std::string& firstArgument, IUserInterface& ui) {
+  state.HasSelection = false;
+  try {
+    if (!LoadExchangeFile(state, firstArgument, ui)) return false;
+    if (!state.HasSelection) {
+      ui.ShowMessage(std::string(texts::NothingSelected));
+      return false;
+    }
+    // Nothing of the tree is used until "OK", which reads the file afresh.
+    state.XmlDocument.SetActive(false);
+    state.NetsNode = nullptr;
+    return true;
+  } catch (const std::exception& error) {
+    ui.ShowMessage(error.what());
+    return false;
+  }
+}
+
+namespace {
+
+int WriteRegion(TProgramState& state, int regionIndex) {
+  switch (regionIndex) {
+    case riSelectedSegments:
+      return WriteSelectedSegments(state);
+    case riSelectedTraces:
+      return WriteSelectedTraces(state);
+    default:
+      return WriteSelectedNets(state);
+  }
+}
+
+void SetListedItemsWritable(TProgramState& state, bool writable) {
+  for (TLineSegment* segment : state.IncorrectSegments) segment->SetCorrect(writable);
+  for (TShapeBase* shape : state.IncorrectShapes) shape->SetEnabled(writable);
+}
+
+}  // namespace
+
+TOkResult RunOk(TProgramState& state, int regionIndex, IUserInterface& ui, const TOkOptions& options) {
+  TOkResult result;
+  if (regionIndex < riSelectedSegments || regionIndex > riSelectedNets) return result;
+
+  CheckSegments(state, regionIndex);
+  CheckShapes(state);
+  const TWarningRows rows = FillWarningGrids(state);
+  const bool warn = !state.IncorrectSegments.empty() || !state.IncorrectShapes.empty();
+  if (warn && !ui.AskToContinue(rows)) {
+    result.Outcome = TOkOutcome::Declined;
+  } else {
+    result.ExcludedSegments = static_cast<int>(state.IncorrectSegments.size());
+    result.ExcludedShapes = static_cast<int>(state.IncorrectShapes.size());
+    SetListedItemsWritable(state, false);
+    try {
+      state.XmlDocument.SetActive(true);
+      result.SegmentShapes = WriteRegion(state, regionIndex);
+      result.ShapeOpenings = WriteShapeOpenings(state);
+      if (!options.DryRun) {
+        state.XmlDocument.SaveToFile(options.OutputPath.empty() ? state.SourceFileName : options.OutputPath);
+      }
+      result.Outcome = TOkOutcome::Written;
+    } catch (const std::exception& error) {
+      ui.ShowMessage(error.what());
+      result = TOkResult{TOkOutcome::Failed};
+      // The window stays open: a retry must re-read the file and write every item again.
+      state.XmlDocument.SetActive(false);
+      SetListedItemsWritable(state, true);
+    }
+    if (options.DryRun) SetListedItemsWritable(state, true);
+  }
+  state.IncorrectSegments.clear();
+  state.IncorrectShapes.clear();
+  return result;
+}
+
+}  // namespace coppervent
