@@ -1,0 +1,81 @@
+#include "form_look.h"
+
+#include <QFontDatabase>
+#include <QHeaderView>
+#include <QTableView>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+namespace coppervent {
+
+QFont FormFont() {
+  QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  if (QFontDatabase::families().contains(QStringLiteral("Tahoma")))
+    font.setFamily(QStringLiteral("Tahoma"));
+  else
+    font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(12);
+  return font;
+}
+
+namespace {
+
+QPixmap PaintIcon(int size) {
+  QPixmap pixmap(size, size);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const qreal s = size;
+  // The board under its green solder mask.
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(0x1e, 0x6b, 0x3a));
+  painter.drawRoundedRect(QRectF(0, 0, s, s), s * 0.16, s * 0.16);
+  // A trace bent once, first as the wider opening in the mask, then the copper in it.
+  QPainterPath trace;
+  trace.moveTo(s * 0.16, s * 0.78);
+  trace.lineTo(s * 0.42, s * 0.52);
+  trace.lineTo(s * 0.84, s * 0.52);
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(QPen(QColor(0xe9, 0xd8, 0xa6), s * 0.30, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  painter.drawPath(trace);
+  painter.setPen(QPen(QColor(0xc8, 0x6b, 0x2a), s * 0.14, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  painter.drawPath(trace);
+  return pixmap;
+}
+
+}  // namespace
+
+QIcon AppIcon() {
+  QIcon icon;
+  for (int size : {16, 24, 32, 48, 64, 128})
+    icon.addPixmap(PaintIcon(size));
+  return icon;
+}
+
+void SetUpGrid(QTableView& grid, const TGridLook& look) {
+  constexpr int RowHeight = 24;
+  grid.setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid.setShowGrid(true);
+  grid.setWordWrap(false);
+  grid.setSelectionMode(QAbstractItemView::ExtendedSelection);
+  grid.setSelectionBehavior(look.WholeRowSelection ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+  grid.setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+
+  QHeaderView& rows = *grid.verticalHeader();
+  rows.hide();
+  rows.setMinimumSectionSize(1);
+  rows.setDefaultSectionSize(RowHeight);
+  rows.setSectionResizeMode(QHeaderView::Fixed);
+
+  QHeaderView& columns = *grid.horizontalHeader();
+  columns.setMinimumSectionSize(8);
+  columns.setDefaultSectionSize(look.ColumnWidth);
+  columns.setSectionResizeMode(look.ColumnSizing ? QHeaderView::Interactive : QHeaderView::Fixed);
+  columns.setStretchLastSection(false);
+  columns.setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  columns.setHighlightSections(false);
+  columns.setFixedHeight(RowHeight);
+}
+
+}  // namespace coppervent

@@ -1,0 +1,24 @@
+#pragma once
+// What both windows share in their look: the font and the program's icon.
+#include <QFont>
+#include <QIcon>
+
+class QTableView;
+
+namespace coppervent {
+
+// Tahoma 12 px where it is installed, else the system's sans at the same size.
+QFont FormFont();
+// A copper trace with its mask opening, painted at start so no image file is needed.
+QIcon AppIcon();
+
+// A read-only grid in the look of a string grid: a header row, no row headers,
+// grid lines, 24-pixel rows and the given default column width.
+struct TGridLook {
+  int ColumnWidth;
+  bool WholeRowSelection;
+  bool ColumnSizing;
+};
+void SetUpGrid(QTableView& grid, const TGridLook& look);
+
+}  // namespace coppervent

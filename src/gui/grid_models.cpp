@@ -1,0 +1,134 @@
+#include "grid_models.h"
+
+#include <string>
+
+#include "nets.h"
+#include "shapes.h"
+#include "texts.h"
+
+namespace coppervent {
+
+namespace {
+
+QString ToQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QString CountText(int selected, int all) {
+  return ToQString(texts::Format(texts::CountFormat, {std::to_string(selected), std::to_string(all)}));
+}
+
+QVariant HeaderText(const QStringList& headers, int section, Qt::Orientation orientation, int role) {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= headers.size())
+    return {};
+  return headers[section];
+}
+
+const QStringList& NetHeaders() {
+  static const QStringList headers{ToQString(texts::HeaderNetName), ToQString(texts::HeaderTraces),
+                                   ToQString(texts::HeaderSegments)};
+  return headers;
+}
+
+const QStringList& ShapeHeaders() {
+  static const QStringList headers{ToQString(texts::HeaderShape), ToQString(texts::HeaderLayer),
+                                   ToQString(texts::HeaderNet)};
+  return headers;
+}
+
+}  // namespace
+
+void TNetsTableModel::SetNets(const TNetList& nets) {
+  beginResetModel();
+  FShown.clear();
+  for (const auto& net : nets.Items())
+    if (net->SelectedTracesCount() > 0 || net->SelectedSegmentsCount() > 0) FShown.push_back(net.get());
+  endResetModel();
+}
+
+void TNetsTableModel::Clear() {
+  beginResetModel();
+  FShown.clear();
+  endResetModel();
+}
+
+int TNetsTableModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(FShown.size());
+}
+
+int TNetsTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 3; }
+
+QVariant TNetsTableModel::data(const QModelIndex& index, int role) const {
+  if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) return {};
+  const TNet& net = *FShown[static_cast<size_t>(index.row())];
+  switch (index.column()) {
+    case 0: return ToQString(net.Name());
+    case 1: return CountText(net.SelectedTracesCount(), static_cast<int>(net.Traces().size()));
+    case 2: return CountText(net.SelectedSegmentsCount(), net.SegmentsCount());
+    default: return {};
+  }
+}
+
+QVariant TNetsTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  return HeaderText(NetHeaders(), section, orientation, role);
+}
+
+void TShapesTableModel::SetShapes(const TShapeList& shapes) {
+  beginResetModel();
+  FShapes = &shapes;
+  endResetModel();
+}
+
+void TShapesTableModel::Clear() {
+  beginResetModel();
+  FShapes = nullptr;
+  endResetModel();
+}
+
+int TShapesTableModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() || FShapes == nullptr ? 0 : FShapes->Count();
+}
+
+int TShapesTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 3; }
+
+QVariant TShapesTableModel::data(const QModelIndex& index, int role) const {
+  if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) return {};
+  const TShapeBase& shape = *(*FShapes)[index.row()];
+  switch (index.column()) {
+    case 0: return QString::fromUtf8(ShapeTypeName(shape.ShapeType()));
+    case 1: return ToQString(shape.CopperLayer());
+    case 2: return ToQString(shape.NetName());
+    default: return {};
+  }
+}
+
+QVariant TShapesTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  return HeaderText(ShapeHeaders(), section, orientation, role);
+}
+
+TTextTableModel::TTextTableModel(QStringList headers, int emptyRows, QObject* parent)
+    : QAbstractTableModel(parent), FHeaders(std::move(headers)), FEmptyRows(emptyRows) {}
+
+void TTextTableModel::SetRows(std::vector<QStringList> rows) {
+  beginResetModel();
+  FRows = std::move(rows);
+  endResetModel();
+}
+
+int TTextTableModel::rowCount(const QModelIndex& parent) const {
+  if (parent.isValid()) return 0;
+  return FRows.empty() ? FEmptyRows : static_cast<int>(FRows.size());
+}
+
+int TTextTableModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(FHeaders.size());
+}
+
+QVariant TTextTableModel::data(const QModelIndex& index, int role) const {
+  if (role != Qt::DisplayRole || !index.isValid() || static_cast<size_t>(index.row()) >= FRows.size()) return {};
+  return FRows[static_cast<size_t>(index.row())].value(index.column());
+}
+
+QVariant TTextTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  return HeaderText(FHeaders, section, orientation, role);
+}
+
+}  // namespace coppervent

@@ -1,0 +1,80 @@
+#pragma once
+// The plug-in's main window: shows what was selected in the host, collects the
+// region, the swell and its unit, and hands "OK" to the core. It holds the
+// program state for the whole run and no business logic of its own.
+#include <QWidget>
+#include <memory>
+#include <string>
+
+class QComboBox;
+class QGroupBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace coppervent {
+
+struct TProgramState;
+class TFormWarning;
+class TNetsTableModel;
+class TShapesTableModel;
+class TWindowUserInterface;
+
+class TFormMain final : public QWidget {
+  Q_OBJECT
+public:
+  // firstArgument: the exchange file's path as the host passed it (may be empty).
+  explicit TFormMain(std::string firstArgument, QWidget* parent = nullptr);
+  ~TFormMain() override;
+
+  // The state the window works on; empty again once the window has closed.
+  const TProgramState& State() const { return *FState; }
+  // True from the filled grids until the window closes.
+  bool Waiting() const { return FWaiting; }
+  TFormWarning& FormWarning() const { return *FFormWarning; }
+
+protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  void CreateControls();
+  void FormCreate();
+  void FormShow();
+  void FormClose();
+  void FillGrids();
+  void BtnOKClick();
+  void BtnCancelClick();
+  void EditSolderMaskSwellChange();
+  bool EditSolderMaskSwellKeyPress(QKeyEvent& event);
+  void ComboSolderMaskUnitsChange(int index);
+  void ShowError(const std::exception& error);
+
+  std::string FFirstArgument;
+  std::unique_ptr<TProgramState> FState;
+  std::unique_ptr<TWindowUserInterface> FUserInterface;
+  bool FShowHandled = false;
+  bool FWaiting = false;
+
+  // Widgets are owned by this window through Qt's parent links.
+  QPushButton* BtnOK = nullptr;
+  QPushButton* BtnCancel = nullptr;
+  QGroupBox* GBNets = nullptr;
+  QTableView* StringGridNets = nullptr;
+  QGroupBox* GBSolderMask = nullptr;
+  QLabel* LabelSolderMaskRegion = nullptr;
+  QLabel* LabelSolderMaskSwell = nullptr;
+  QComboBox* ComboSolderMaskRegion = nullptr;
+  QLineEdit* EditSolderMaskSwell = nullptr;
+  QComboBox* ComboSolderMaskUnits = nullptr;
+  QGroupBox* GBShapes = nullptr;
+  QTableView* StringGridShapes = nullptr;
+  TNetsTableModel* FNetsModel = nullptr;
+  TShapesTableModel* FShapesModel = nullptr;
+  TFormWarning* FFormWarning = nullptr;
+};
+
+}  // namespace coppervent

@@ -1,0 +1,29 @@
+#pragma once
+// The question asked before a negative swell leaves some segments or shapes
+// without an opening: both lists, then "Yes" or "No".
+#include <QDialog>
+
+namespace coppervent {
+
+struct TWarningRows;
+class TTextTableModel;
+
+class TFormWarning final : public QDialog {
+  Q_OBJECT
+public:
+  // Centred on parent whenever it is shown.
+  explicit TFormWarning(QWidget* parent);
+
+  // Replaces the rows of both grids; a grid whose list is empty shows blank rows only.
+  void FillWarningGrids(const TWarningRows& rows);
+  // Fills the grids and runs the dialog modally; true only for "Yes".
+  bool AskToContinue(const TWarningRows& rows);
+
+private:
+  void FormCreate();
+
+  TTextTableModel* FNetsModel;    // owned by this dialog through Qt's parent
+  TTextTableModel* FShapesModel;  // likewise
+};
+
+}  // namespace coppervent

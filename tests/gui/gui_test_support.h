@@ -1,0 +1,106 @@
+#pragma once
+// What the window tests share: fixture copies, a driver that answers message
+// boxes and the warning dialog as they come up, and a grid's text.
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <deque>
+#include <functional>
+#include <memory>
+
+#include "main_window.h"
+#include "warning_dialog.h"
+
+namespace coppervent::testing {
+
+// Every row of a grid as its cells' text (blank rows included).
+inline QList<QStringList> GridText(const QTableView& grid) {
+  const QAbstractItemModel& model = *grid.model();
+  QList<QStringList> rows;
+  for (int r = 0; r < model.rowCount(); ++r) {
+    QStringList cells;
+    for (int c = 0; c < model.columnCount(); ++c) cells << model.index(r, c).data().toString();
+    rows << cells;
+  }
+  return rows;
+}
+
+inline QStringList HeaderText(const QTableView& grid) {
+  QStringList headers;
+  for (int c = 0; c < grid.model()->columnCount(); ++c)
+    headers << grid.model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+  return headers;
+}
+
+// Watches for modal windows while a test runs: records and closes every message
+// box, and answers the warning dialog with the next queued answer.
+class ModalDriver {
+public:
+  struct Warning {
+    QList<QStringList> Segments;
+    QList<QStringList> Shapes;
+  };
+
+  ModalDriver() {
+    QObject::connect(&FTimer, &QTimer::timeout, [this] { Poll(); });
+    FTimer.start(5);
+  }
+
+  QStringList Messages;
+  std::deque<bool> Answers;  // true: "Yes"
+  QList<Warning> Warnings;
+  std::function<void(TFormWarning&)> OnWarning;  // runs before the answer
+
+private:
+  void Poll() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !modal->isVisible()) return;
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      Messages << box->text();
+      box->button(QMessageBox::Ok)->click();
+    } else if (auto* warning = qobject_cast<TFormWarning*>(modal)) {
+      Warnings << Warning{GridText(*warning->findChild<QTableView*>("StringGridNets")),
+                          GridText(*warning->findChild<QTableView*>("StringGridShapes"))};
+      if (OnWarning) OnWarning(*warning);
+      const bool yes = !Answers.empty() && Answers.front();
+      if (!Answers.empty()) Answers.pop_front();
+      warning->findChild<QPushButton*>(yes ? "ButtonYes" : "ButtonNo")->click();
+    }
+  }
+
+  QTimer FTimer;
+};
+
+inline QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A fixture copied into dir, optionally with one text replaced; returns its path.
+inline QString CopyFixture(const QTemporaryDir& dir, const QString& source, const QString& from = {},
+                           const QString& to = {}) {
+  QByteArray content = ReadAll(source);
+  if (!from.isEmpty()) content.replace(from.toUtf8(), to.toUtf8());
+  const QString path = dir.filePath(QFileInfo(source).fileName());
+  QFile file(path);
+  if (file.open(QIODevice::WriteOnly)) file.write(content);
+  return path;
+}
+
+// Shows the window and lets it read its file: it then either waits or has closed.
+inline std::unique_ptr<TFormMain> OpenWindow(const QString& path) {
+  auto form = std::make_unique<TFormMain>(path.toStdString());
+  form->show();
+  QTest::qWaitFor([&] { return form->Waiting() || !form->isVisible(); }, 10000);
+  return form;
+}
+
+}  // namespace coppervent::testing

@@ -1,0 +1,331 @@
+// The real main window and warning dialog, driven by keys and clicks on boards
+// copied into a temporary folder.
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include "gui_test_support.h"
+#include "plugin.h"
+#include "versioninfo.h"
+
+using namespace coppervent;
+using namespace coppervent::testing;
+
+namespace {
+
+const QString Fixtures = QStringLiteral(COPPERVENT_FIXTURES "/gui/");
+
+template <typename T>
+T& Child(const QWidget& form, const char* name) {
+  T* child = form.findChild<T*>(QString::fromLatin1(name));
+  if (child == nullptr) qFatal("no control %s", name);
+  return *child;
+}
+
+// Types the keys into the edit box; '\b' stands for backspace and '\x01' for
+// Ctrl+A (select all).
+void Type(QLineEdit& edit, const QString& keys) {
+  for (QChar c : keys) {
+    if (c == '\b')
+      QTest::keyClick(&edit, Qt::Key_Backspace);
+    else if (c == '\x01')
+      QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
+    else
+      QTest::keyClick(&edit, c.toLatin1());
+  }
+}
+
+// Picks a unit the way the user does, with the arrow keys on the closed list.
+void ChooseUnit(QComboBox& combo, int index) {
+  while (combo.currentIndex() < index) QTest::keyClick(&combo, Qt::Key_Down);
+  while (combo.currentIndex() > index) QTest::keyClick(&combo, Qt::Key_Up);
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+
+  void showsTheSelectionAndWaits() {
+    QTemporaryDir dir;
+    const QString path = CopyFixture(dir, Fixtures + "board-mm.xml");
+    ModalDriver driver;
+    auto form = OpenWindow(path);
+    QVERIFY(form->Waiting());
+    QVERIFY(driver.Messages.isEmpty());
+
+    const QString caption = "Velmora Plugin: Coppervent v" + QString::fromStdString(TVersionInfo::BuildVersion());
+    QCOMPARE(form->windowTitle(), caption);
+    QCOMPARE(QGuiApplication::applicationDisplayName(), caption);
+    QCOMPARE(form->size(), QSize(320, 534));
+    QCOMPARE(form->minimumSize(), form->maximumSize());
+    QVERIFY(!(form->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QVERIFY(form->windowFlags() & Qt::WindowCloseButtonHint);
+
+    const auto& nets = Child<QTableView>(*form, "StringGridNets");
+    QCOMPARE(HeaderText(nets), (QStringList{"Name", "Traces", "Segments"}));
+    // IDLE has nothing selected; VCC has one selected segment and no selected trace.
+    QCOMPARE(GridText(nets), (QList<QStringList>{{"GND", "1*/1", "2*/2"}, {"VCC", "0*/3", "1*/3"}}));
+    QCOMPARE(nets.horizontalHeader()->defaultSectionSize(), 94);
+    QCOMPARE(nets.verticalHeader()->defaultSectionSize(), 24);
+    QCOMPARE(nets.selectionBehavior(), QAbstractItemView::SelectRows);
+    QCOMPARE(nets.horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
+
+    const auto& shapes = Child<QTableView>(*form, "StringGridShapes");
+    QCOMPARE(HeaderText(shapes), (QStringList{"Shape", "Layer", "Net"}));
+    QCOMPARE(GridText(shapes), (QList<QStringList>{{"FillRect", "Top", "VCC"}}));
+    QCOMPARE(shapes.selectionBehavior(), QAbstractItemView::SelectItems);
+    QCOMPARE(shapes.horizontalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+
+    QCOMPARE(Child<QComboBox>(*form, "ComboSolderMaskRegion").currentText(), QString("Selected Segments"));
+    QCOMPARE(Child<QComboBox>(*form, "ComboSolderMaskUnits").currentText(), QString("mm"));
+    QCOMPARE(Child<QLineEdit>(*form, "EditSolderMaskSwell").text(), QString("0"));
+    QCOMPARE(Child<QLabel>(*form, "LabelSolderMaskRegion").text(), QString("Open Mask for:"));
+    QCOMPARE(Child<QLabel>(*form, "LabelSolderMaskSwell").text(), QString("Mask Swell:"));
+    QCOMPARE(Child<QGroupBox>(*form, "GBSolderMask").title(), QString("Solder Mask"));
+    form->close();
+  }
+
+  void selectedShapeAloneOpensWithEmptyNetsGrid() {
+    QTemporaryDir dir;
+    const QString path =
+        CopyFixture(dir, Fixtures + "nothing-selected.xml", "Type=\"FillRect\" Selected=\"N\"", "Type=\"FillRect\" Selected=\"Y\"");
+    ModalDriver driver;
+    auto form = OpenWindow(path);
+    QVERIFY(form->Waiting());
+    QCOMPARE(Child<QTableView>(*form, "StringGridNets").model()->rowCount(), 0);
+    QCOMPARE(Child<QTableView>(*form, "StringGridShapes").model()->rowCount(), 1);
+    form->close();
+  }
+
+  void startupFaultsCloseTheWindow_data() {
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("argument");  // used when there is no fixture
+    QTest::addColumn<QString>("message");   // empty: any text of the XML parser
+    QTest::newRow("no argument") << "" << "" << "No XML or VelmoraXML file fullpath.";
+    QTest::newRow("missing file") << "" << "/nonexistent/board.xml" << "File \"/nonexistent/board.xml\" not exists.";
+    QTest::newRow("nothing selected") << "nothing-selected.xml" << "" << "No selected nets traces and/or segments or shapes.";
+    QTest::newRow("malformed XML") << "malformed.xml" << "" << "";
+  }
+
+  void startupFaultsCloseTheWindow() {
+    QFETCH(QString, fixture);
+    QFETCH(QString, argument);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString path = fixture.isEmpty() ? argument : CopyFixture(dir, Fixtures + fixture);
+    const QByteArray before = ReadAll(path);
+    ModalDriver driver;
+    auto form = OpenWindow(path);
+    QVERIFY(!form->isVisible());
+    QVERIFY(!form->Waiting());
+    QCOMPARE(driver.Messages.size(), 1);
+    if (message.isEmpty())
+      QVERIFY(!driver.Messages[0].isEmpty());
+    else
+      QCOMPARE(driver.Messages[0], message);
+    QCOMPARE(ReadAll(path), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), fixture.isEmpty() ? 0 : 1);
+  }
+
+  void swellFollowsTextAndUnit() {
+    QTemporaryDir dir;
+    ModalDriver driver;
+    {
+      auto form = OpenWindow(CopyFixture(dir, Fixtures + "board-mm.xml"));
+      auto& edit = Child<QLineEdit>(*form, "EditSolderMaskSwell");
+      edit.selectAll();
+      Type(edit, "\b0.05");
+      QCOMPARE(edit.text(), QString("0,05"));
+      QCOMPARE(form->State().MaskSwell, 0.05);
+      ChooseUnit(Child<QComboBox>(*form, "ComboSolderMaskUnits"), uiMil);
+      QCOMPARE(edit.text(), QString("1,96850393700787"));
+      QCOMPARE(form->State().MaskSwell, 0.05);
+      QCOMPARE(form->State().SwellUnitsIndex, uiMil);
+      form->close();
+    }
+    {
+      auto form = OpenWindow(CopyFixture(dir, Fixtures + "board-mm.xml", "Units=\"mm\"", "Units=\"INCH\""));
+      QCOMPARE(Child<QComboBox>(*form, "ComboSolderMaskUnits").currentText(), QString("inch"));
+      auto& edit = Child<QLineEdit>(*form, "EditSolderMaskSwell");
+      ChooseUnit(Child<QComboBox>(*form, "ComboSolderMaskUnits"), uiMm);
+      edit.selectAll();
+      Type(edit, "\b0,1");
+      QCOMPARE(form->State().MaskSwell, 0.1 / 25.4);
+      form->close();
+    }
+    QVERIFY(driver.Messages.isEmpty());
+  }
+
+  void keyFilter_data() {
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("swell");
+    QTest::newRow("period becomes comma") << "1" << ".5" << "1,5" << 1.5;
+    QTest::newRow("second comma refused") << "0,1" << "," << "0,1" << 0.1;
+    QTest::newRow("second period refused") << "0,1" << "." << "0,1" << 0.1;
+    QTest::newRow("second minus refused") << "-0,1" << "-" << "-0,1" << -0.1;
+    QTest::newRow("letters and blanks refused") << "0,1" << "a Z+e" << "0,1" << 0.1;
+    QTest::newRow("trailing minus is no number") << "0,1" << "-" << "0,1-" << 0.1;
+    QTest::newRow("backspace edits") << "0,15" << "\b" << "0,1" << 0.1;
+    QTest::newRow("cleared box keeps the swell") << "0,05" << "\x01\b" << "" << 0.05;
+    QTest::newRow("lone minus keeps the swell") << "0,05" << "\x01\b-" << "-" << 0.05;
+    // Deleting digit by digit passes through '0,' and '0', which are numbers.
+    QTest::newRow("deleting digits reaches zero") << "0,05" << "\b\b\b\b" << "" << 0.0;
+  }
+
+  void keyFilter() {
+    QFETCH(QString, start);
+    QFETCH(QString, keys);
+    QFETCH(QString, text);
+    QFETCH(double, swell);
+    QTemporaryDir dir;
+    ModalDriver driver;
+    auto form = OpenWindow(CopyFixture(dir, Fixtures + "board-mm.xml"));
+    auto& edit = Child<QLineEdit>(*form, "EditSolderMaskSwell");
+    edit.setFocus();
+    edit.setText(start);
+    Type(edit, keys);
+    QCOMPARE(edit.text(), text);
+    QCOMPARE(form->State().MaskSwell, swell);
+    form->close();
+  }
+
+  void pastedTextIsOnlyParsed() {
+    QTemporaryDir dir;
+    ModalDriver driver;
+    auto form = OpenWindow(CopyFixture(dir, Fixtures + "board-mm.xml"));
+    auto& edit = Child<QLineEdit>(*form, "EditSolderMaskSwell");
+    edit.setText("0,2");
+    edit.selectAll();
+    edit.insert("1.5e99x--");  // what a paste would put there
+    QCOMPARE(form->State().MaskSwell, 0.2);
+    edit.selectAll();
+    edit.insert(" 0.3 ");
+    QCOMPARE(form->State().MaskSwell, 0.3);
+    form->close();
+  }
+
+  void okSavesWithTheLastSwellAndCloses() {
+    QTemporaryDir dir;
+    const QString path = CopyFixture(dir, Fixtures + "board-mm.xml");
+    ModalDriver driver;
+    auto form = OpenWindow(path);
+    auto& edit = Child<QLineEdit>(*form, "EditSolderMaskSwell");
+    edit.selectAll();
+    Type(edit, "\b0.05\x01\b");  // typed, then cleared: 0.05 stays
+    QCOMPARE(edit.text(), QString());
+    QTest::mouseClick(&Child<QPushButton>(*form, "BtnOK"), Qt::LeftButton);
+    QVERIFY(!form->isVisible());
+    QVERIFY(driver.Messages.isEmpty());
+    QVERIFY(driver.Warnings.isEmpty());
+    const QByteArray after = ReadAll(path);
+    QVERIFY(after.contains("Type=\"PolyLine\" LineWidth=\"0.3\" Layer=\"Top Mask\""));  // 0.2 + 2 x 0.05
+    QVERIFY(after.contains("Type=\"Line\" LineWidth=\"0.4\" Layer=\"Bottom Mask\""));
+    QVERIFY(after.contains("Type=\"FillRect\" Layer=\"Top Mask\""));
+  }
+
+  void negativeSwellAsksFirst() {
+    QTemporaryDir dir;
+    const QString path = CopyFixture(dir, Fixtures + "board-mm.xml");
+    const QByteArray before = ReadAll(path);
+    ModalDriver driver;
+    auto form = OpenWindow(path);
+    auto& edit = Child<QLineEdit>(*form, "EditSolderMaskSwell");
+    auto& region = Child<QComboBox>(*form, "ComboSolderMaskRegion");
+    auto& ok = Child<QPushButton>(*form, "BtnOK");
+
+    driver.OnWarning = [](TFormWarning& warning) {
+      QCOMPARE(warning.windowTitle(), QString("Warning"));
+      QCOMPARE(warning.size(), QSize(346, 442));
+      QVERIFY(warning.findChild<QLabel*>("Label1")->text().contains(
+          "solder mask.\nFor such segments, the solder mask will not be opened."));
+      QCOMPARE(warning.findChild<QLabel*>("Label2")->text(), QString("Do you want to continue?"));
+      QCOMPARE(HeaderText(*warning.findChild<QTableView*>("StringGridNets")),
+               (QStringList{"Net", "Trace", "Segment", "Width", "Mask"}));
+      QCOMPARE(HeaderText(*warning.findChild<QTableView*>("StringGridShapes")),
+               (QStringList{"Shape", "Copper Layer", "Net"}));
+      QCOMPARE(warning.findChild<QTableView*>("StringGridShapes")->horizontalHeader()->defaultSectionSize(), 108);
+    };
+
+    // "No": nothing written, every choice kept.
+    edit.setText("-0,1");
+    driver.Answers = {false};
+    QTest::mouseClick(&ok, Qt::LeftButton);
+    QCOMPARE(driver.Warnings.size(), 1);
+    QCOMPARE(driver.Warnings[0].Segments,
+             (QList<QStringList>{{"GND", "#0", "#0", "0,2", "0"}, {"GND", "#0", "#1", "0,2", "0"}}));
+    QCOMPARE(driver.Warnings[0].Shapes, (QList<QStringList>{{"FillRect", "Top", "VCC"}}));
+    QVERIFY(form->isVisible());
+    QVERIFY(form->Waiting());
+    QCOMPARE(ReadAll(path), before);
+    QCOMPARE(edit.text(), QString("-0,1"));
+    QCOMPARE(region.currentIndex(), riSelectedSegments);
+    QVERIFY(form->State().IncorrectSegments.empty());
+
+    // Only the pad is too small now: the segment rows of the first showing are gone.
+    edit.setText("-0,06");
+    driver.Answers = {true};
+    QTest::mouseClick(&ok, Qt::LeftButton);
+    QCOMPARE(driver.Warnings.size(), 2);
+    QCOMPARE(driver.Warnings[1].Segments, (QList<QStringList>(4, QStringList(5))));
+    QCOMPARE(driver.Warnings[1].Shapes, (QList<QStringList>{{"FillRect", "Top", "VCC"}}));
+    QVERIFY(!form->isVisible());
+    const QByteArray after = ReadAll(path);
+    QVERIFY(after.contains("Type=\"PolyLine\" LineWidth=\"0.08\" Layer=\"Top Mask\""));  // 0.2 - 2 x 0.06
+    QVERIFY(!after.contains("Type=\"FillRect\" Layer=\"Top Mask\""));  // the pad was left out
+    QVERIFY(driver.Messages.isEmpty());
+  }
+
+  void failedSaveKeepsTheWindow() {
+    QTemporaryDir dir;
+    const QString path = CopyFixture(dir, Fixtures + "board-mm.xml");
+    ModalDriver driver;
+    auto form = OpenWindow(path);
+    QVERIFY(QFile::remove(path));  // gone before "OK" reads it again
+    QTest::mouseClick(&Child<QPushButton>(*form, "BtnOK"), Qt::LeftButton);
+    QCOMPARE(driver.Messages.size(), 1);
+    QVERIFY(!driver.Messages[0].isEmpty());
+    QVERIFY(form->isVisible());
+    QVERIFY(form->Waiting());
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    form->close();
+  }
+
+  void cancelAndCloseWriteNothing_data() {
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("Cancel") << true;
+    QTest::newRow("close button") << false;
+  }
+
+  void cancelAndCloseWriteNothing() {
+    QFETCH(bool, cancel);
+    QTemporaryDir dir;
+    const QString path = CopyFixture(dir, Fixtures + "board-mm.xml");
+    const QByteArray before = ReadAll(path);
+    ModalDriver driver;
+    auto form = OpenWindow(path);
+    Child<QLineEdit>(*form, "EditSolderMaskSwell").setText("0,1");
+    if (cancel)
+      QTest::mouseClick(&Child<QPushButton>(*form, "BtnCancel"), Qt::LeftButton);
+    else
+      form->close();
+    QVERIFY(!form->isVisible());
+    QCOMPARE(form->State().NetList.Count(), 0);
+    QCOMPARE(form->State().ShapeList.Count(), 0);
+    QCOMPARE(ReadAll(path), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    QVERIFY(driver.Messages.isEmpty());
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
