@@ -1,0 +1,222 @@
+// The mask writers on hand-built boards: one segment's element, the joining of
+// straight runs, the shapes' openings, and finding (or adding) Shapes.
+#include <cmath>
+#include <limits>
+
+#include "errors.h"
+#include "mask_test_support.h"
+#include "writer.h"
+
+namespace coppervent {
+namespace {
+
+using testing::AddNet;
+using testing::Chain;
+using testing::TSeg;
+
+std::string Pt(const char* name, const char* x, const char* y) {
+  return std::string("<") + name + " X=\"" + x + "\" Y=\"" + y + "\"/>";
+}
+
+std::string Sh(const char* type, const char* width, const std::string& points, const char* layer = "Top Mask") {
+  std::string text = std::string("<Shape Type=\"") + type + "\"";
+  if (width) text += std::string(" LineWidth=\"") + width + "\"";
+  return text + " Layer=\"" + layer + "\"><Points>" + points + "</Points></Shape>";
+}
+
+TEST(SamePointTest, ToleranceAndRelativeRule) {
+  struct Case {
+    double a, b, tolerance;
+    bool same;
+  } const cases[] = {
+      {1, 1 + 0.9e-8, 1e-8, true},
+      {1, 1 + 2e-8, 1e-8, false},
+      {0.2, 0.2 + 1e-13, 0, true},    // relative rule: joined widths
+      {0.2, 0.2001, 0, false},
+      {0, 0.9e-12, 0, true},          // the absolute floor near zero
+      {1e6, 1e6 + 5e-7, 0, true},     // relative: 1e-12 of a million
+      {1e6, 1e6 + 2e-6, 0, false},
+      {std::nan(""), std::nan(""), 0, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SameValue(c.a, c.b, c.tolerance), c.same) << c.a << " " << c.b << " " << c.tolerance;
+  }
+  EXPECT_TRUE(SamePoint({1, 1}, {1 + 0.9e-8, 1}, 1e-8));
+  EXPECT_FALSE(SamePoint({1, 1}, {1, 1 + 2e-8}, 1e-8));
+}
+
+TEST(WriteSegmentShapeTest, LineArcAndLayers) {
+  pugi::xml_document document;
+  pugi::xml_node shapes = document.append_child("Shapes");
+  TLineSegment line;
+  line.AppendPoint({0, 0});
+  line.AppendPoint({1, 0});
+  line.SetWidth(0.2);
+  line.SetLayer(smlTop);
+  const TLineSegment* reference = nullptr;
+  pugi::xml_node shape = shapes.append_child("Shape");
+  WriteSegmentShape(shape, line, reference, 0.05);
+  EXPECT_EQ(shape, shapes.last_child()) << "a straight segment keeps its shape open";
+  EXPECT_EQ(reference, &line);
+
+  TLineSegment arc;
+  for (TDPoint p : {TDPoint{0, 0}, TDPoint{1, 1}, TDPoint{2, 0}}) arc.AppendPoint(p);
+  arc.SetWidth(0.2);
+  arc.SetArc(true);
+  arc.SetLayer(smlBottom);
+  shape = shapes.append_child("Shape");
+  WriteSegmentShape(shape, arc, reference, -0.05);
+  EXPECT_FALSE(shape) << "an arc stands alone";
+  EXPECT_EQ(reference, nullptr);
+
+  line.SetLayer(smlNone);
+  shape = shapes.append_child("Shape");
+  WriteSegmentShape(shape, line, reference, 0);
+
+  std::ostringstream out;
+  for (pugi::xml_node s : shapes.children()) s.print(out, "", pugi::format_raw);
+  EXPECT_EQ(out.str(), Sh("Line", "0.3", Pt("Point", "0", "0") + Pt("Point", "1", "0")) +
+                           Sh("Arc", "0.1", Pt("Item", "0", "0") + Pt("Item", "1", "1") + Pt("Item", "2", "0"),
+                              "Bottom Mask") +
+                           Sh("Line", "0.2", Pt("Point", "0", "0") + Pt("Point", "1", "0"), "-1"));
+}
+
+struct JoinCase {
+  const char* name;
+  std::vector<TSeg> segments;
+  std::string expected;
+};
+
+class JoinTest : public ::testing::TestWithParam<JoinCase> {};
+
+TEST_P(JoinTest, WritesSelectedNets) {
+  TProgramState state;
+  ASSERT_TRUE(state.XmlDocument.Document().load_string(testing::SmallBoard));
+  AddNet(state.NetList, "N", {{true, GetParam().segments}});
+  const int written = WriteSelectedNets(state);
+  EXPECT_EQ(testing::WrittenShapes(state), GetParam().expected);
+  int shapes = 0;
+  for (size_t at = 0; (at = GetParam().expected.find("<Shape ", at)) != std::string::npos; ++at) ++shapes;
+  EXPECT_EQ(written, shapes);
+}
+
+const TDPoint P0{0, 0}, P1{1, 0}, P2{1, 1}, P3{2, 1}, P4{2, 2};
+
+INSTANTIATE_TEST_SUITE_P(
+    Joining, JoinTest,
+    ::testing::Values(
+        // a, then a run too long for one shape: two PolyLines.
+        JoinCase{"a", Chain({P0, P1, P2, P3, P4}),
+                 Sh("PolyLine", "0.2", Pt("Point", "0", "0") + Pt("Point", "1", "0") + Pt("Item", "1", "1")) +
+                     Sh("PolyLine", "0.2", Pt("Point", "1", "1") + Pt("Point", "2", "1") + Pt("Item", "2", "2"))},
+        // b: the second segment is stored reversed.
+        JoinCase{"b", {{{P0, P1}}, {{P2, P1}}},
+                 Sh("PolyLine", "0.2", Pt("Point", "0", "0") + Pt("Point", "1", "0") + Pt("Item", "1", "1"))},
+        // c: both start at the reference's first point.
+        JoinCase{"c", {{{P0, P1}}, {{P0, P2}}},
+                 Sh("PolyLine", "0.2", Pt("Item", "1", "1") + Pt("Point", "0", "0") + Pt("Point", "1", "0"))},
+        // d: the closed triangle.
+        JoinCase{"d", Chain({P0, P1, P2, P0}),
+                 Sh("PolyLine", "0.2",
+                    Pt("Item", "1", "1") + Pt("Point", "0", "0") + Pt("Point", "1", "0") + Pt("Item", "1", "1"))},
+        // End points 0.9e-8 apart still join; 2e-8 apart they do not.
+        JoinCase{"near", {{{P0, P1}}, {{{1 + 0.9e-8, 0}, P2}}, {{{2e-8, 0}, {-1, 0}}}},
+                 Sh("PolyLine", "0.2", Pt("Point", "0", "0") + Pt("Point", "1", "0") + Pt("Item", "1", "1")) +
+                     Sh("Line", "0.2", Pt("Point", "2E-8", "0") + Pt("Point", "-1", "0"))},
+        // Widths within 1e-12 relative join; 0.2001 does not; another layer does not.
+        JoinCase{"widths",
+                 {{{P0, P1}, 0.2}, {{P1, P2}, 0.2 + 1e-13}, {{P0, {-1, 0}}, 0.2001}, {{{-1, 0}, {-2, 0}}, 0.2001, smlBottom}},
+                 Sh("PolyLine", "0.2", Pt("Point", "0", "0") + Pt("Point", "1", "0") + Pt("Item", "1", "1")) +
+                     Sh("Line", "0.2001", Pt("Point", "0", "0") + Pt("Point", "-1", "0")) +
+                     Sh("Line", "0.2001", Pt("Point", "-1", "0") + Pt("Point", "-2", "0"), "Bottom Mask")},
+        // An arc between straight segments stands alone and ends the run.
+        JoinCase{"arc",
+                 {{{P0, P1}}, {{P1, {1.5, 0.5}, P2}, 0.2, smlTop, false, true}, {{P2, P3}}},
+                 Sh("Line", "0.2", Pt("Point", "0", "0") + Pt("Point", "1", "0")) +
+                     Sh("Arc", "0.2", Pt("Item", "1", "0") + Pt("Item", "1.5", "0.5") + Pt("Item", "1", "1")) +
+                     Sh("Line", "0.2", Pt("Point", "1", "1") + Pt("Point", "2", "1"))},
+        // A trace that doubles back: each end of a run grows once, so the run
+        // P0-P1-P2 is not carried on from P2 along copper that starts at P1.
+        JoinCase{"doubling back", Chain({P0, P1, P2, P1, {3, 0}}),
+                 Sh("PolyLine", "0.2", Pt("Point", "0", "0") + Pt("Point", "1", "0") + Pt("Item", "1", "1")) +
+                     Sh("PolyLine", "0.2", Pt("Point", "1", "1") + Pt("Point", "1", "0") + Pt("Item", "3", "0"))}),
+    [](const ::testing::TestParamInfo<JoinCase>& info) {
+      std::string name = info.param.name;
+      for (char& c : name)
+        if (c == ' ') c = '_';
+      return name;
+    });
+
+TEST(RegionWriterTest, SkippedSegmentsKeepTheRunOpen) {
+  TProgramState state;
+  ASSERT_TRUE(state.XmlDocument.Document().load_string(testing::SmallBoard));
+  // Selected, unselected, selected: the third is tested against the first.
+  TNet& net = AddNet(state.NetList, "N",
+                     {{false, {{{P0, P1}, 0.2, smlTop, true}, {{P1, P2}}, {{P2, P0}, 0.2, smlTop, true}}},
+                      {false, {{{P0, P1}, 0.2, smlTop, true}, {{P1, P2}}, {{P2, P3}, 0.2, smlTop, true}}}});
+  EXPECT_EQ(WriteSelectedSegments(state), 3);
+  EXPECT_EQ(testing::WrittenShapes(state),
+            Sh("PolyLine", "0.2", Pt("Item", "1", "1") + Pt("Point", "0", "0") + Pt("Point", "1", "0")) +
+                Sh("Line", "0.2", Pt("Point", "0", "0") + Pt("Point", "1", "0")) +
+                Sh("Line", "0.2", Pt("Point", "1", "1") + Pt("Point", "2", "1")));
+
+  // Excluded after the warning, or not writable as finite numbers: skipped too.
+  ASSERT_TRUE(state.XmlDocument.Document().load_string(testing::SmallBoard));
+  testing::Segment(net, 0, 0).SetCorrect(false);
+  testing::Segment(net, 1, 0).Points()[0].x = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(WriteSelectedSegments(state), 2);
+  EXPECT_EQ(testing::WrittenShapes(state), Sh("Line", "0.2", Pt("Point", "1", "1") + Pt("Point", "0", "0")) +
+                                               Sh("Line", "0.2", Pt("Point", "1", "1") + Pt("Point", "2", "1")));
+}
+
+TEST(RegionWriterTest, RunsNeverJoinAcrossTraces) {
+  TProgramState state;
+  ASSERT_TRUE(state.XmlDocument.Document().load_string(testing::SmallBoard));
+  AddNet(state.NetList, "N", {{true, Chain({P0, P1})}, {true, Chain({P1, P2})}});
+  EXPECT_EQ(WriteSelectedTraces(state), 2);
+}
+
+TEST(FindShapesNodeTest, AddsShapesOrFailsClearly) {
+  pugi::xml_document document;
+  ASSERT_TRUE(document.load_string("<Source><Board><Nets/><Other/></Board></Source>"));
+  pugi::xml_node shapes = FindShapesNode(document);
+  EXPECT_EQ(shapes, document.child("Source").child("Board").last_child());
+  EXPECT_STREQ(shapes.name(), "Shapes");
+  EXPECT_EQ(FindShapesNode(document), shapes) << "found again, not added twice";
+
+  for (const char* text : {"<Other/>", "<Source><Nets/></Source>"}) {
+    ASSERT_TRUE(document.load_string(text));
+    try {
+      FindShapesNode(document);
+      ADD_FAILURE() << text;
+    } catch (const EXmlError& error) {
+      EXPECT_NE(std::string(error.what()).find(text[1] == 'O' ? "Source" : "Board"), std::string::npos);
+    }
+  }
+}
+
+TEST(WriteShapeOpeningsTest, FilledAndOutlinedShapesInListOrder) {
+  TProgramState state;
+  ASSERT_TRUE(state.XmlDocument.Document().load_string(testing::SmallBoard));
+  state.MaskSwell = 0.5;
+  state.ShapeList.Add(std::make_unique<TShapeFillRect>("Top", -1, TDPointList{{0, 0}, {2, 1}}));
+  TShapeBase* rectangle =
+      state.ShapeList.Add(std::make_unique<TShapeRectangle>("Bottom", 0.12, TDPointList{{4, 3}, {0, 0}}));
+  rectangle->SetLineWidth(0.25);
+  TShapeBase* disabled = state.ShapeList.Add(std::make_unique<TShapeLine>("Top", 0.12, TDPointList{{0, 0}, {1, 0}}));
+  disabled->SetLineWidth(0.1);
+  disabled->SetEnabled(false);
+  TShapeBase* unwritable = state.ShapeList.Add(std::make_unique<TShapeLine>("Top", 0.12, TDPointList{{0, 0}, {1, 0}}));
+  unwritable->SetLineWidth(std::nan(""));
+
+  EXPECT_EQ(WriteShapeOpenings(state), 2);
+  EXPECT_EQ(testing::WrittenShapes(state),
+            Sh("FillRect", nullptr, Pt("Point", "-0.5", "1.5") + Pt("Point", "2.5", "-0.5")) +
+                Sh("Polyline", "1.25",
+                   Pt("Point", "0", "3") + Pt("Point", "4", "3") + Pt("Point", "4", "0") + Pt("Point", "0", "0") +
+                       Pt("Point", "0", "3"),
+                   "Bottom Mask"));
+}
+
+}  // namespace
+}  // namespace coppervent
