@@ -67,7 +67,8 @@ TFormWarning::TFormWarning(QWidget* parent)
 
   auto* label2 = new QLabel(ToQString(texts::WarningQuestion), this);
   label2->setObjectName(QStringLiteral("Label2"));
-  label2->setGeometry(8, 386, 145, 14);
+  label2->move(8, 386);
+  label2->adjustSize();
 
   auto* buttonYes = new QPushButton(ToQString(texts::ButtonYes), this);
   buttonYes->setObjectName(QStringLiteral("ButtonYes"));
@@ -85,7 +86,9 @@ TFormWarning::TFormWarning(QWidget* parent)
 void TFormWarning::FormCreate() {
   setWindowTitle(ToQString(texts::WarningCaption));
   // The text table keeps the Windows line break; a label wants a bare one.
-  findChild<QLabel*>(QStringLiteral("Label1"))->setText(ToQString(texts::WarningText).replace("\r\n", "\n"));
+  auto& label1 = *findChild<QLabel*>(QStringLiteral("Label1"));
+  label1.setText(ToQString(texts::WarningText).replace("\r\n", "\n"));
+  FitLabelText(label1);
 }
 
 void TFormWarning::FillWarningGrids(const TWarningRows& rows) {

@@ -1,0 +1,41 @@
+// Refreshes the pictures of the two windows in docs/ from the demo board:
+//   COPPERVENT_SCREENSHOTS=docs build/tests/screenshots
+// Without that variable it has nothing to do.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include "gui_test_support.h"
+
+using namespace coppervent;
+using namespace coppervent::testing;
+
+class Screenshots : public QObject {
+  Q_OBJECT
+
+private slots:
+  void capture() {
+    const QString folder = qEnvironmentVariable("COPPERVENT_SCREENSHOTS");
+    if (folder.isEmpty()) QSKIP("COPPERVENT_SCREENSHOTS names no folder");
+    QApplication::setQuitOnLastWindowClosed(false);
+    QTemporaryDir dir;
+    ModalDriver driver;
+    auto form = OpenWindow(CopyFixture(dir, COPPERVENT_EXAMPLES "/demo-board.xml"));
+    QVERIFY(form->Waiting());
+    QVERIFY(form->grab().save(QDir(folder).filePath("main-window.png")));
+
+    form->findChild<QComboBox*>("ComboSolderMaskRegion")->setCurrentIndex(2);
+    form->findChild<QLineEdit*>("EditSolderMaskSwell")->setText("-0,2");
+    bool saved = false;
+    driver.OnWarning = [&](TFormWarning& warning) {
+      saved = warning.grab().save(QDir(folder).filePath("warning-dialog.png"));
+    };
+    driver.Answers = {false};
+    QTest::mouseClick(form->findChild<QPushButton*>("BtnOK"), Qt::LeftButton);
+    QVERIFY(saved);
+    form->close();
+  }
+};
+
+QTEST_MAIN(Screenshots)
+#include "screenshots.moc"
