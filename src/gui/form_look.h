@@ -2,11 +2,18 @@
 // What both windows share in their look: the font and the program's icon.
 #include <QFont>
 #include <QIcon>
+#include <QString>
+#include <string_view>
 
 class QLabel;
 class QTableView;
 
 namespace coppervent {
+
+// The core's texts are UTF-8.
+inline QString ToQString(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // Tahoma 12 px where it is installed, else the system's sans at the same size.
 QFont FormFont();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "form_look.h"
 #include "nets.h"
 #include "shapes.h"
 #include "texts.h"
@@ -9,8 +10,6 @@
 namespace coppervent {
 
 namespace {
-
-QString ToQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QString CountText(int selected, int all) {
   return ToQString(texts::Format(texts::CountFormat, {std::to_string(selected), std::to_string(all)}));

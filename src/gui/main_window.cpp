@@ -26,8 +26,6 @@ namespace coppervent {
 
 namespace {
 
-QString ToQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
 constexpr int GridWidth = 288;
 
 }  // namespace
@@ -41,6 +39,8 @@ public:
   void ShowMessage(const std::string& text) override {
     QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), QString::fromStdString(text),
                     QMessageBox::Ok, &FWindow);
+    // Messages quote the file (net names, paths): never let them render as markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
   }
 

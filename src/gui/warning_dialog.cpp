@@ -13,8 +13,6 @@ namespace coppervent {
 
 namespace {
 
-QString ToQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
 template <size_t N>
 std::vector<QStringList> ToRows(const std::vector<std::array<std::string, N>>& rows) {
   std::vector<QStringList> result;

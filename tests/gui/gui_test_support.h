@@ -64,7 +64,8 @@ private:
     QWidget* modal = QApplication::activeModalWidget();
     if (modal == nullptr || !modal->isVisible()) return;
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-      Messages << box->text();
+      // A message shown as markup would hide what the file holds.
+      Messages << (box->textFormat() == Qt::PlainText ? box->text() : "(not plain text) " + box->text());
       box->button(QMessageBox::Ok)->click();
     } else if (auto* warning = qobject_cast<TFormWarning*>(modal)) {
       Warnings << Warning{GridText(*warning->findChild<QTableView*>("StringGridNets")),

@@ -111,6 +111,8 @@ private slots:
     QTest::newRow("no argument") << "" << "" << "No XML or VelmoraXML file fullpath.";
     QTest::newRow("missing file") << "" << "/nonexistent/board.xml" << "File \"/nonexistent/board.xml\" not exists.";
     QTest::newRow("nothing selected") << "nothing-selected.xml" << "" << "No selected nets traces and/or segments or shapes.";
+    QTest::newRow("markup in a net name") << "markup-name.xml" << ""
+                                          << "Net <b>GND</b>: point #0: no \"Width\" attribute.";
     QTest::newRow("malformed XML") << "malformed.xml" << "" << "";
   }
 
