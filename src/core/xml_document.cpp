@@ -22,6 +22,55 @@ constexpr unsigned ParseOptions =
 // pugixml indents the saved tree itself; never add a declaration the file lacked.
 constexpr unsigned SaveFlags = pugi::format_indent | pugi::format_no_declaration;
 
+// Indentation grows with depth, so a pathologically deep file would grow with
+// the square of its depth. Boards are a handful of levels deep; beyond this the
+// document is written without indentation.
+constexpr int MaxIndentedDepth = 100;
+
+bool DeeperThan(const pugi::xml_node& root, int limit) {
+  int depth = 0;
+  pugi::xml_node node = root.first_child();
+  while (node) {
+    if (node.first_child()) {
+      if (++depth > limit) return true;
+      node = node.first_child();
+      continue;
+    }
+    while (node && !node.next_sibling()) {
+      node = node.parent();
+      --depth;
+      if (node == root) return false;
+    }
+    if (node) node = node.next_sibling();
+  }
+  return false;
+}
+
+// Indentation grows with depth, so a deeply nested file would save as the square
+// of its depth (100 000 levels in 700 KB make 20 GB). Boards are a few levels
+// deep; past this depth every element keeps its own line but no indentation.
+constexpr int MaxIndentedDepth = 64;
+
+class TDepthProbe final : public pugi::xml_tree_walker {
+public:
+  bool for_each(pugi::xml_node&) override {
+    FTooDeep = depth() > MaxIndentedDepth;
+    return !FTooDeep;  // stop at the first node too deep
+  }
+  bool TooDeep() const { return FTooDeep; }
+
+private:
+  bool FTooDeep = false;
+};
+
+bool TooDeepToIndent(const pugi::xml_document& document) {
+  TDepthProbe probe;
+  pugi::xml_node root = document;  // a handle on the same tree
+  // traverse walks the tree without recursion, so any depth is safe.
+  root.traverse(probe);
+  return probe.TooDeep();
+}
+
 // The whole file in a buffer from pugixml's allocator, so the document can own it.
 struct TFileBuffer {
   void* data = nullptr;
@@ -189,10 +238,12 @@ void TXmlDocument::SaveToFile(const std::string& fileName) const {
   const Impl& d = *FImpl;
   // A dropped tree is empty: saving it would wipe the board.
   if (!d.Active) throw ESaveError("Cannot save \"" + fileName + "\": the document is not loaded.");
-  const unsigned flags = SaveFlags | (d.HadBom ? pugi::format_write_bom : 0u);
+  unsigned flags = SaveFlags | (d.HadBom ? pugi::format_write_bom : 0u);
+  if (DeeperThan(d.Document, MaxIndentedDepth)) flags = (flags & ~pugi::format_indent) | pugi::format_raw;
+  const char* indent = TooDeepToIndent(d.Document) ? "" : "  ";
   SaveAtomically(fileName, [&](std::FILE* file) {
     TFileWriter writer(file);
-    d.Document.save(writer, "  ", flags, d.Encoding);
+    d.Document.save(writer, indent, flags, d.Encoding);
     return writer.Ok();
   });
 }
