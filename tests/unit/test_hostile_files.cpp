@@ -1,0 +1,372 @@
+// Boards made to hurt the reader and the save: non-numbers, huge values, an arc
+// cut short, entities, broken and wide encodings, deep nesting, megabyte values.
+// Each must end in a clear message or a correct result, and the board file must
+// stay as it was unless a run writes it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <pugixml.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "plugin.h"
+#include "units.h"
+
+namespace coppervent {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TRecorder final : public IUserInterface {
+public:
+  void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+  bool AskToContinue(const TWarningRows&) override { return true; }
+  std::vector<std::string> Messages;
+};
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A folder of its own for each test, removed afterwards.
+class TWorkFolder {
+public:
+  TWorkFolder() {
+    static std::atomic<int> counter{0};
+    FPath = fs::temp_directory_path() /
+            ("coppervent-hostile-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::create_directories(FPath);
+  }
+  ~TWorkFolder() {
+    std::error_code ignored;
+    fs::remove_all(FPath, ignored);
+  }
+  TWorkFolder(const TWorkFolder&) = delete;
+  TWorkFolder& operator=(const TWorkFolder&) = delete;
+
+  fs::path Write(const std::string& bytes, const std::string& name = "board.xml") const {
+    WriteBytes(FPath / name, bytes);
+    return FPath / name;
+  }
+  fs::path CopyFixture(const std::string& name) const {
+    fs::copy_file(fs::path(COPPERVENT_FIXTURES) / "hostile" / name, FPath / name);
+    return FPath / name;
+  }
+  // Nothing but the board may be left in the folder (no temporary files).
+  std::vector<std::string> Files() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(FPath)) names.push_back(entry.path().filename().string());
+    return names;
+  }
+
+private:
+  fs::path FPath;
+};
+
+const std::string Declaration = R"(<?xml version="1.0" encoding="UTF-8"?>)";
+
+std::string Board(const std::string& nets, const std::string& boardExtra = "",
+                  const std::string& declaration = Declaration) {
+  return declaration + "\n<Source Units=\"mm\">\n<Board" + boardExtra +
+         ">\n<Settings><LineWidth/></Settings>\n"
+         "<CopperLayers><Layer Id=\"0\"/><Layer Id=\"1\"/></CopperLayers>\n"
+         "<Nets>\n" + nets + "</Nets>\n<Shapes/>\n</Board>\n</Source>\n";
+}
+
+// A net of one selected trace with two straight segments.
+std::string Net(const std::string& name, const std::string& secondPoint = R"(X="5" Y="0" Width="0.2" Lay="0")") {
+  return "<Net Id=\"1\"><Name>" + name +
+         "</Name><Traces><Trace Selected=\"Y\"><Points>\n"
+         "<Point X=\"0\" Y=\"0\" Width=\"0.2\" Lay=\"0\"/>\n<Point " + secondPoint +
+         "/>\n<Point X=\"5\" Y=\"5\" Width=\"0.2\" Lay=\"0\"/>\n"
+         "</Points></Trace></Traces></Net>\n";
+}
+
+struct TLoaded {
+  TProgramState state;
+  TRecorder ui;
+  bool ok = false;
+};
+
+// Loads the board and checks that reading left its bytes alone.
+std::unique_ptr<TLoaded> Load(const fs::path& board) {
+  const std::string before = ReadBytes(board);
+  auto loaded = std::make_unique<TLoaded>();
+  loaded->ok = LoadBoard(loaded->state, board.string(), loaded->ui);
+  EXPECT_EQ(ReadBytes(board), before) << "reading changed " << board;
+  return loaded;
+}
+
+// Loads, runs "OK" for every net with the given swell, and returns the saved bytes.
+std::string LoadAndWrite(const fs::path& board, double swell, std::unique_ptr<TLoaded>* keep = nullptr) {
+  auto loaded = Load(board);
+  EXPECT_TRUE(loaded->ok) << (loaded->ui.Messages.empty() ? "" : loaded->ui.Messages.front());
+  if (!loaded->ok) return {};
+  loaded->state.MaskSwell = swell;
+  const TOkResult result = RunOk(loaded->state, riSelectedNets, loaded->ui);
+  EXPECT_EQ(result.Outcome, TOkOutcome::Written)
+      << (loaded->ui.Messages.empty() ? "" : loaded->ui.Messages.back());
+  if (keep) *keep = std::move(loaded);
+  return ReadBytes(board);
+}
+
+// The Shape elements the run appended (the host's own carry Selected).
+std::vector<pugi::xml_node> WrittenShapes(const pugi::xml_document& document) {
+  std::vector<pugi::xml_node> shapes;
+  for (const pugi::xml_node shape : document.child("Source").child("Board").child("Shapes").children("Shape"))
+    if (!shape.attribute("Selected")) shapes.push_back(shape);
+  return shapes;
+}
+
+TEST(HostileFiles, NonNumbersInPointsAreRefusedWithTheirMessage) {
+  struct TCase {
+    const char* point;
+    const char* message;
+  };
+  const TCase cases[] = {
+      {R"(X="NaN" Y="0" Width="0.2" Lay="0")", R"(Net N: point #1: incorrect "X" attribute value.)"},
+      {R"(X="INF" Y="0" Width="0.2" Lay="0")", R"(Net N: point #1: incorrect "X" attribute value.)"},
+      {R"(X="5" Y="-inf" Width="0.2" Lay="0")", R"(Net N: point #1: incorrect "Y" attribute value.)"},
+      {R"(X="5" Y="1e309" Width="0.2" Lay="0")", R"(Net N: point #1: incorrect "Y" attribute value.)"},
+      {R"(X="-1e309" Y="0" Width="0.2" Lay="0")", R"(Net N: point #1: incorrect "X" attribute value.)"},
+      {R"(X="5" Y="0" Width="Infinity" Lay="0")", R"(Net N: point #1: incorrect "Width" attribute value.)"},
+      {R"(X="5" Y="0" Width="nan" Lay="0")", R"(Net N: point #1: incorrect "Width" attribute value.)"},
+      {R"(X="5" Y="0" Width="1e309" Lay="0")", R"(Net N: point #1: incorrect "Width" attribute value.)"},
+      {R"(X="0x10" Y="0" Width="0.2" Lay="0")", R"(Net N: point #1: incorrect "X" attribute value.)"},
+      {R"(X="5" Y="0" Width="0.2" Lay="1e9")", R"(Net N: point #1: incorrect "Lay" attribute value.)"},
+      {R"(X="5" Y="0" Width="0.2" Lay="99999999999999999999")",
+       R"(Net N: point #1: incorrect "Lay" attribute value.)"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.point);
+    TWorkFolder folder;
+    auto loaded = Load(folder.Write(Board(Net("N", c.point))));
+    EXPECT_FALSE(loaded->ok);
+    ASSERT_EQ(loaded->ui.Messages.size(), 1u);
+    EXPECT_EQ(loaded->ui.Messages[0], c.message);
+  }
+}
+
+TEST(HostileFiles, ArcWithoutItsEndPointIsAClearMessage) {
+  TWorkFolder folder;
+  auto loaded = Load(folder.CopyFixture("arc-at-end.xml"));
+  EXPECT_FALSE(loaded->ok);
+  ASSERT_EQ(loaded->ui.Messages.size(), 1u);
+  EXPECT_NE(loaded->ui.Messages[0].find("Net SIG"), std::string::npos) << loaded->ui.Messages[0];
+  EXPECT_NE(loaded->ui.Messages[0].find("#2"), std::string::npos) << loaded->ui.Messages[0];
+}
+
+TEST(HostileFiles, HugeAndNonFiniteValuesNeverReachTheSavedFile) {
+  for (const double swell : {0.0, 0.05, -0.05, 1e308, -1e308}) {
+    SCOPED_TRACE(swell);
+    TWorkFolder folder;
+    const fs::path board = folder.CopyFixture("non-finite-shapes.xml");
+    const std::string saved = LoadAndWrite(board, swell);
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(saved.c_str()));
+    // The host's shapes are all still there, untouched.
+    int hostShapes = 0;
+    for (const pugi::xml_node shape : document.child("Source").child("Board").child("Shapes").children("Shape"))
+      hostShapes += shape.attribute("Selected") ? 1 : 0;
+    EXPECT_EQ(hostShapes, 6);
+    for (const pugi::xml_node shape : WrittenShapes(document)) {
+      std::vector<pugi::xml_attribute> numbers;
+      if (pugi::xml_attribute width = shape.attribute("LineWidth")) numbers.push_back(width);
+      for (const pugi::xml_node point : shape.child("Points").children()) {
+        numbers.push_back(point.attribute("X"));
+        numbers.push_back(point.attribute("Y"));
+      }
+      for (const pugi::xml_attribute& number : numbers) {
+        EXPECT_TRUE(std::isfinite(TextToFloat(number.value())))
+            << shape.attribute("Type").value() << " " << number.name() << "=\"" << number.value() << "\"";
+      }
+    }
+    if (swell == 0) {
+      // Only the small rectangle can be opened with a finite outline.
+      EXPECT_FALSE(WrittenShapes(document).empty());
+    }
+    EXPECT_EQ(folder.Files(), std::vector<std::string>{"non-finite-shapes.xml"});
+  }
+}
+
+TEST(HostileFiles, EntitiesAreNeitherExpandedNorFetched) {
+  struct TCase {
+    const char* fixture;
+    const char* netName;
+  };
+  for (const TCase c : {TCase{"billion-laughs.xml", "&lol9;"}, TCase{"external-entity.xml", "&passwd;"}}) {
+    SCOPED_TRACE(c.fixture);
+    TWorkFolder folder;
+    const fs::path board = folder.CopyFixture(c.fixture);
+    const std::string original = ReadBytes(board);
+    std::unique_ptr<TLoaded> loaded;
+    const std::string saved = LoadAndWrite(board, 0.1, &loaded);
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(loaded->state.NetList.Count(), 1);
+    EXPECT_EQ(loaded->state.NetList.GetNet(0)->Name(), c.netName);
+    EXPECT_LT(saved.size(), original.size() * 2);
+    EXPECT_EQ(saved.find("root:"), std::string::npos);
+    EXPECT_NE(saved.find("<!DOCTYPE"), std::string::npos);
+  }
+}
+
+TEST(HostileFiles, InvalidUtf8InANetNameIsKeptByteForByte) {
+  TWorkFolder folder;
+  std::unique_ptr<TLoaded> loaded;
+  const std::string saved = LoadAndWrite(folder.CopyFixture("invalid-utf8-name.xml"), 0.1, &loaded);
+  ASSERT_TRUE(loaded);
+  ASSERT_EQ(loaded->state.NetList.Count(), 1);
+  EXPECT_EQ(loaded->state.NetList.GetNet(0)->Name(), "A\x80" "B\xc3(C\xff");
+  EXPECT_NE(saved.find("<Name>A\x80" "B\xc3(C\xff</Name>"), std::string::npos);
+}
+
+// UTF-8 text with characters of the Basic Multilingual Plane only, as UTF-16 with a BOM.
+std::string ToUtf16(const std::string& utf8, bool littleEndian) {
+  std::u16string units;
+  for (size_t i = 0; i < utf8.size();) {
+    const unsigned char c = static_cast<unsigned char>(utf8[i]);
+    char16_t cp = c;
+    int extra = 0;
+    if (c >= 0xE0) {
+      cp = c & 0x0F;
+      extra = 2;
+    } else if (c >= 0xC0) {
+      cp = c & 0x1F;
+      extra = 1;
+    }
+    for (int k = 1; k <= extra; ++k) cp = static_cast<char16_t>(cp << 6 | (utf8[i + k] & 0x3F));
+    units.push_back(cp);
+    i += 1 + extra;
+  }
+  std::string bytes = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+  for (const char16_t u : units) {
+    const char lo = static_cast<char>(u & 0xFF);
+    const char hi = static_cast<char>(u >> 8);
+    bytes += littleEndian ? std::string{lo, hi} : std::string{hi, lo};
+  }
+  return bytes;
+}
+
+std::string FromUtf16(const std::string& bytes, bool littleEndian) {
+  std::string utf8;
+  for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+    const unsigned char a = static_cast<unsigned char>(bytes[i]);
+    const unsigned char b = static_cast<unsigned char>(bytes[i + 1]);
+    const unsigned u = littleEndian ? (b << 8 | a) : (a << 8 | b);
+    if (u < 0x80) {
+      utf8 += static_cast<char>(u);
+    } else if (u < 0x800) {
+      utf8 += static_cast<char>(0xC0 | u >> 6);
+      utf8 += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+      utf8 += static_cast<char>(0xE0 | u >> 12);
+      utf8 += static_cast<char>(0x80 | (u >> 6 & 0x3F));
+      utf8 += static_cast<char>(0x80 | (u & 0x3F));
+    }
+  }
+  return utf8;
+}
+
+TEST(HostileFiles, Utf16BoardsAreReadAndSavedAsUtf16) {
+  const std::string name = "\xCE\xA9-\xE2\x82\xAC";  // "Ω-€"
+  const std::string text = Board(Net(name), "", R"(<?xml version="1.0" encoding="UTF-16"?>)");
+  for (const bool littleEndian : {true, false}) {
+    SCOPED_TRACE(littleEndian ? "little endian" : "big endian");
+    TWorkFolder folder;
+    const fs::path board = folder.Write(ToUtf16(text, littleEndian));
+    std::unique_ptr<TLoaded> loaded;
+    const std::string saved = LoadAndWrite(board, 0.1, &loaded);
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(loaded->state.NetList.Count(), 1);
+    EXPECT_EQ(loaded->state.NetList.GetNet(0)->Name(), name);
+
+    ASSERT_GE(saved.size(), 2u);
+    EXPECT_EQ(saved.substr(0, 2), littleEndian ? "\xFF\xFE" : "\xFE\xFF");
+    EXPECT_EQ(saved.size() % 2, 0u);
+    EXPECT_EQ(saved.find("<Source"), std::string::npos) << "saved as UTF-8 under a UTF-16 declaration";
+    const std::string decoded = FromUtf16(saved, littleEndian);
+    EXPECT_NE(decoded.find(R"(encoding="UTF-16")"), std::string::npos);
+    EXPECT_NE(decoded.find("<Name>" + name + "</Name>"), std::string::npos);
+    EXPECT_NE(decoded.find(R"(Layer="Top Mask")"), std::string::npos);
+
+    // And the host can read it again: the saved file loads like the original.
+    auto reloaded = Load(board);
+    EXPECT_TRUE(reloaded->ok);
+  }
+}
+
+TEST(HostileFiles, DeepNestingLoadsAndSavesWithoutBlowingUp) {
+  constexpr int Depth = 100000;
+  std::string deep;
+  deep.reserve(Depth * 15);
+  for (int i = 0; i < Depth; ++i) deep += "<Deep>";
+  for (int i = 0; i < Depth; ++i) deep += "</Deep>";
+
+  // Deep inside an element the reader does not know: read, written, saved whole.
+  TWorkFolder folder;
+  const std::string text = Board(Net("N") + "<Net Id=\"2\"><Name>X</Name>" + deep + "</Net>\n");
+  const fs::path board = folder.Write(text);
+  const std::string saved = LoadAndWrite(board, 0.1);
+  // Indentation grows with depth; the save must not grow with its square.
+  EXPECT_LT(saved.size(), text.size() * 4);
+  pugi::xml_document document;
+  ASSERT_TRUE(document.load_string(saved.c_str()));
+  int depth = 0;
+  pugi::xml_node net = document.child("Source").child("Board").child("Nets").find_child_by_attribute("Id", "2");
+  for (pugi::xml_node n = net.child("Deep"); n; n = n.child("Deep")) ++depth;
+  EXPECT_EQ(depth, Depth);
+  EXPECT_FALSE(WrittenShapes(document).empty());
+
+  // Deep inside a value the reader needs as text: a clear message.
+  TWorkFolder other;
+  auto loaded = Load(other.Write(Board(Net("<B>" + deep + "</B>"))));
+  EXPECT_FALSE(loaded->ok);
+  ASSERT_EQ(loaded->ui.Messages.size(), 1u);
+  EXPECT_NE(loaded->ui.Messages[0].find("Name"), std::string::npos) << loaded->ui.Messages[0].substr(0, 200);
+}
+
+TEST(HostileFiles, MegabyteValues) {
+  const std::string megabyte(1 << 20, 'n');
+  {
+    // A megabyte net name and a megabyte attribute of the host: kept whole.
+    TWorkFolder folder;
+    std::unique_ptr<TLoaded> loaded;
+    const std::string saved =
+        LoadAndWrite(folder.Write(Board(Net(megabyte), " Note=\"" + megabyte + "\"")), 0.1, &loaded);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->state.NetList.GetNet(0)->Name(), megabyte);
+    EXPECT_NE(saved.find("<Name>" + megabyte + "</Name>"), std::string::npos);
+    EXPECT_NE(saved.find("Note=\"" + megabyte + "\""), std::string::npos);
+  }
+  {
+    // A coordinate of a million digits is too large to be a number.
+    TWorkFolder folder;
+    const std::string digits(1 << 20, '7');
+    auto loaded = Load(folder.Write(Board(Net("N", "X=\"" + digits + R"(" Y="0" Width="0.2" Lay="0")"))));
+    EXPECT_FALSE(loaded->ok);
+    ASSERT_EQ(loaded->ui.Messages.size(), 1u);
+    EXPECT_EQ(loaded->ui.Messages[0], R"(Net N: point #1: incorrect "X" attribute value.)");
+  }
+  {
+    // A million zeros before the digit: a tiny, valid number; the segment is read.
+    TWorkFolder folder;
+    const std::string tiny = "0." + std::string(1 << 20, '0') + "5";
+    auto loaded = Load(folder.Write(Board(Net("N", "X=\"" + tiny + R"(" Y="0" Width="0.2" Lay="0")"))));
+    EXPECT_TRUE(loaded->ok) << (loaded->ui.Messages.empty() ? "" : loaded->ui.Messages[0]);
+  }
+}
+
+}  // namespace
+}  // namespace coppervent
