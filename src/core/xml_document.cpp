@@ -46,31 +46,6 @@ bool DeeperThan(const pugi::xml_node& root, int limit) {
   return false;
 }
 
-// Indentation grows with depth, so a deeply nested file would save as the square
-// of its depth (100 000 levels in 700 KB make 20 GB). Boards are a few levels
-// deep; past this depth every element keeps its own line but no indentation.
-constexpr int MaxIndentedDepth = 64;
-
-class TDepthProbe final : public pugi::xml_tree_walker {
-public:
-  bool for_each(pugi::xml_node&) override {
-    FTooDeep = depth() > MaxIndentedDepth;
-    return !FTooDeep;  // stop at the first node too deep
-  }
-  bool TooDeep() const { return FTooDeep; }
-
-private:
-  bool FTooDeep = false;
-};
-
-bool TooDeepToIndent(const pugi::xml_document& document) {
-  TDepthProbe probe;
-  pugi::xml_node root = document;  // a handle on the same tree
-  // traverse walks the tree without recursion, so any depth is safe.
-  root.traverse(probe);
-  return probe.TooDeep();
-}
-
 // The whole file in a buffer from pugixml's allocator, so the document can own it.
 struct TFileBuffer {
   void* data = nullptr;
@@ -240,10 +215,9 @@ void TXmlDocument::SaveToFile(const std::string& fileName) const {
   if (!d.Active) throw ESaveError("Cannot save \"" + fileName + "\": the document is not loaded.");
   unsigned flags = SaveFlags | (d.HadBom ? pugi::format_write_bom : 0u);
   if (DeeperThan(d.Document, MaxIndentedDepth)) flags = (flags & ~pugi::format_indent) | pugi::format_raw;
-  const char* indent = TooDeepToIndent(d.Document) ? "" : "  ";
   SaveAtomically(fileName, [&](std::FILE* file) {
     TFileWriter writer(file);
-    d.Document.save(writer, indent, flags, d.Encoding);
+    d.Document.save(writer, "  ", flags, d.Encoding);
     return writer.Ok();
   });
 }
