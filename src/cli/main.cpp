@@ -184,9 +184,9 @@ std::string Summary(const TOptions& options, const TProgramState& state, const T
   text += Plural(total, "mask shape") + " (" + std::to_string(result.SegmentShapes) + " for segments, " +
           std::to_string(result.ShapeOpenings) + " for shapes) to " +
           (options.Ok.OutputPath.empty() ? state.SourceFileName : options.Ok.OutputPath);
-  if (result.ExcludedSegments + result.ExcludedShapes > 0) {
-    text += "; left out " + Plural(result.ExcludedSegments, "segment") + " and " +
-            Plural(result.ExcludedShapes, "shape");
+  if (result.ExcludedSegments > 0) text += "; left out " + Plural(result.ExcludedSegments, "segment");
+  if (result.ExcludedShapes > 0) {
+    text += (result.ExcludedSegments > 0 ? " and " : "; left out ") + Plural(result.ExcludedShapes, "shape");
   }
   return text;
 }

@@ -1,0 +1,243 @@
+// coppervent-cli end to end: small boards copied to a fresh folder, the program
+// run on them, and the saved document compared with the expected one (element
+// and attribute structure, in order; the layout of the text is the XML library's).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <pugixml.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path Fixtures = fs::path(COPPERVENT_FIXTURES) / "cli";
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// The document as compact text: whitespace between elements and comments dropped.
+std::string Canonical(const fs::path& path) {
+  pugi::xml_document document;
+  const pugi::xml_parse_result result = document.load_file(path.c_str());
+  if (!result) {
+    ADD_FAILURE() << path << ": " << result.description();
+    return {};
+  }
+  std::ostringstream out;
+  document.save(out, "", pugi::format_raw | pugi::format_no_declaration);
+  return out.str();
+}
+
+std::string Quoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+struct TRun {
+  int Code = -1;
+  std::string Out;
+  std::string Err;
+};
+
+class CliTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Dir = fs::temp_directory_path() / ("coppervent-cli-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(Dir);
+    fs::create_directories(Dir);
+  }
+  void TearDown() override { fs::remove_all(Dir); }
+
+  // A fixture board copied into the test's folder.
+  fs::path Copy(const std::string& name) {
+    fs::copy_file(Fixtures / name, Dir / name);
+    return Dir / name;
+  }
+
+  TRun Run(const std::vector<std::string>& args) {
+    std::string command = Quoted(COPPERVENT_CLI);
+    for (const std::string& arg : args) command += " " + Quoted(arg);
+    command += " >" + Quoted((Dir / "stdout").string()) + " 2>" + Quoted((Dir / "stderr").string());
+    const int status = std::system(command.c_str());
+    TRun run;
+    run.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.Out = ReadFile(Dir / "stdout");
+    run.Err = ReadFile(Dir / "stderr");
+    return run;
+  }
+
+  fs::path Dir;
+};
+
+// Each region, each sign of the swell, the joins a-d, an arc between straight
+// segments, an unselected segment inside a run, every shape kind, a board
+// without Shapes, the doubling-back trace and a shape whose width is no number.
+TEST_F(CliTest, SavesTheExpectedDocuments) {
+  struct Case {
+    const char* board;
+    std::vector<std::string> options;
+    const char* expected;
+  } const cases[] = {
+      {"regions.xml", {}, "regions.segments.expected.xml"},
+      {"regions.xml", {"--region", "traces"}, "regions.traces.expected.xml"},
+      {"regions.xml", {"-r", "2", "-s", "0,05"}, "regions.nets-wider.expected.xml"},
+      {"regions.xml", {"-r", "nets", "--swell=-0.05"}, "regions.nets-narrower.expected.xml"},
+      {"regions.xml", {"-r", "nets", "-s", "-0.1", "--yes"}, "regions.nets-excluded.expected.xml"},
+      {"joins.xml", {"-r", "segments"}, "joins.expected.xml"},
+      {"shapes.xml", {"-s", "0.1", "-y"}, "shapes.expected.xml"},
+  };
+  for (const Case& c : cases) {
+    const fs::path board = Copy(c.board);
+    std::vector<std::string> args = c.options;
+    args.push_back(board.string());
+    const TRun run = Run(args);
+    EXPECT_EQ(run.Code, 0) << c.expected << ": " << run.Err;
+    EXPECT_EQ(Canonical(board), Canonical(Fixtures / c.expected)) << c.expected;
+    EXPECT_EQ(run.Out.find("Wrote "), 0u) << run.Out;
+    fs::remove(board);
+  }
+}
+
+TEST_F(CliTest, IncompatibleItemsAreListedAndNothingIsWritten) {
+  struct Case {
+    const char* board;
+    std::vector<std::string> options;
+    std::vector<std::string> listed;
+  } const cases[] = {
+      {"regions.xml", {"-r", "nets", "-s", "-0.1"}, {"A    #0     #0       0,2    0", "A    #1     #2"}},
+      // Not a number as a line width: listed whatever the sign of the swell.
+      {"shapes.xml", {"-s", "0.1"}, {"Line   Top           GND"}},
+      // A swell too large for a finite width: listed, never written as "INF".
+      {"joins.xml", {"-s", "1e308", "-u", "inch"}, {"J    #0     #0", "-INF"}},
+  };
+  for (const Case& c : cases) {
+    const fs::path board = Copy(c.board);
+    const std::string before = ReadFile(board);
+    std::vector<std::string> args = c.options;
+    args.push_back(board.string());
+    const TRun run = Run(args);
+    EXPECT_EQ(run.Code, 3) << c.board;
+    for (const std::string& row : c.listed) EXPECT_NE(run.Err.find(row), std::string::npos) << row << "\n" << run.Err;
+    EXPECT_EQ(ReadFile(board), before);
+    EXPECT_EQ(run.Out, "");
+    fs::remove(board);
+  }
+}
+
+TEST_F(CliTest, AHugeSwellWithYesWritesNoInfinity) {
+  const fs::path board = Copy("joins.xml");
+  const TRun run = Run({"-s", "1e308", "-u", "inch", "--yes", board.string()});
+  EXPECT_EQ(run.Code, 0) << run.Err;
+  const std::string saved = ReadFile(board);
+  EXPECT_EQ(saved.find("INF"), std::string::npos);
+  EXPECT_EQ(saved.find("NAN"), std::string::npos);
+  EXPECT_NE(saved.find("<Shapes"), std::string::npos) << "Shapes is still added";
+}
+
+TEST_F(CliTest, UnitsOutputDryRunQuietAndPreview) {
+  const fs::path board = Copy("joins.xml");
+  const std::string before = ReadFile(board);
+  const fs::path output = Dir / "out.xml";
+
+  // Options after FILE; 2 mil is 0.0508 mm on each side.
+  TRun run = Run({board.string(), "-o", output.string(), "-s", "2", "--units", "mil", "-q",
+                  "--preview", (Dir / "board.svg").string()});
+  EXPECT_EQ(run.Code, 0) << run.Err;
+  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(ReadFile(board), before);
+  EXPECT_NE(ReadFile(output).find("LineWidth=\"0.3016\""), std::string::npos);
+  const std::string svg = ReadFile(Dir / "board.svg");
+  EXPECT_EQ(svg.rfind("<svg", 0), 0u);
+  EXPECT_NE(svg.find("Bottom mask opening"), std::string::npos);
+
+  run = Run({"--dry-run", board.string()});
+  EXPECT_EQ(run.Code, 0) << run.Err;
+  EXPECT_EQ(run.Out, "Dry run: would write 5 mask shapes (5 for segments, 0 for shapes) to " + board.string() + "\n");
+  EXPECT_EQ(ReadFile(board), before);
+}
+
+TEST_F(CliTest, ReadingFaultsAndNothingSelectedExitTwo) {
+  const fs::path unselected = Dir / "unselected.xml";
+  std::ofstream(unselected) << "<Source Units=\"mm\"><Board><Settings><LineWidth/></Settings>"
+                               "<CopperLayers><L Id=\"0\"/></CopperLayers><Nets/></Board></Source>";
+  const fs::path broken = Dir / "broken.xml";
+  std::ofstream(broken) << "<Source Units=\"mm\"><Board>";
+  struct Case {
+    std::string file;
+    std::string message;
+  } const cases[] = {
+      {(Dir / "missing.xml").string(), "File \"" + (Dir / "missing.xml").string() + "\" not exists.\n"},
+      {unselected.string(), "No selected nets traces and/or segments or shapes.\n"},
+      {"", "No XML or VelmoraXML file fullpath.\n"},
+      {broken.string(), "The file \""},
+  };
+  for (const Case& c : cases) {
+    const TRun run = Run({c.file});
+    EXPECT_EQ(run.Code, 2) << c.file;
+    EXPECT_EQ(run.Err.rfind(c.message, 0), 0u) << run.Err;
+  }
+  EXPECT_EQ(ReadFile(broken), "<Source Units=\"mm\"><Board>");
+}
+
+TEST_F(CliTest, BadCommandLinesExitOne) {
+  const fs::path board = Copy("joins.xml");
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {board.string(), board.string()},
+      {"-s", "abc", board.string()},
+      {"-s", "", board.string()},
+      {"-r", "everything", board.string()},
+      {"-u", "furlong", board.string()},
+      {"--frobnicate", board.string()},
+      {board.string(), "-s"},
+  };
+  for (const auto& args : cases) {
+    const TRun run = Run(args);
+    EXPECT_EQ(run.Code, 1) << ::testing::PrintToString(args);
+    EXPECT_NE(run.Err.find("--help"), std::string::npos) << run.Err;
+  }
+  const TRun help = Run({"--help"});
+  EXPECT_EQ(help.Code, 0);
+  EXPECT_NE(help.Out.find("Exit codes"), std::string::npos);
+  EXPECT_NE(help.Out.find("Example"), std::string::npos);
+  const TRun version = Run({"-V"});
+  EXPECT_EQ(version.Code, 0);
+  EXPECT_EQ(version.Out.rfind("coppervent-cli ", 0), 0u);
+}
+
+// Root writes through permission bits, so the folder that cannot be written is
+// a file standing where the folder should be.
+TEST_F(CliTest, AFailedSaveExitsOneAndLeavesTheBoard) {
+  const fs::path board = Copy("regions.xml");
+  const std::string before = ReadFile(board);
+  std::ofstream(Dir / "blocked") << "not a folder";
+  const TRun run = Run({"-o", (Dir / "blocked" / "out.xml").string(), board.string()});
+  EXPECT_EQ(run.Code, 1);
+  EXPECT_NE(run.Err.find("Cannot"), std::string::npos) << run.Err;
+  EXPECT_EQ(ReadFile(board), before);
+  EXPECT_EQ(ReadFile(Dir / "blocked"), "not a folder");
+}
+
+TEST_F(CliTest, ASymlinkedBoardKeepsItsLink) {
+  const fs::path board = Copy("regions.xml");
+  const fs::path link = Dir / "link.xml";
+  fs::create_symlink(board.filename(), link);
+  const TRun run = Run({link.string()});
+  EXPECT_EQ(run.Code, 0) << run.Err;
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(Canonical(board), Canonical(Fixtures / "regions.segments.expected.xml"));
+}
+
+}  // namespace
