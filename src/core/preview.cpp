@@ -169,7 +169,7 @@ std::string Escaped(const std::string& text) {
 std::string FigureElement(const TFigure& figure) {
   std::string points;
   for (const TDPoint& p : figure.Points) points += Number(p.x) + "," + Number(p.y) + " ";
-  if (figure.Filled) return "<polygon points=\"" + points + "\"/>\n";
+  if (figure.Filled) return "<polygon stroke=\"none\" points=\"" + points + "\"/>\n";
   // A stroke without a usable width is still shown, one pixel wide.
   const std::string width = std::isfinite(figure.Width) && figure.Width > 0
                                 ? "stroke-width=\"" + Number(figure.Width) + "\""
@@ -234,12 +234,27 @@ std::string PreviewSvg(const TProgramState& state, int openings) {
     if (!present[layer]) continue;
     const double x = margin + (item % 3) * 200.0;
     const double y = header + plotHeight + 2 * margin + 12 + legendRow * (item / 3);
+    // An opening's swatch lies over a strip of its side's copper, as it does on the board.
+    const int copper = layer == lkTopOpening ? lkTopCopper : layer == lkBottomOpening ? lkBottomCopper : -1;
+    if (copper >= 0) {
+      svg += "<rect x=\"" + Number(x + 3) + "\" y=\"" + Number(y - 7) + "\" width=\"16\" height=\"4\" fill=\"" +
+             Styles[copper].Colour + "\"/>\n";
+    }
     svg += "<rect x=\"" + Number(x) + "\" y=\"" + Number(y - 11) + "\" width=\"22\" height=\"12\" fill=\"" +
            Styles[layer].Colour + "\" opacity=\"" + Number(Styles[layer].Opacity) + "\"/>\n";
     svg += "<text x=\"" + Number(x + 30) + "\" y=\"" + Number(y) + "\" fill=\"#e8e8e8\">" + Styles[layer].Label +
            "</text>\n";
     ++item;
   }
+  // A scale bar of a round length, about a fifth of the picture.
+  const double rough = spanX / 5;
+  const double decade = std::pow(10, std::floor(std::log10(rough)));
+  const double length = rough >= 5 * decade ? 5 * decade : rough >= 2 * decade ? 2 * decade : decade;
+  const double barRight = width - margin, barY = header + plotHeight + 2 * margin + 6;
+  svg += "<path d=\"M" + Number(barRight - length * scale) + " " + Number(barY - 5) + "v5h" + Number(length * scale) +
+         "v-5\" fill=\"none\" stroke=\"#e8e8e8\"/>\n";
+  svg += "<text x=\"" + Number(barRight) + "\" y=\"" + Number(barY + 16) + "\" fill=\"#e8e8e8\" text-anchor=\"end\">" +
+         FloatToFileText(length) + " " + unit + "</text>\n";
   svg += "</svg>\n";
   return svg;
 }
