@@ -20,6 +20,9 @@ namespace coppervent {
 
 namespace {
 
+// AttributeText without the copy, for the attributes read once per point.
+std::string_view AttributeView(const pugi::xml_attribute& attribute) { return attribute.value(); }
+
 bool IsElement(const pugi::xml_node& node) { return node.type() == pugi::node_element; }
 
 bool HasChildElements(const pugi::xml_node& node) {
@@ -153,15 +156,14 @@ std::string ElementText(const pugi::xml_node& node) {
 // Each point reader shows its own message and returns false on a fault.
 static bool ReadPointWidth(const TProgramState& state, const std::string& netName, int p,
                            const pugi::xml_node& point, double& width, IUserInterface& ui) {
-  const std::string number = std::to_string(p);
   const pugi::xml_attribute attribute = point.attribute("Width");
   if (!attribute) {
-    Show(ui, texts::PointNoWidth, {netName, number});
+    Show(ui, texts::PointNoWidth, {netName, std::to_string(p)});
     return false;
   }
-  width = TextToFloat(AttributeText(attribute), state.XmlFormatSettings);
+  width = TextToFloat(AttributeView(attribute), state.XmlFormatSettings);
   if (std::isnan(width)) {
-    Show(ui, texts::PointIncorrectWidth, {netName, number});
+    Show(ui, texts::PointIncorrectWidth, {netName, std::to_string(p)});
     return false;
   }
   return true;
@@ -169,16 +171,15 @@ static bool ReadPointWidth(const TProgramState& state, const std::string& netNam
 
 static bool ReadPointLay(const TProgramState& state, const std::string& netName, int p,
                          const pugi::xml_node& point, int32_t& lay, IUserInterface& ui) {
-  const std::string number = std::to_string(p);
   const pugi::xml_attribute attribute = point.attribute("Lay");
   if (!attribute) {
-    Show(ui, texts::PointNoLay, {netName, number});
+    Show(ui, texts::PointNoLay, {netName, std::to_string(p)});
     return false;
   }
-  const bool valid = TryIntegerText(AttributeText(attribute), lay) && lay >= 0 &&
+  const bool valid = TryIntegerText(AttributeView(attribute), lay) && lay >= 0 &&
                      !state.CopperLayerIds.empty() && lay <= state.CopperLayerIds.back();
   if (!valid) {
-    Show(ui, texts::PointIncorrectLay, {netName, number});
+    Show(ui, texts::PointIncorrectLay, {netName, std::to_string(p)});
     return false;
   }
   return true;
@@ -187,15 +188,14 @@ static bool ReadPointLay(const TProgramState& state, const std::string& netName,
 static bool ReadPointCoordinate(const TProgramState& state, const std::string& netName, int q,
                                 const pugi::xml_node& point, const char* attributeName, double& value,
                                 IUserInterface& ui) {
-  const std::string number = std::to_string(q);
   const pugi::xml_attribute attribute = point.attribute(attributeName);
   if (!attribute) {
-    Show(ui, texts::PointNoAttribute, {netName, number, attributeName});
+    Show(ui, texts::PointNoAttribute, {netName, std::to_string(q), attributeName});
     return false;
   }
-  value = TextToFloat(AttributeText(attribute), state.XmlFormatSettings);
+  value = TextToFloat(AttributeView(attribute), state.XmlFormatSettings);
   if (std::isnan(value)) {
-    Show(ui, texts::PointIncorrectAttribute, {netName, number, attributeName});
+    Show(ui, texts::PointIncorrectAttribute, {netName, std::to_string(q), attributeName});
     return false;
   }
   return true;
@@ -206,7 +206,7 @@ static bool ReadPointCoordinate(const TProgramState& state, const std::string& n
 // trace joins the net only when it is complete, so the net's counters hold.
 static bool ReadTrace(TProgramState& state, TNet& net, const pugi::xml_node& traceNode, IUserInterface& ui) {
   const std::string& name = net.Name();
-  const bool traceSelected = AttributeText(traceNode.attribute("Selected")) == "Y";
+  const bool traceSelected = AttributeView(traceNode.attribute("Selected")) == "Y";
   const pugi::xml_node pointsNode = FirstChild(traceNode, "Points");
   if (!HasChildElements(pointsNode)) return true;
   const std::vector<pugi::xml_node> points = ChildElements(pointsNode);
@@ -222,8 +222,8 @@ static bool ReadTrace(TProgramState& state, TNet& net, const pugi::xml_node& tra
     double width = 0;
     int32_t lay = 0;
     if (!ReadPointWidth(state, name, p, end, width, ui) || !ReadPointLay(state, name, p, end, lay, ui)) return false;
-    const bool arc = AttributeText(end.attribute("Arc")) == "Y";
-    const bool selected = AttributeText(end.attribute("Selected")) == "Y";
+    const bool arc = AttributeView(end.attribute("Arc")) == "Y";
+    const bool selected = AttributeView(end.attribute("Selected")) == "Y";
     // The start point must be valid too, though its values belong to the segment before.
     const pugi::xml_node& start = points[static_cast<size_t>(p - 1)];
     double unusedWidth = 0;

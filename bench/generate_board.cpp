@@ -1,0 +1,161 @@
+// Writes a large, valid exchange file for timing the reader and the writer:
+//
+//   generate_board [--nets N] [--traces T] [--points P] [--shapes S]
+//                  [--polygon-vertices V] [--seed K] --output PATH
+//
+// N nets of T traces of P points each (every fifth point an arc middle, some
+// traces and points selected), S selected shapes cycling through every kind
+// (polygons with V vertices), on three copper layers in mm. The same arguments
+// always give the same file.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+
+namespace {
+
+struct TOptions {
+  long Nets = 1000;
+  long Traces = 2;
+  long Points = 20;
+  long Shapes = 1000;
+  long PolygonVertices = 16;
+  unsigned long Seed = 1;
+  std::string Output;
+};
+
+[[noreturn]] void Usage(const char* message) {
+  std::fprintf(stderr,
+               "%s\nusage: generate_board [--nets N] [--traces T] [--points P] [--shapes S]\n"
+               "                      [--polygon-vertices V] [--seed K] --output PATH\n",
+               message);
+  std::exit(1);
+}
+
+long Count(const char* text, long minimum) {
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  if (!end || *end || value < minimum) Usage("bad number");
+  return value;
+}
+
+TOptions Parse(int argc, char** argv) {
+  TOptions o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (i + 1 >= argc) Usage("missing value");
+    const char* value = argv[++i];
+    if (arg == "--nets") o.Nets = Count(value, 0);
+    else if (arg == "--traces") o.Traces = Count(value, 1);
+    else if (arg == "--points") o.Points = Count(value, 2);
+    else if (arg == "--shapes") o.Shapes = Count(value, 0);
+    else if (arg == "--polygon-vertices") o.PolygonVertices = Count(value, 3);
+    else if (arg == "--seed") o.Seed = static_cast<unsigned long>(Count(value, 0));
+    else if (arg == "--output" || arg == "-o") o.Output = value;
+    else Usage(("unknown option " + arg).c_str());
+  }
+  if (o.Output.empty()) Usage("no --output");
+  return o;
+}
+
+class TBoardWriter {
+public:
+  TBoardWriter(std::FILE* file, unsigned long seed) : F(file), FRandom(seed) {}
+
+  void Write(const TOptions& o) {
+    std::fputs("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Source Units=\"mm\">\n  <Board Name=\"generated\">\n", F);
+    std::fputs("    <Settings>\n      <LineWidth>\n        <Silk>0.15</Silk>\n        <Assembly>0.1</Assembly>\n"
+               "        <BoardOutline>0.2</BoardOutline>\n      </LineWidth>\n    </Settings>\n", F);
+    std::fputs("    <CopperLayers>\n      <Layer Id=\"0\" Name=\"Top\"/>\n      <Layer Id=\"1\" Name=\"Inner1\"/>\n"
+               "      <Layer Id=\"2\" Name=\"Bottom\"/>\n    </CopperLayers>\n    <Nets>\n", F);
+    for (long n = 1; n <= o.Nets; ++n) WriteNet(o, n);
+    std::fputs("    </Nets>\n    <Shapes>\n", F);
+    for (long s = 0; s < o.Shapes; ++s) WriteShape(o, s);
+    std::fputs("    </Shapes>\n  </Board>\n</Source>\n", F);
+  }
+
+private:
+  double Coordinate() { return std::round(std::uniform_real_distribution<double>(1, 499)(FRandom) * 1000) / 1000; }
+  bool OneIn(int n) { return std::uniform_int_distribution<int>(0, n - 1)(FRandom) == 0; }
+
+  void WriteNet(const TOptions& o, long n) {
+    std::fprintf(F, "      <Net Id=\"%ld\">\n        <Name>N%06ld</Name>\n        <Traces>\n", n, n);
+    for (long t = 0; t < o.Traces; ++t) {
+      std::fprintf(F, "          <Trace%s>\n            <Points>\n", OneIn(10) ? " Selected=\"Y\"" : "");
+      const int lay = OneIn(3) ? 2 : OneIn(5) ? 1 : 0;
+      double x = Coordinate();
+      double y = Coordinate();
+      for (long p = 0; p < o.Points; ++p) {
+        // Every fifth point bends an arc, but never the last one: it would have no end.
+        const bool arc = p % 5 == 3 && p + 1 < o.Points;
+        std::fprintf(F, "              <Point X=\"%.3f\" Y=\"%.3f\" Width=\"0.2\" Lay=\"%d\"%s%s/>\n", x, y, lay,
+                     arc ? " Arc=\"Y\"" : "", OneIn(8) ? " Selected=\"Y\"" : "");
+        x += OneIn(2) ? 1.25 : 0;
+        y += OneIn(2) ? 0.75 : -0.5;
+      }
+      std::fputs("            </Points>\n          </Trace>\n", F);
+    }
+    std::fputs("        </Traces>\n      </Net>\n", F);
+  }
+
+  void WriteShape(const TOptions& o, long s) {
+    static const char* const Types[] = {"Line", "Arc", "Rectangle", "FillRect", "Obround", "FillObround", "Polyline",
+                                        "Polygon"};
+    const int kind = static_cast<int>(s % 8);
+    const int layId = OneIn(2) ? 0 : 2;
+    const long netId = o.Nets > 0 ? 1 + static_cast<long>(s % o.Nets) : 0;
+    std::fprintf(F,
+                 "      <Shape Type=\"%s\" Layer=\"Signal/Plane\" LayId=\"%d\" AllLayers=\"N\" Selected=\"Y\" "
+                 "LineWidth=\"0.25\" NetId=\"%ld\">\n        <Points>\n",
+                 Types[kind], layId, netId);
+    const double cx = Coordinate();
+    const double cy = Coordinate();
+    switch (kind) {
+      case 1:  // arc: a quarter circle
+        Point(cx + 1, cy);
+        Point(cx + std::sqrt(0.5), cy + std::sqrt(0.5));
+        Point(cx, cy + 1);
+        break;
+      case 6:  // polyline
+        Point(cx, cy);
+        Point(cx + 1, cy);
+        Point(cx + 1.5, cy + 1);
+        Point(cx + 3, cy + 1);
+        break;
+      case 7:  // polygon: a convex ring
+        for (long v = 0; v < o.PolygonVertices; ++v) {
+          const double a = 2 * M_PI * static_cast<double>(v) / static_cast<double>(o.PolygonVertices);
+          Point(cx + 2 * std::cos(a), cy + 2 * std::sin(a));
+        }
+        break;
+      default:  // two points: the ends of a line, the corners of a box
+        Point(cx, cy);
+        Point(cx + 1.5, cy + 0.8);
+    }
+    std::fputs("        </Points>\n      </Shape>\n", F);
+  }
+
+  void Point(double x, double y) { std::fprintf(F, "          <Point X=\"%.4f\" Y=\"%.4f\"/>\n", x, y); }
+
+  std::FILE* F;
+  std::mt19937_64 FRandom;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const TOptions options = Parse(argc, argv);
+  std::FILE* file = std::fopen(options.Output.c_str(), "wb");
+  if (!file) {
+    std::perror(options.Output.c_str());
+    return 1;
+  }
+  TBoardWriter(file, options.Seed).Write(options);
+  if (std::fclose(file) != 0) {
+    std::perror(options.Output.c_str());
+    return 1;
+  }
+  return 0;
+}
