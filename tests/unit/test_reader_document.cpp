@@ -43,6 +43,18 @@ TEST(XmlDocument, UnreadableAndMalformedFilesRaise) {
     EXPECT_NE(std::string(e.what()).find("line 2"), std::string::npos) << e.what();
   }
   EXPECT_FALSE(doc.Active());
+
+  // Positions count characters of the file's own encoding, here UTF-16 with a non-ASCII name.
+  const std::string text = "\n<Source>\n  <B\xE9 a=1/>\n</Source>";
+  std::string utf16 = "\xFF\xFE";
+  for (const char c : text) utf16 += std::string{c, '\0'};
+  TTempFile wide(utf16);
+  try {
+    doc.LoadFromFile(wide.Path());
+    FAIL();
+  } catch (const EXmlError& e) {
+    EXPECT_NE(std::string(e.what()).find("line 3, column 9"), std::string::npos) << e.what();
+  }
 }
 
 TEST(XmlDocument, SaveCarriesEverythingThroughAndIsStable) {
