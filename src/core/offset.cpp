@@ -7,6 +7,9 @@
 #include <cmath>
 #include <initializer_list>
 #include <numbers>
+#include <optional>
+
+#include "offset_index.h"
 
 namespace coppervent {
 namespace offset_detail {
@@ -109,6 +112,19 @@ void AppendArcJoin(TRing& S, const TCorner& corner, double d0, int source) {
     S.push_back({Towards(corner.Cur, d0, alpha), source, 0});
 }
 
+bool EdgesMeet(const TDPoint& a, const TDPoint& b, const TDPoint& c, const TDPoint& d, TDPoint& X) {
+  if (LineIntersection(a, b, c, d, X)) return true;
+  if (d.IsOnLine(a, b)) {
+    X = d;
+    return true;
+  }
+  if (a.IsOnLine(c, d)) {
+    X = a;
+    return true;
+  }
+  return false;
+}
+
 namespace {
 
 // Where edge R[i-1]-R[i] meets an earlier, non-adjacent edge R[j-1]-R[j]: the
@@ -116,19 +132,8 @@ namespace {
 int FindCrossing(const TRing& R, int i, TDPoint& X) {
   const TDPoint& a = R[i - 1].Point;
   const TDPoint& b = R[i].Point;
-  for (int j = i - 2; j >= 1; --j) {
-    const TDPoint& c = R[j - 1].Point;
-    const TDPoint& d = R[j].Point;
-    if (LineIntersection(a, b, c, d, X)) return j;
-    if (d.IsOnLine(a, b)) {
-      X = d;
-      return j;
-    }
-    if (a.IsOnLine(c, d)) {
-      X = a;
-      return j;
-    }
-  }
+  for (int j = i - 2; j >= 1; --j)
+    if (EdgesMeet(a, b, R[j - 1].Point, R[j].Point, X)) return j;
   return 0;
 }
 
@@ -284,8 +289,22 @@ using namespace offset_detail;
 
 namespace {
 
-void OffsetOutward(TDPointList& P, double swell) {
+// The side test of the corner at cur, through the index when there is one.
+bool ProbeInside(const TDPointList& P, const TRingSideIndex* index, const TDPoint& cur, double phi) {
+  return index ? PointsInside(*index, cur, phi) : PointsInside(P, cur, phi);
+}
+
+void RemoveLoopsBy(TRing& R, TOffsetPath path) {
+  if (path == TOffsetPath::Indexed)
+    RemoveLoopsIndexed(R);
+  else
+    RemoveLoops(R);
+}
+
+void OffsetOutward(TDPointList& P, double swell, TOffsetPath path) {
   const int n = P.Count();
+  std::optional<TRingSideIndex> index;
+  if (path == TOffsetPath::Indexed) index.emplace(P);
   TRing R;
   R.reserve(static_cast<size_t>(n));
   bool mayLoop = false;
@@ -294,33 +313,27 @@ void OffsetOutward(TDPointList& P, double swell) {
     mayLoop = mayLoop || corner.MayLoop;
     // Q may lie on either half of the bisector line; outward is away from the inside.
     TDPoint moved = corner.Q;
-    if (PointsInside(P, corner.Cur, corner.phi)) moved = Towards(corner.Cur, corner.d, corner.phi + std::numbers::pi);
+    if (ProbeInside(P, index ? &*index : nullptr, corner.Cur, corner.phi))
+      moved = Towards(corner.Cur, corner.d, corner.phi + std::numbers::pi);
     R.push_back({moved, i, 0});
   }
-  if (mayLoop) RemoveLoops(R);
+  index.reset();  // it borrows P, which is refilled below
+  if (mayLoop) RemoveLoopsBy(R, path);
   P.Clear();
   for (const TRingPoint& p : R) P.Add(p.Point);
 }
 
-}  // namespace
-
-void OffsetPolygon(TDPointList& Points, double ASwell) {
-  if (ASwell < 0) {
-    ShrinkPolygon(Points, -ASwell);
-    return;
-  }
-  if (Points.Count() >= 2) OffsetOutward(Points, ASwell);
-}
-
-void ShrinkPolygon(TDPointList& Points, double distance) {
+void ShrinkPolygonBy(TDPointList& Points, double distance, TOffsetPath path) {
   const TDPointList& P = Points;
   const int n = P.Count();
+  std::optional<TRingSideIndex> index;
+  if (path == TOffsetPath::Indexed) index.emplace(P);
   TRing S;
   bool mayLoop = false;
   for (int i = 0; i < n; ++i) {
     TCorner corner = CornerPoint(P, i, distance, true);
     mayLoop = mayLoop || corner.MayLoop;
-    if (PointsInside(P, corner.Cur, corner.phi)) {
+    if (ProbeInside(P, index ? &*index : nullptr, corner.Cur, corner.phi)) {
       S.push_back({corner.Q, i, 0});
       continue;
     }
@@ -332,11 +345,30 @@ void ShrinkPolygon(TDPointList& Points, double distance) {
     else
       AppendArcJoin(S, corner, distance, i);
   }
-  if (mayLoop) RemoveLoops(S);
+  index.reset();
+  if (mayLoop) RemoveLoopsBy(S, path);
   CleanUpShrunkRing(S, P, distance);
   Points.Clear();
   for (const TRingPoint& p : S) Points.Add(p.Point);
   Points.shrink_to_fit();
 }
+
+TOffsetPath PathFor(const TDPointList& Points) {
+  return Points.Count() >= IndexedFromCount ? TOffsetPath::Indexed : TOffsetPath::Plain;
+}
+
+}  // namespace
+
+void offset_detail::OffsetPolygonBy(TDPointList& Points, double ASwell, TOffsetPath path) {
+  if (ASwell < 0) {
+    ShrinkPolygonBy(Points, -ASwell, path);
+    return;
+  }
+  if (Points.Count() >= 2) OffsetOutward(Points, ASwell, path);
+}
+
+void OffsetPolygon(TDPointList& Points, double ASwell) { OffsetPolygonBy(Points, ASwell, PathFor(Points)); }
+
+void ShrinkPolygon(TDPointList& Points, double distance) { ShrinkPolygonBy(Points, distance, PathFor(Points)); }
 
 }  // namespace coppervent

@@ -69,6 +69,11 @@ bool PointsInside(const TDPointList& P, const TDPoint& cur, double phi);
 // The five points of radius d0 around a sharp reflex corner, appended to S.
 void AppendArcJoin(TRing& S, const TCorner& corner, double d0, int source);
 
+// The crossing test of the loop removal for the current edge a-b and an earlier
+// edge c-d, three tests in this order: the two segments cross (X is the
+// crossing), d lies on a-b (X := d), a lies on c-d (X := a).
+bool EdgesMeet(const TDPoint& a, const TDPoint& b, const TDPoint& c, const TDPoint& d, TDPoint& X);
+
 // Cuts the self-crossings out of a ring, keeping the longer part at each cut.
 // The result never repeats its first point at the end.
 void RemoveLoops(TRing& R);
@@ -76,6 +81,15 @@ void RemoveLoops(TRing& R);
 // Pulls the points of a shrunk ring S that came nearer than d0 to the input P
 // back to the distance d0, or deletes them.
 void CleanUpShrunkRing(TRing& S, const TDPointList& P, double d0);
+
+// Plain scans, or the indexes of offset_index.h; both give the same points.
+enum class TOffsetPath { Plain, Indexed };
+// From this many points on, OffsetPolygon builds the indexes; below, the plain
+// scans are faster than building them.
+inline constexpr int IndexedFromCount = 64;
+
+// OffsetPolygon by the given path, whatever the count.
+void OffsetPolygonBy(TDPointList& Points, double ASwell, TOffsetPath path);
 
 }  // namespace offset_detail
 }  // namespace coppervent

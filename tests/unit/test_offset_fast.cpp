@@ -1,0 +1,263 @@
+// The indexed side test and loop removal against the plain scans, which are
+// the reference: on many random outlines, self-crossing ones included, every
+// answer and every coordinate must be the same, bit for bit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "offset.h"
+#include "offset_index.h"
+
+namespace coppervent {
+namespace {
+
+using namespace offset_detail;
+constexpr double pi = std::numbers::pi;
+
+class OffsetIndexed : public ::testing::TestWithParam<int> {
+protected:
+  void SetUp() override { SetTolerancesForUnits(GetParam()); }
+};
+
+// ---- outlines -------------------------------------------------------------
+
+using TRandom = std::mt19937_64;
+
+double Uniform(TRandom& random, double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); }
+int Between(TRandom& random, int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
+
+// Spikes of random depth around a centre: long, thin edges that cross when moved.
+TDPointList Star(TRandom& random, int n) {
+  TDPointList ring;
+  for (int k = 0; k < n; ++k) {
+    const double a = 2 * pi * (k + Uniform(random, 0, 0.8)) / n;
+    const double r = k % 2 ? Uniform(random, 2, 10) : Uniform(random, 0.2, 3);
+    ring.Add({r * std::cos(a), r * std::sin(a)});
+  }
+  return ring;
+}
+
+// Teeth over a straight base; a swell beyond half a tooth closes the gaps.
+TDPointList ZigZag(TRandom& random, int teeth) {
+  TDPointList ring;
+  const double width = Uniform(random, 0.2, 2);
+  for (int k = 0; k <= teeth; ++k) {
+    ring.Add({k * width, 0});
+    if (k < teeth) ring.Add({(k + 0.5) * width, Uniform(random, 1, 5)});
+  }
+  ring.Add({teeth * width, -1});
+  ring.Add({0, -1});
+  return ring;
+}
+
+// A wandering ring that crosses itself everywhere. On an integer grid, edges
+// run along each other, end on each other and repeat points: the cases of the
+// on-line tests. There, some steps end a quarter Epsilon off the grid point:
+// the on-line test of such a short edge accepts points whole units away.
+TDPointList RandomWalk(TRandom& random, int n, bool onGrid) {
+  TDPointList ring;
+  TDPoint p{0, 0};
+  for (int k = 0; k < n; ++k) {
+    ring.Add(p);
+    if (onGrid && Between(random, 0, 9) == 0) ring.Add(p + TDPoint(Epsilon / 4, k % 2 ? Epsilon / 4 : 0));
+    if (onGrid)
+      p = p + TDPoint(Between(random, -3, 3), Between(random, -3, 3));
+    else
+      p = p + TDPoint(Uniform(random, -3, 3), Uniform(random, -3, 3));
+  }
+  return ring;
+}
+
+// Fine arc-like edges with noise, some points repeated or a hair apart.
+TDPointList FineCircle(TRandom& random, int n) {
+  TDPointList ring;
+  for (int k = 0; k < n; ++k) {
+    const double a = 2 * pi * k / n;
+    const double r = 10 + Uniform(random, -0.02, 0.02) + (k % 50 < 25 ? 0.3 : 0);
+    ring.Add({r * std::cos(a), r * std::sin(a)});
+    if (Between(random, 0, 40) == 0) ring.Add(ring.back());
+    if (Between(random, 0, 40) == 0) ring.Add(ring.back() + TDPoint(Epsilon * 0.3, -Epsilon * 0.7));
+  }
+  return ring;
+}
+
+// Self-crossing rings whose two parts at a cut are of the same length; the
+// order of adding up their edges decides, by rounding, which part is kept.
+TDPointList Symmetric(TRandom& random, int kind) {
+  switch (kind) {
+    case 3: {  // bow tie whose upright sides are cut at mirrored heights
+      std::vector<double> cuts;
+      for (int k = 0; k < 40; ++k) cuts.push_back(Uniform(random, 0, 4));
+      std::sort(cuts.begin(), cuts.end());
+      TDPointList ring{{0, 0}, {4, 4}};
+      for (auto c = cuts.rbegin(); c != cuts.rend(); ++c) ring.Add({4, *c});
+      ring.Add({4, 0});
+      ring.Add({0, 4});
+      for (const double c : cuts) ring.Add({0, 4 - c});
+      return ring;
+    }
+    case 0:  // bow tie
+      return {{0, 0}, {4, 4}, {4, 0}, {0, 4}};
+    case 1: {  // pentagram, drawn through its points
+      TDPointList ring;
+      for (int k = 0; k < 5; ++k) ring.Add({5 * std::cos(pi / 2 + 4 * pi * k / 5), 5 * std::sin(pi / 2 + 4 * pi * k / 5)});
+      return ring;
+    }
+    default:  // figure eight on the grid, closing point repeated
+      return {{0, 0}, {2, 2}, {4, 0}, {6, 2}, {4, 4}, {2, 2}, {0, 4}, {0, 0}};
+  }
+}
+
+std::vector<TDPointList> Outlines(uint64_t seed, int size) {
+  TRandom random(seed);
+  std::vector<TDPointList> outlines;
+  for (int k = 0; k < 4; ++k) outlines.push_back(Symmetric(random, k));
+  outlines.push_back(Star(random, size));
+  outlines.push_back(ZigZag(random, size / 2));
+  outlines.push_back(RandomWalk(random, size, true));
+  outlines.push_back(RandomWalk(random, size, false));
+  outlines.push_back(FineCircle(random, 4 * size));
+  return outlines;
+}
+
+// ---- comparisons ----------------------------------------------------------
+
+uint64_t Bits(double value) { return std::bit_cast<uint64_t>(value); }
+
+void ExpectSameBits(const TDPointList& plain, const TDPointList& indexed) {
+  ASSERT_EQ(plain.Count(), indexed.Count());
+  for (int k = 0; k < plain.Count(); ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_EQ(Bits(plain[k].x), Bits(indexed[k].x)) << plain[k].x << " vs " << indexed[k].x;
+    ASSERT_EQ(Bits(plain[k].y), Bits(indexed[k].y)) << plain[k].y << " vs " << indexed[k].y;
+  }
+}
+
+TRing Tagged(const TDPointList& points) {
+  TRing ring;
+  for (int k = 0; k < points.Count(); ++k) ring.push_back({points[k], k, 0});
+  return ring;
+}
+
+// ---- the side test --------------------------------------------------------
+
+TEST_P(OffsetIndexed, SideIndexAnswersAsIsInPoly) {
+  for (uint64_t seed = 1; seed <= 6; ++seed) {
+    TRandom random(seed * 77);
+    for (const TDPointList& ring : Outlines(seed, 60)) {
+      const TRingSideIndex index(ring);
+      std::vector<TDPoint> probes;
+      for (int k = 0; k < ring.Count(); ++k) {
+        const TDPoint& v = ring[k];
+        const TDPoint& w = ring[(k + 1) % ring.Count()];
+        // On and around the vertex, within and just beyond Epsilon.
+        for (const double f : {0.0, 0.5, 1.0, 1.0000001, 2.0})
+          for (const TDPoint dir : {TDPoint(1, 0), TDPoint(-1, 1), TDPoint(0, -1)}) probes.push_back(v + dir * (f * Epsilon));
+        probes.push_back(v.MidPoint(w));                    // on the edge
+        probes.push_back({Uniform(random, -12, 12), v.y});  // level with a vertex
+        probes.push_back({Uniform(random, -12, 12), Uniform(random, -12, 12)});
+      }
+      for (const TDPoint& probe : probes) {
+        ASSERT_EQ(index.IsInPoly(probe), probe.IsInPoly(ring, true))
+            << "probe (" << probe.x << ", " << probe.y << ") in a ring of " << ring.Count();
+      }
+    }
+  }
+}
+
+TEST_P(OffsetIndexed, SideIndexOfDegenerateRings) {
+  const double nan = std::nan("");
+  const double inf = HUGE_VAL;
+  const std::vector<TDPointList> rings = {
+      {},
+      {{0, 0}, {1, 1}},
+      {{0, 0}, {0, 0}, {0, 0}},
+      {{0, 0}, {10, 0}, {nan, 5}, {0, 10}},
+      {{0, 0}, {inf, 0}, {10, inf}, {0, 10}},
+      {{0, 0}, {10, 0}, {10, 10}, {-0.0, 10}, {0, 5}},
+  };
+  const std::vector<TDPoint> probes = {{0, 0}, {5, 5}, {0, 5}, {nan, 1}, {1, nan}, {inf, 5}, {5, -inf}, {-0.0, 7}};
+  for (const TDPointList& ring : rings) {
+    const TRingSideIndex index(ring);
+    for (const TDPoint& probe : probes)
+      EXPECT_EQ(index.IsInPoly(probe), probe.IsInPoly(ring, true))
+          << "probe (" << probe.x << ", " << probe.y << ") in a ring of " << ring.Count();
+  }
+}
+
+// ---- the loop removal -----------------------------------------------------
+
+void ExpectSameLoopRemoval(const TDPointList& points) {
+  TRing plain = Tagged(points);
+  TRing indexed = plain;
+  RemoveLoops(plain);
+  RemoveLoopsIndexed(indexed);
+  ASSERT_EQ(plain.size(), indexed.size());
+  for (size_t k = 0; k < plain.size(); ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_EQ(Bits(plain[k].Point.x), Bits(indexed[k].Point.x));
+    ASSERT_EQ(Bits(plain[k].Point.y), Bits(indexed[k].Point.y));
+    ASSERT_EQ(plain[k].Source, indexed[k].Source);
+  }
+}
+
+TEST_P(OffsetIndexed, LoopRemovalCutsAsThePlainOne) {
+  for (uint64_t seed = 1; seed <= 12; ++seed) {
+    for (const TDPointList& ring : Outlines(seed, 150)) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(ring.Count()) + " points");
+      ExpectSameLoopRemoval(ring);
+    }
+  }
+}
+
+TEST_P(OffsetIndexed, LoopRemovalOfDegenerateRings) {
+  const double nan = std::nan("");
+  const double inf = HUGE_VAL;
+  const std::vector<TDPointList> rings = {
+      {},
+      {{1, 1}},
+      {{1, 1}, {1, 1}},
+      {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}},
+      {{0, 0}, {4, 0}, {4, 4}, {2, 0}, {2, 0}, {0, 4}},  // a vanished edge on another
+      {{0, 0}, {1e-9, 0}, {4, 4}, {4, 0}, {0, 4}},       // an edge far shorter than Epsilon
+      {{0, 0}, {10, 0}, {nan, 5}, {0, 10}, {5, -1}},
+      {{0, 0}, {1e70, 0}, {0, 1e70}, {1e70, 1e70}},
+      {{0, 0}, {inf, 0}, {3, 3}, {0, inf}, {5, -5}},
+  };
+  for (const TDPointList& ring : rings) {
+    SCOPED_TRACE(std::to_string(ring.Count()) + " points");
+    ExpectSameLoopRemoval(ring);
+  }
+}
+
+// ---- the whole offset -----------------------------------------------------
+
+TEST_P(OffsetIndexed, OffsetGivesThePlainPoints) {
+  for (uint64_t seed = 1; seed <= 4; ++seed) {
+    TRandom random(seed);
+    for (const TDPointList& ring : Outlines(seed, 120)) {
+      for (const double swell : {0.05, 0.7, 3.0, -0.05, -0.4, -2.0}) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(ring.Count()) + " points, swell " +
+                     std::to_string(swell));
+        TDPointList plain = ring;
+        TDPointList indexed = ring;
+        OffsetPolygonBy(plain, swell, TOffsetPath::Plain);
+        OffsetPolygonBy(indexed, swell, TOffsetPath::Indexed);
+        ExpectSameBits(plain, indexed);
+      }
+    }
+  }
+}
+
+// Millimetre, inch and mil tolerances: Epsilon and the probe distance change.
+INSTANTIATE_TEST_SUITE_P(Units, OffsetIndexed, ::testing::Values(2, 0, 1));
+
+}  // namespace
+}  // namespace coppervent
