@@ -1,12 +1,14 @@
 // Writes a large, valid exchange file for timing the reader and the writer:
 //
 //   generate_board [--nets N] [--traces T] [--points P] [--shapes S]
-//                  [--polygon-vertices V] [--seed K] --output PATH
+//                  [--polygon-vertices V] [--big-polygons B] [--big-vertices W]
+//                  [--seed K] --output PATH
 //
 // N nets of T traces of P points each (every fifth point an arc middle, some
 // traces and points selected), S selected shapes cycling through every kind
-// (polygons with V vertices), on three copper layers in mm. The same arguments
-// always give the same file.
+// (polygons with V vertices), and B selected polygons of W vertices with fine,
+// arc-like edges (a wavy ring of radius 40 mm), on three copper layers in mm.
+// The same arguments always give the same file.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +24,8 @@ struct TOptions {
   long Points = 20;
   long Shapes = 1000;
   long PolygonVertices = 16;
+  long BigPolygons = 0;
+  long BigVertices = 200000;
   unsigned long Seed = 1;
   std::string Output;
 };
@@ -29,7 +33,8 @@ struct TOptions {
 [[noreturn]] void Usage(const char* message) {
   std::fprintf(stderr,
                "%s\nusage: generate_board [--nets N] [--traces T] [--points P] [--shapes S]\n"
-               "                      [--polygon-vertices V] [--seed K] --output PATH\n",
+               "                      [--polygon-vertices V] [--big-polygons B] [--big-vertices W]\n"
+               "                      [--seed K] --output PATH\n",
                message);
   std::exit(1);
 }
@@ -52,6 +57,8 @@ TOptions Parse(int argc, char** argv) {
     else if (arg == "--points") o.Points = Count(value, 2);
     else if (arg == "--shapes") o.Shapes = Count(value, 0);
     else if (arg == "--polygon-vertices") o.PolygonVertices = Count(value, 3);
+    else if (arg == "--big-polygons") o.BigPolygons = Count(value, 0);
+    else if (arg == "--big-vertices") o.BigVertices = Count(value, 3);
     else if (arg == "--seed") o.Seed = static_cast<unsigned long>(Count(value, 0));
     else if (arg == "--output" || arg == "-o") o.Output = value;
     else Usage(("unknown option " + arg).c_str());
@@ -73,6 +80,7 @@ public:
     for (long n = 1; n <= o.Nets; ++n) WriteNet(o, n);
     std::fputs("    </Nets>\n    <Shapes>\n", F);
     for (long s = 0; s < o.Shapes; ++s) WriteShape(o, s);
+    for (long b = 0; b < o.BigPolygons; ++b) WriteBigPolygon(o, b);
     std::fputs("    </Shapes>\n  </Board>\n</Source>\n", F);
   }
 
@@ -133,6 +141,24 @@ private:
       default:  // two points: the ends of a line, the corners of a box
         Point(cx, cy);
         Point(cx + 1.5, cy + 0.8);
+    }
+    std::fputs("        </Points>\n      </Shape>\n", F);
+  }
+
+  // A ring of radius 40 with 60 waves of 0.8: its edges are short and bend a
+  // little at every vertex, as a finely tessellated copper pour does.
+  void WriteBigPolygon(const TOptions& o, long b) {
+    std::fprintf(F,
+                 "      <Shape Type=\"Polygon\" Layer=\"Signal/Plane\" LayId=\"%d\" AllLayers=\"N\" Selected=\"Y\" "
+                 "NetId=\"%ld\">\n        <Points>\n",
+                 b % 2 ? 2 : 0, o.Nets > 0 ? 1 + b % o.Nets : 0);
+    const double cx = 250 + 90 * static_cast<double>(b % 3);
+    const double cy = 250 + 90 * static_cast<double>(b / 3 % 3);
+    for (long v = 0; v < o.BigVertices; ++v) {
+      const double a = 2 * M_PI * static_cast<double>(v) / static_cast<double>(o.BigVertices);
+      const double r = 40 + 0.8 * std::sin(60 * a);
+      // A micrometre grid would bend the short edges by several degrees.
+      std::fprintf(F, "          <Point X=\"%.6f\" Y=\"%.6f\"/>\n", cx + r * std::cos(a), cy + r * std::sin(a));
     }
     std::fputs("        </Points>\n      </Shape>\n", F);
   }
