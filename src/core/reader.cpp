@@ -153,10 +153,10 @@ std::string ElementText(const pugi::xml_node& node) {
   return text;
 }
 
-// Each point reader shows its own message and returns false on a fault.
+// Each point reader shows its own message and returns false on a fault. They
+// take the attribute (null when the point lacks it) found by PointAttributes.
 static bool ReadPointWidth(const TProgramState& state, const std::string& netName, int p,
-                           const pugi::xml_node& point, double& width, IUserInterface& ui) {
-  const pugi::xml_attribute attribute = point.attribute("Width");
+                           const pugi::xml_attribute& attribute, double& width, IUserInterface& ui) {
   if (!attribute) {
     Show(ui, texts::PointNoWidth, {netName, std::to_string(p)});
     return false;
@@ -170,8 +170,7 @@ static bool ReadPointWidth(const TProgramState& state, const std::string& netNam
 }
 
 static bool ReadPointLay(const TProgramState& state, const std::string& netName, int p,
-                         const pugi::xml_node& point, int32_t& lay, IUserInterface& ui) {
-  const pugi::xml_attribute attribute = point.attribute("Lay");
+                         const pugi::xml_attribute& attribute, int32_t& lay, IUserInterface& ui) {
   if (!attribute) {
     Show(ui, texts::PointNoLay, {netName, std::to_string(p)});
     return false;
@@ -186,9 +185,8 @@ static bool ReadPointLay(const TProgramState& state, const std::string& netName,
 }
 
 static bool ReadPointCoordinate(const TProgramState& state, const std::string& netName, int q,
-                                const pugi::xml_node& point, const char* attributeName, double& value,
+                                const pugi::xml_attribute& attribute, const char* attributeName, double& value,
                                 IUserInterface& ui) {
-  const pugi::xml_attribute attribute = point.attribute(attributeName);
   if (!attribute) {
     Show(ui, texts::PointNoAttribute, {netName, std::to_string(q), attributeName});
     return false;
@@ -201,36 +199,92 @@ static bool ReadPointCoordinate(const TProgramState& state, const std::string& n
   return true;
 }
 
+namespace {
+
+// The attributes a trace point may carry, each the first of its name (as
+// node.attribute(name) finds it), gathered in one pass: boards have millions of points.
+struct TPointAttributes {
+  pugi::xml_attribute Width, Lay, Arc, Selected, X, Y;
+};
+
+TPointAttributes PointAttributes(const pugi::xml_node& point) {
+  TPointAttributes found;
+  auto take = [](pugi::xml_attribute& slot, const pugi::xml_attribute& attribute) {
+    if (!slot) slot = attribute;
+  };
+  for (pugi::xml_attribute a = point.first_attribute(); a; a = a.next_attribute()) {
+    const std::string_view name = a.name();
+    if (name == "X")
+      take(found.X, a);
+    else if (name == "Y")
+      take(found.Y, a);
+    else if (name == "Width")
+      take(found.Width, a);
+    else if (name == "Lay")
+      take(found.Lay, a);
+    else if (name == "Arc")
+      take(found.Arc, a);
+    else if (name == "Selected")
+      take(found.Selected, a);
+  }
+  return found;
+}
+
+pugi::xml_node FirstElement(const pugi::xml_node& parent) {
+  pugi::xml_node node = parent.first_child();
+  while (node && !IsElement(node)) node = node.next_sibling();
+  return node;
+}
+
+pugi::xml_node NextElement(pugi::xml_node node) {
+  node = node.next_sibling();
+  while (node && !IsElement(node)) node = node.next_sibling();
+  return node;
+}
+
+}  // namespace
+
 // One trace of a net: consecutive points make straight segments, a point marked
 // Arc="Y" makes an arc from the point before it to the point after it. The
 // trace joins the net only when it is complete, so the net's counters hold.
+//
+// The points are walked once, without a list of them. Each segment checks its
+// start point too; a start point that was the previous segment's end has passed
+// those checks already, and its coordinates are those the previous segment
+// ended with, so neither is read twice: the messages and values are the same.
 static bool ReadTrace(TProgramState& state, TNet& net, const pugi::xml_node& traceNode, IUserInterface& ui) {
   const std::string& name = net.Name();
   const bool traceSelected = AttributeView(traceNode.attribute("Selected")) == "Y";
-  const pugi::xml_node pointsNode = FirstChild(traceNode, "Points");
-  if (!HasChildElements(pointsNode)) return true;
-  const std::vector<pugi::xml_node> points = ChildElements(pointsNode);
-  const int count = static_cast<int>(points.size());
+  const pugi::xml_node firstPoint = FirstElement(FirstChild(traceNode, "Points"));
+  if (!firstPoint) return true;
 
   auto trace = std::make_unique<TNetTrace>();
   trace->SetSelected(traceSelected);
   if (traceSelected) state.HasSelection = true;
 
   int p = 1;
-  while (p < count) {
-    const pugi::xml_node& end = points[static_cast<size_t>(p)];
+  pugi::xml_node startNode = firstPoint;  // point p - 1
+  TPointAttributes start = PointAttributes(startNode);
+  int checkedEnd = -1;       // the last point whose Width and Lay passed as a segment's end
+  bool startRead = false;    // startPoint holds the coordinates of point p - 1
+  TDPoint startPoint;
+  for (pugi::xml_node endNode = NextElement(startNode); endNode; endNode = NextElement(startNode)) {
+    const TPointAttributes end = PointAttributes(endNode);
     double width = 0;
     int32_t lay = 0;
-    if (!ReadPointWidth(state, name, p, end, width, ui) || !ReadPointLay(state, name, p, end, lay, ui)) return false;
-    const bool arc = AttributeView(end.attribute("Arc")) == "Y";
-    const bool selected = AttributeView(end.attribute("Selected")) == "Y";
-    // The start point must be valid too, though its values belong to the segment before.
-    const pugi::xml_node& start = points[static_cast<size_t>(p - 1)];
-    double unusedWidth = 0;
-    int32_t unusedLay = 0;
-    if (!ReadPointWidth(state, name, p - 1, start, unusedWidth, ui) ||
-        !ReadPointLay(state, name, p - 1, start, unusedLay, ui))
+    if (!ReadPointWidth(state, name, p, end.Width, width, ui) || !ReadPointLay(state, name, p, end.Lay, lay, ui))
       return false;
+    const bool arc = AttributeView(end.Arc) == "Y";
+    const bool selected = AttributeView(end.Selected) == "Y";
+    // The start point must be valid too, though its values belong to the segment before.
+    if (checkedEnd != p - 1) {
+      double unusedWidth = 0;
+      int32_t unusedLay = 0;
+      if (!ReadPointWidth(state, name, p - 1, start.Width, unusedWidth, ui) ||
+          !ReadPointLay(state, name, p - 1, start.Lay, unusedLay, ui))
+        return false;
+    }
+    checkedEnd = p;
     if (selected) state.HasSelection = true;
 
     auto segment = std::make_unique<TLineSegment>();
@@ -239,22 +293,38 @@ static bool ReadTrace(TProgramState& state, TNet& net, const pugi::xml_node& tra
     segment->SetWidth(width);
     segment->SetLayer(MaskLayerOfLay(state, lay));
     const int last = arc ? p + 1 : p;
+    segment->Points().reserve(static_cast<size_t>(last - p + 2));
+    pugi::xml_node lastNode = endNode;
+    TPointAttributes lastAttributes = end;
     for (int q = p - 1; q <= last; ++q) {
-      if (q >= count)
-        throw EListIndexError("Net " + name + ": point #" + std::to_string(p) +
-                              " starts an arc, but the trace has no point #" + std::to_string(q) +
-                              " to end it (list index out of bounds).");
-      const pugi::xml_node& point = points[static_cast<size_t>(q)];
+      if (q == p - 1 && startRead) {
+        segment->AppendPoint(startPoint);
+        continue;
+      }
+      const TPointAttributes* attributes = q == p - 1 ? &start : &end;
+      if (q == p + 1) {
+        lastNode = NextElement(endNode);
+        if (!lastNode)
+          throw EListIndexError("Net " + name + ": point #" + std::to_string(p) +
+                                " starts an arc, but the trace has no point #" + std::to_string(q) +
+                                " to end it (list index out of bounds).");
+        lastAttributes = PointAttributes(lastNode);
+        attributes = &lastAttributes;
+      }
       double x = 0;
       double y = 0;
       // Both coordinates are judged before giving up, so both faults are shown.
-      const bool hasX = ReadPointCoordinate(state, name, q, point, "X", x, ui);
-      const bool hasY = ReadPointCoordinate(state, name, q, point, "Y", y, ui);
+      const bool hasX = ReadPointCoordinate(state, name, q, attributes->X, "X", x, ui);
+      const bool hasY = ReadPointCoordinate(state, name, q, attributes->Y, "Y", y, ui);
       if (!hasX || !hasY) return false;
       segment->AppendPoint(TDPoint(x, y));
     }
+    startPoint = segment->Points().back();
+    startRead = true;
     trace->AppendSegment(std::move(segment));
     p += arc ? 2 : 1;
+    startNode = lastNode;
+    start = lastAttributes;
   }
   net.AppendTrace(std::move(trace));
   return true;
@@ -283,7 +353,7 @@ bool ReadNet(TProgramState& state, const pugi::xml_node& node, int n, IUserInter
   if (!HasChildElements(traces)) return true;  // a net without traces is left out
 
   auto net = std::make_unique<TNet>(id, std::move(name));
-  for (const pugi::xml_node trace : ChildElements(traces))
+  for (pugi::xml_node trace = FirstElement(traces); trace; trace = NextElement(trace))
     if (!ReadTrace(state, *net, trace, ui)) return false;
   state.NetList.AppendNet(std::move(net));
   return true;
