@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace coppervent::offset_detail {
 
@@ -40,10 +41,17 @@ TRingSideIndex::TRingSideIndex(const TDPointList& P) : FRing(P) {
     return a.x < b.x || (a.x == b.x && a.y < b.y);
   });
 
-  for (const TDPoint& v : P)
-    if (!std::isnan(v.y)) FBandEnds.push_back(v.y);
-  std::sort(FBandEnds.begin(), FBandEnds.end());
-  FBandEnds.erase(std::unique(FBandEnds.begin(), FBandEnds.end()), FBandEnds.end());
+  // The band index of every vertex's y, from one sort of (y, vertex) pairs.
+  std::vector<std::pair<double, int>> byY;
+  byY.reserve(static_cast<size_t>(n));
+  for (int k = 0; k < n; ++k)
+    if (!std::isnan(P[static_cast<size_t>(k)].y)) byY.emplace_back(P[static_cast<size_t>(k)].y, k);
+  std::sort(byY.begin(), byY.end());
+  std::vector<int> bandOf(static_cast<size_t>(n), -1);
+  for (const auto& [y, k] : byY) {
+    if (FBandEnds.empty() || FBandEnds.back() != y) FBandEnds.push_back(y);
+    bandOf[static_cast<size_t>(k)] = static_cast<int>(FBandEnds.size()) - 1;
+  }
   if (FBandEnds.size() < 2) return;
   const int bands = static_cast<int>(FBandEnds.size()) - 1;
   FLeaves = PowerOfTwoAtLeast(bands);
@@ -51,13 +59,11 @@ TRingSideIndex::TRingSideIndex(const TDPointList& P) : FRing(P) {
   // An edge can only count for a probe at y when low <= y < high (the two
   // branches of the winding rule); horizontal edges and NaN never count.
   auto bandsOf = [&](int e, int& first, int& lastBand) {
-    const TDPoint& A = P[static_cast<size_t>(e)];
-    const TDPoint& B = P[static_cast<size_t>(e + 1 < n ? e + 1 : 0)];
-    if (std::isnan(A.y) || std::isnan(B.y) || A.y == B.y) return false;
-    const double low = std::min(A.y, B.y);
-    const double high = std::max(A.y, B.y);
-    first = static_cast<int>(std::lower_bound(FBandEnds.begin(), FBandEnds.end(), low) - FBandEnds.begin());
-    lastBand = static_cast<int>(std::lower_bound(FBandEnds.begin(), FBandEnds.end(), high) - FBandEnds.begin()) - 1;
+    const int a = bandOf[static_cast<size_t>(e)];
+    const int b = bandOf[static_cast<size_t>(e + 1 < n ? e + 1 : 0)];
+    if (a < 0 || b < 0 || a == b) return false;
+    first = std::min(a, b);
+    lastBand = std::max(a, b) - 1;
     return true;
   };
   // The canonical nodes of bands first..lastBand, bottom-up.
