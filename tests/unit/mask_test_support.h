@@ -35,10 +35,10 @@ inline std::vector<TSeg> Chain(const std::vector<TDPoint>& points, double width 
 
 inline TNet& AddNet(TNetList& nets, const std::string& name, const std::vector<TTraceSpec>& traces) {
   auto net = std::make_unique<TNet>(nets.Count() + 1, name);
-  for (const TTraceSpec& spec : traces) {
+  for (const TTraceSpec& wanted : traces) {
     auto trace = std::make_unique<TNetTrace>();
-    trace->SetSelected(spec.Selected);
-    for (const TSeg& s : spec.Segments) {
+    trace->SetSelected(wanted.Selected);
+    for (const TSeg& s : wanted.Segments) {
       auto segment = std::make_unique<TLineSegment>();
       for (const TDPoint& p : s.Points) segment->AppendPoint(p);
       segment->SetWidth(s.Width);
