@@ -206,19 +206,26 @@ int main(int argc, char** argv) {
   state.SwellUnitsIndex = units;  // the warning shows widths in the swell's unit, as the window does
   state.MaskSwell = ConvertUnits(units, state.FileUnitsIndex, TextToFloat(options.SwellText));
 
-  const TOkResult result = RunOk(state, options.Region, ui, options.Ok);
+  // With a preview, the picture is saved before the board: a preview that cannot
+  // be saved must leave the board untouched, or a second run would add its
+  // openings twice.
+  TOkOptions okOptions = options.Ok;
+  const bool savePreviewFirst = !options.Preview.empty() && !okOptions.DryRun;
+  if (savePreviewFirst) okOptions.DryRun = true;
+  const TOkResult result = RunOk(state, options.Region, ui, okOptions);
   if (result.Outcome == TOkOutcome::Declined) return ExitIncompatible;
   if (result.Outcome != TOkOutcome::Written) return ExitSaveFailed;
 
-  if (!options.Preview.empty()) {
-    const std::string svg = PreviewSvg(state, result.SegmentShapes + result.ShapeOpenings);
-    try {
-      SaveAtomically(options.Preview,
-                     [&](std::FILE* file) { return std::fwrite(svg.data(), 1, svg.size(), file) == svg.size(); });
-    } catch (const ECoppervent& error) {
-      std::cerr << error.what() << '\n';
-      return ExitSaveFailed;
+  try {
+    if (!options.Preview.empty()) {
+      const std::string svg = PreviewSvg(state, result.SegmentShapes + result.ShapeOpenings);
+      SaveAtomically(options.Preview, [&](TSaveStream& out) { return out.Put(svg.data(), svg.size()); });
     }
+    if (savePreviewFirst)
+      state.XmlDocument.SaveToFile(options.Ok.OutputPath.empty() ? state.SourceFileName : options.Ok.OutputPath);
+  } catch (const ECoppervent& error) {
+    std::cerr << error.what() << '\n';
+    return ExitSaveFailed;
   }
   if (!options.Quiet) std::cout << Summary(options, state, result) << '\n';
   return ExitDone;

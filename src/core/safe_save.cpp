@@ -43,17 +43,7 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
-// What the writer produced, collected in memory first so that every byte that
-// reaches the disk goes through ops.Write and its failures are seen.
-struct TMemoryStream {
-  char* data = nullptr;
-  size_t size = 0;
-  std::FILE* file = nullptr;
-  ~TMemoryStream() {
-    if (file) std::fclose(file);
-    std::free(data);
-  }
-};
+constexpr size_t SaveBufferSize = size_t{1} << 20;
 
 class TTemporaryFile {
 public:
@@ -114,21 +104,43 @@ TFileSystemOps TFileSystemOps::Default() {
   return ops;
 }
 
-void SaveAtomically(const std::string& path, const std::function<bool(std::FILE*)>& write,
+TSaveStream::TSaveStream(const TFileSystemOps& ops, std::FILE* file) : FOps(ops), FFile(file) {
+  FBuffer.reserve(SaveBufferSize);
+}
+
+bool TSaveStream::Put(const void* data, size_t size) {
+  if (FFailed) return false;
+  const char* bytes = static_cast<const char*>(data);
+  while (size > 0) {
+    const size_t room = SaveBufferSize - FBuffer.size();
+    const size_t part = size < room ? size : room;
+    FBuffer.insert(FBuffer.end(), bytes, bytes + part);
+    bytes += part;
+    size -= part;
+    if (FBuffer.size() == SaveBufferSize && !Drain()) return false;
+  }
+  return true;
+}
+
+bool TSaveStream::Finish() { return !FFailed && Drain(); }
+
+bool TSaveStream::Drain() {
+  if (FBuffer.empty()) return true;
+  errno = 0;
+  if (FOps.Write(FBuffer.data(), FBuffer.size(), FFile) != FBuffer.size()) {
+    FFailed = true;
+    FError = errno;
+    return false;
+  }
+  FBuffer.clear();
+  return true;
+}
+
+void SaveAtomically(const std::string& path, const std::function<bool(TSaveStream&)>& write,
                     const TFileSystemOps& ops) {
   const auto fail = [&](const std::string& what, int error) {
     throw ESaveError("Cannot save \"" + path + "\": " + what + ": " + ErrnoText(error) + ".");
   };
-
-  TMemoryStream memory;
-  memory.file = ::open_memstream(&memory.data, &memory.size);
-  if (!memory.file) fail("out of memory", errno);
-  if (!write(memory.file)) throw ESaveError("Cannot save \"" + path + "\": the document could not be written.");
-  if (std::fclose(memory.file) != 0) {
-    memory.file = nullptr;
-    fail("out of memory", errno);
-  }
-  memory.file = nullptr;
 
   const fs::path target = ResolveTarget(path);
   struct stat original {};
@@ -149,10 +161,10 @@ void SaveAtomically(const std::string& path, const std::function<bool(std::FILE*
     fail("cannot set the permissions", errno);
   }
 
-  errno = 0;
-  if (memory.size > 0 && ops.Write(memory.data, memory.size, temporary.File()) != memory.size) {
-    fail("cannot write \"" + temporary.Path() + "\"", errno);
-  }
+  TSaveStream stream(ops, temporary.File());
+  const bool written = write(stream);
+  if (stream.Failed() || !stream.Finish()) fail("cannot write \"" + temporary.Path() + "\"", stream.Error());
+  if (!written) throw ESaveError("Cannot save \"" + path + "\": the document could not be written.");
   errno = 0;
   if (ops.Flush(temporary.File()) != 0) fail("cannot flush \"" + temporary.Path() + "\" to disk", errno);
   errno = 0;

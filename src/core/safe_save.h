@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace coppervent {
 
@@ -16,11 +17,34 @@ struct TFileSystemOps {
   static TFileSystemOps Default();
 };
 
-// Calls write(file) to produce the new content (file is a stream in memory; every
-// byte then reaches a temporary file next to path through ops.Write), then
-// replaces path with it. write returns false when it could not write everything. Raises
-// ESaveError with a clear message; the original is untouched on every failure.
-void SaveAtomically(const std::string& path, const std::function<bool(std::FILE*)>& write,
+// Where the new content goes: buffered, and every byte reaches the temporary
+// file through ops.Write, so a failing write is seen and large boards are never
+// held twice in memory.
+class TSaveStream {
+public:
+  TSaveStream(const TFileSystemOps& ops, std::FILE* file);
+  // false once anything has failed; later calls write nothing.
+  bool Put(const void* data, size_t size);
+  // Writes what is still buffered.
+  bool Finish();
+  bool Failed() const { return FFailed; }
+  int Error() const { return FError; }
+
+private:
+  bool Drain();
+
+  const TFileSystemOps& FOps;
+  std::FILE* FFile;
+  std::vector<char> FBuffer;
+  bool FFailed = false;
+  int FError = 0;
+};
+
+// Calls write(stream) to produce the new content into a temporary file next to
+// path, then replaces path with it. write returns false when it could not write
+// everything. Raises ESaveError with a clear message; the original is untouched
+// on every failure.
+void SaveAtomically(const std::string& path, const std::function<bool(TSaveStream&)>& write,
                     const TFileSystemOps& ops = TFileSystemOps::Default());
 
 }  // namespace coppervent

@@ -146,17 +146,13 @@ std::string ReadRaw(const std::string& fileName) {
   return raw;
 }
 
-class TFileWriter final : public pugi::xml_writer {
+class TStreamWriter final : public pugi::xml_writer {
 public:
-  explicit TFileWriter(std::FILE* file) : FFile(file) {}
-  void write(const void* data, size_t size) override {
-    if (FOk && std::fwrite(data, 1, size, FFile) != size) FOk = false;
-  }
-  bool Ok() const { return FOk; }
+  explicit TStreamWriter(TSaveStream& stream) : FStream(stream) {}
+  void write(const void* data, size_t size) override { FStream.Put(data, size); }
 
 private:
-  std::FILE* FFile;
-  bool FOk = true;
+  TSaveStream& FStream;
 };
 
 }  // namespace
@@ -215,10 +211,10 @@ void TXmlDocument::SaveToFile(const std::string& fileName) const {
   if (!d.Active) throw ESaveError("Cannot save \"" + fileName + "\": the document is not loaded.");
   unsigned flags = SaveFlags | (d.HadBom ? pugi::format_write_bom : 0u);
   if (DeeperThan(d.Document, MaxIndentedDepth)) flags = (flags & ~pugi::format_indent) | pugi::format_raw;
-  SaveAtomically(fileName, [&](std::FILE* file) {
-    TFileWriter writer(file);
+  SaveAtomically(fileName, [&](TSaveStream& stream) {
+    TStreamWriter writer(stream);
     d.Document.save(writer, "  ", flags, d.Encoding);
-    return writer.Ok();
+    return !stream.Failed();
   });
 }
 

@@ -230,6 +230,18 @@ TEST_F(CliTest, AFailedSaveExitsOneAndLeavesTheBoard) {
   EXPECT_EQ(ReadFile(Dir / "blocked"), "not a folder");
 }
 
+// The picture is saved first: were the board saved before a preview that then
+// fails, running the command again would add every opening a second time.
+TEST_F(CliTest, APreviewThatCannotBeSavedLeavesTheBoard) {
+  const fs::path board = Copy("regions.xml");
+  const std::string before = ReadFile(board);
+  std::ofstream(Dir / "blocked") << "not a folder";
+  const TRun run = Run({"--preview", (Dir / "blocked" / "p.svg").string(), board.string()});
+  EXPECT_EQ(run.Code, 1);
+  EXPECT_NE(run.Err.find("Cannot"), std::string::npos) << run.Err;
+  EXPECT_EQ(ReadFile(board), before);
+}
+
 TEST_F(CliTest, ASymlinkedBoardKeepsItsLink) {
   const fs::path board = Copy("regions.xml");
   const fs::path link = Dir / "link.xml";

@@ -98,8 +98,8 @@ protected:
   std::string Original;
 };
 
-std::function<bool(std::FILE*)> Writing(const std::string& text) {
-  return [text](std::FILE* file) { return std::fwrite(text.data(), 1, text.size(), file) == text.size(); };
+std::function<bool(TSaveStream&)> Writing(const std::string& text) {
+  return [text](TSaveStream& out) { return out.Put(text.data(), text.size()); };
 }
 
 // The disk fills up after `room` bytes: those reach the temporary file for real,

@@ -36,8 +36,8 @@ protected:
     out << in.rdbuf();
     return out.str();
   }
-  static std::function<bool(std::FILE*)> Writing(const std::string& text) {
-    return [text](std::FILE* file) { return std::fwrite(text.data(), 1, text.size(), file) == text.size(); };
+  static std::function<bool(TSaveStream&)> Writing(const std::string& text) {
+    return [text](TSaveStream& out) { return out.Put(text.data(), text.size()); };
   }
   static size_t Entries(const fs::path& dir) {
     return static_cast<size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
@@ -71,9 +71,9 @@ TEST_F(SafeSaveTest, EveryFailureLeavesTheOriginalAndNoTemporaryFile) {
   struct Case {
     const char* name;
     TFileSystemOps ops;
-    std::function<bool(std::FILE*)> write;
+    std::function<bool(TSaveStream&)> write;
   } const cases[] = {
-      {"the document cannot be written", TFileSystemOps::Default(), [](std::FILE*) { return false; }},
+      {"the document cannot be written", TFileSystemOps::Default(), [](TSaveStream&) { return false; }},
       {"a short write",
        failing([](TFileSystemOps& o) {
          o.Write = [](const void*, size_t size, std::FILE*) {
