@@ -134,13 +134,15 @@ std::string FloatToFileText(double x) {
   if (x == 0) return "0";
 
   // 15 significant digits, rounded to nearest: d.dddddddddddddde+XX
+  // (to_chars: exact rounding like printf, without the locale and much faster).
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.14e", std::abs(x));
+  const auto written = std::to_chars(buf, buf + sizeof buf, std::abs(x), std::chars_format::scientific, 14);
   std::string digits;
   const char* c = buf;
   for (; *c != 'e'; ++c)
     if (IsDigit(*c)) digits += *c;
-  const int exp10 = std::atoi(c + 1);
+  int exp10 = 0;
+  std::from_chars(c + (c[1] == '+' ? 2 : 1), written.ptr, exp10);
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
 
   const int k = exp10 + 1;
