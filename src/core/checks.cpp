@@ -35,7 +35,16 @@ bool SegmentOpeningFinite(const TLineSegment& segment, double maskSwell) {
 }
 
 bool ShapeOpeningFinite(const TShapeBase& shape, double maskSwell) {
-  return PiecesFinite(shape.SplitToShapes(maskSwell));
+  // Splitting moves points by at most a few thousand swells (the sharpest mitre)
+  // and widens lines by twice the swell, so moderate numbers cannot overflow:
+  // only the rare extreme shape is split to find out (a polygon's split is an
+  // offset, as costly as writing it).
+  constexpr double Moderate = 1e300;
+  const auto moderate = [](double v) { return std::abs(v) < Moderate; };
+  const bool bounded = moderate(maskSwell) && (shape.IsFilled() || moderate(shape.LineWidth())) &&
+                       std::all_of(shape.Points().begin(), shape.Points().end(),
+                                   [&](const TDPoint& p) { return moderate(p.x) && moderate(p.y); });
+  return bounded || PiecesFinite(shape.SplitToShapes(maskSwell));
 }
 
 bool PiecesFinite(const TShapeList& pieces) {
