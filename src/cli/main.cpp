@@ -8,6 +8,7 @@
 #include <iostream>
 #include <string>
 
+#include "allocator.h"
 #include "errors.h"
 #include "plugin.h"
 #include "preview.h"
@@ -197,6 +198,7 @@ int main(int argc, char** argv) {
   TOptions options;
   bool stop = false;
   if (const int code = ParseOptions(argc, argv, options, stop); code != ExitDone || stop) return code;
+  PrepareAllocatorForLargeBoards();
 
   TConsoleUserInterface ui(options.Yes);
   TProgramState state;

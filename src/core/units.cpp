@@ -128,49 +128,60 @@ double TextToFloat(std::string_view text, const TFormatSettings& settings) {
   return value;
 }
 
-std::string FloatToFileText(double x) {
-  if (std::isnan(x)) return "NAN";
-  if (std::isinf(x)) return x > 0 ? "INF" : "-INF";
-  if (x == 0) return "0";
+TNumberText::TNumberText(double x) {
+  char* out = FText;
+  const auto put = [&](std::string_view text) {
+    for (char ch : text) *out++ = ch;
+  };
+  if (std::isnan(x)) {
+    put("NAN");
+  } else if (std::isinf(x)) {
+    put(x > 0 ? "INF" : "-INF");
+  } else if (x == 0) {
+    put("0");
+  } else {
+    // 15 significant digits, rounded to nearest: d.dddddddddddddde+XX
+    // (to_chars: exact rounding like printf, without the locale and much faster).
+    char buf[48];
+    const auto written = std::to_chars(buf, buf + sizeof buf, std::abs(x), std::chars_format::scientific, 14);
+    char digits[16];
+    int m = 0;
+    const char* c = buf;
+    for (; *c != 'e'; ++c)
+      if (IsDigit(*c)) digits[m++] = *c;
+    int exp10 = 0;
+    std::from_chars(c + (c[1] == '+' ? 2 : 1), written.ptr, exp10);
+    while (m > 1 && digits[m - 1] == '0') --m;
+    const std::string_view significant(digits, static_cast<size_t>(m));
 
-  // 15 significant digits, rounded to nearest: d.dddddddddddddde+XX
-  // (to_chars: exact rounding like printf, without the locale and much faster).
-  char buf[64];
-  const auto written = std::to_chars(buf, buf + sizeof buf, std::abs(x), std::chars_format::scientific, 14);
-  std::string digits;
-  const char* c = buf;
-  for (; *c != 'e'; ++c)
-    if (IsDigit(*c)) digits += *c;
-  int exp10 = 0;
-  std::from_chars(c + (c[1] == '+' ? 2 : 1), written.ptr, exp10);
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-
-  const int k = exp10 + 1;
-  std::string out = x < 0 ? "-" : "";
-  if (k >= 16 || k <= -4) {
-    out += digits[0];
-    if (digits.size() > 1) out += '.' + digits.substr(1);
-    out += 'E';
-    out += std::to_string(k - 1);
-    return out;
+    const int k = exp10 + 1;
+    if (x < 0) put("-");
+    if (k >= 16 || k <= -4) {
+      put(significant.substr(0, 1));
+      if (m > 1) {
+        put(".");
+        put(significant.substr(1));
+      }
+      put("E");
+      out = std::to_chars(out, FText + sizeof FText, k - 1).ptr;
+    } else if (k <= 0) {
+      put("0.");
+      for (int i = 0; i < -k; ++i) put("0");
+      put(significant);
+    } else if (m <= k) {
+      put(significant);
+      for (int i = m; i < k; ++i) put("0");
+    } else {
+      put(significant.substr(0, static_cast<size_t>(k)));
+      put(".");
+      put(significant.substr(static_cast<size_t>(k)));
+    }
   }
-  const int m = static_cast<int>(digits.size());
-  if (k <= 0) {
-    out += "0.";
-    out.append(static_cast<size_t>(-k), '0');
-    out += digits;
-    return out;
-  }
-  if (m <= k) {
-    out += digits;
-    out.append(static_cast<size_t>(k - m), '0');
-    return out;
-  }
-  out += digits.substr(0, static_cast<size_t>(k));
-  out += '.';
-  out += digits.substr(static_cast<size_t>(k));
-  return out;
+  FLength = static_cast<size_t>(out - FText);
+  *out = '\0';
 }
+
+std::string FloatToFileText(double x) { return std::string(TNumberText(x).View()); }
 
 std::string FloatToDisplayText(double x) {
   std::string text = FloatToFileText(x);

@@ -31,6 +31,18 @@ double ConvertUnits(int from, int to, double x);
 double TextToFloat(std::string_view text, const TFormatSettings& settings = {});
 // 15 significant digits, no trailing zeros; scientific below 1e-4 or from 1e15 on.
 std::string FloatToFileText(double x);
+
+// The same text in a buffer of its own, for the writers' millions of numbers.
+class TNumberText {
+public:
+  explicit TNumberText(double x);
+  const char* c_str() const { return FText; }
+  std::string_view View() const { return {FText, FLength}; }
+
+private:
+  char FText[32];  // "-d.ddddddddddddddE-308" and the terminator fit
+  size_t FLength = 0;
+};
 // FloatToFileText with ',' as decimal separator.
 std::string FloatToDisplayText(double x);
 // The attribute's value, empty when there is none.

@@ -1,6 +1,6 @@
 // Appends the mask openings to the re-read document: one Shape per segment,
 // straight continuations joined into "PolyLine" runs, then the openings of the
-// selected shapes. Every number goes through FloatToFileText.
+// selected shapes. Every number goes through the file's number text (TNumberText).
 #include "writer.h"
 
 #include <algorithm>
@@ -27,8 +27,8 @@ const char* MaskLayerText(TSolderMaskLayer layer) {
 }
 
 void SetPointAttributes(pugi::xml_node element, const TDPoint& point) {
-  element.append_attribute("X").set_value(FloatToFileText(point.x).c_str());
-  element.append_attribute("Y").set_value(FloatToFileText(point.y).c_str());
+  element.append_attribute("X").set_value(TNumberText(point.x).c_str());
+  element.append_attribute("Y").set_value(TNumberText(point.y).c_str());
 }
 
 // The Shape element that later segments of the trace may join, with the
@@ -120,7 +120,7 @@ bool SamePoint(const TDPoint& A, const TDPoint& B, double tolerance) {
 void WriteSegmentShape(pugi::xml_node& shape, const TLineSegment& segment, const TLineSegment*& reference,
                        double maskSwell) {
   shape.append_attribute("Type").set_value(segment.Arc() ? "Arc" : "Line");
-  shape.append_attribute("LineWidth").set_value(FloatToFileText(segment.Width() + 2 * maskSwell).c_str());
+  shape.append_attribute("LineWidth").set_value(TNumberText(segment.Width() + 2 * maskSwell).c_str());
   if (const char* layer = MaskLayerText(segment.Layer())) shape.append_attribute("Layer").set_value(layer);
   pugi::xml_node points = shape.append_child("Points");
   const char* pointName = segment.Arc() ? "Item" : "Point";
@@ -166,7 +166,7 @@ int WriteShapeOpenings(TProgramState& state) {
 
 void WriteShape(pugi::xml_node& shape, const TShapeBase& T) {
   shape.append_attribute("Type").set_value(ShapeTypeName(T.ShapeType()));
-  if (!T.IsFilled()) shape.append_attribute("LineWidth").set_value(FloatToFileText(T.LineWidth()).c_str());
+  if (!T.IsFilled()) shape.append_attribute("LineWidth").set_value(TNumberText(T.LineWidth()).c_str());
   if (const char* layer = MaskLayerText(T.Layer())) shape.append_attribute("Layer").set_value(layer);
   pugi::xml_node points = shape.append_child("Points");
   for (const TDPoint& point : T.Points()) SetPointAttributes(points.append_child("Point"), point);

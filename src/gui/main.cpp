@@ -2,10 +2,12 @@
 #include <QApplication>
 #include <QStringList>
 
+#include "allocator.h"
 #include "form_look.h"
 #include "main_window.h"
 
 int main(int argc, char* argv[]) {
+  coppervent::PrepareAllocatorForLargeBoards();
   QApplication app(argc, argv);
   QApplication::setWindowIcon(coppervent::AppIcon());
   const QStringList arguments = QCoreApplication::arguments();
