@@ -88,14 +88,7 @@ bool TDPoint::IsInPoly(const TDPointList& poly, bool onVertex) const {
   }
   int w = 0;
   for (int i = 0; i < n; ++i) {
-    const TDPoint& A = poly[static_cast<size_t>(i)];
-    const TDPoint& B = poly[static_cast<size_t>(i + 1 < n ? i + 1 : 0)];
-    const double s = (B.x - A.x) * (y - A.y) - (x - A.x) * (B.y - A.y);
-    if (A.y <= y) {
-      if (B.y > y && s > 0) ++w;
-    } else {
-      if (B.y <= y && s < 0) --w;
-    }
+    w += WindingStep(poly[static_cast<size_t>(i)], poly[static_cast<size_t>(i + 1 < n ? i + 1 : 0)], *this);
   }
   return w != 0;
 }

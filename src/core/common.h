@@ -56,6 +56,15 @@ TDPoint operator/(const TDPoint& p, double s);
 bool operator==(const TDPoint& a, const TDPoint& b);
 bool operator!=(const TDPoint& a, const TDPoint& b);
 
+// One edge A->B's share of the winding number around P: +1 crossing upwards
+// with P on its left, -1 crossing downwards with P on its right, else 0. Every
+// point-in-polygon test uses this one rule, so indexed searches agree exactly.
+inline int WindingStep(const TDPoint& A, const TDPoint& B, const TDPoint& P) {
+  const double s = (B.x - A.x) * (P.y - A.y) - (P.x - A.x) * (B.y - A.y);
+  if (A.y <= P.y) return B.y > P.y && s > 0 ? 1 : 0;
+  return B.y <= P.y && s < 0 ? -1 : 0;
+}
+
 // Moves b by whole turns so that it lies within pi of a (a half turn rounds to even).
 void AlignAngle(double a, double& b);
 // X is the crossing of the lines p1p2 and p3p4; true only when it lies on both segments.

@@ -126,15 +126,8 @@ int TRingSideIndex::Winding(const TDPoint& probe) const {
   for (int node = band + FLeaves; node >= 1; node >>= 1) {
     for (int k = FNodeFirst[static_cast<size_t>(node)]; k < FNodeFirst[static_cast<size_t>(node + 1)]; ++k) {
       const int i = FEdges[static_cast<size_t>(k)];
-      // The winding rule of TDPoint::IsInPoly, expression for expression.
-      const TDPoint& A = FRing[static_cast<size_t>(i)];
-      const TDPoint& B = FRing[static_cast<size_t>(i + 1 < n ? i + 1 : 0)];
-      const double s = (B.x - A.x) * (y - A.y) - (x - A.x) * (B.y - A.y);
-      if (A.y <= y) {
-        if (B.y > y && s > 0) ++w;
-      } else {
-        if (B.y <= y && s < 0) --w;
-      }
+      // The winding rule of TDPoint::IsInPoly itself.
+      w += WindingStep(FRing[static_cast<size_t>(i)], FRing[static_cast<size_t>(i + 1 < n ? i + 1 : 0)], {x, y});
     }
   }
   return w;
