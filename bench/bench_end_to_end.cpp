@@ -8,6 +8,10 @@
 // best wall time and the peak memory (ru_maxrss) of each, and their ratios. The
 // CLI parses the file twice (once to read the board, once to write into it),
 // so about two load-and-saves is the floor.
+//
+// When the CLI is built with mimalloc on huge pages, the bare load and save also
+// runs a second time under that allocator (preloaded), so the ratio can be read
+// both against plain pugixml and against pugixml given the same allocator.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,7 +33,7 @@ struct TRun {
   int ExitCode = -1;
 };
 
-TRun RunChild(const std::vector<std::string>& command) {
+TRun RunChild(const std::vector<std::string>& command, const std::vector<std::string>& extraEnvironment = {}) {
   std::vector<char*> argv;
   for (const std::string& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
@@ -40,6 +44,7 @@ TRun RunChild(const std::vector<std::string>& command) {
     std::exit(1);
   }
   if (pid == 0) {
+    for (const std::string& setting : extraEnvironment) putenv(const_cast<char*>(setting.c_str()));
     execv(argv[0], argv.data());
     std::perror(argv[0]);
     _exit(127);
@@ -105,22 +110,37 @@ int main(int argc, char** argv) {
   std::vector<std::string> cliCommand = {cli, board, "-o", cliOut};
   cliCommand.insert(cliCommand.end(), cliOptions.begin(), cliOptions.end());
 
+  const std::vector<std::string> bareCommand = {self, "--bare-load-save", board, bareOut};
+#ifdef COPPERVENT_ALLOCATOR_PRELOAD
+  const std::vector<std::string> sameAllocator = {"LD_PRELOAD=" COPPERVENT_ALLOCATOR_PRELOAD, "MIMALLOC_LARGE_OS_PAGES=1"};
+#endif
+  auto keepBest = [](TRun& best, const TRun& run) {
+    best.Seconds = std::min(best.Seconds, run.Seconds);
+    best.PeakKb = std::max(best.PeakKb, run.PeakKb);
+  };
   TRun bestBare;
+  TRun bestBareSame;
   TRun bestCli;
-  bestBare.Seconds = bestCli.Seconds = 1e300;
+  bestBare.Seconds = bestBareSame.Seconds = bestCli.Seconds = 1e300;
   for (int r = 0; r < runs; ++r) {
-    // Alternate, so that neither always finds the file in a warmer cache.
-    const TRun bare = RunChild({self, "--bare-load-save", board, bareOut});
+    // Alternate, so that none always finds the file in a warmer cache.
+    const TRun bare = RunChild(bareCommand);
     const TRun run = RunChild(cliCommand);
     if (bare.ExitCode != 0 || run.ExitCode != 0) {
       std::fprintf(stderr, "a run failed: bare load+save exit %d, coppervent-cli exit %d\n", bare.ExitCode,
                    run.ExitCode);
       return 1;
     }
-    if (bare.Seconds < bestBare.Seconds) bestBare.Seconds = bare.Seconds;
-    if (run.Seconds < bestCli.Seconds) bestCli.Seconds = run.Seconds;
-    bestBare.PeakKb = std::max(bestBare.PeakKb, bare.PeakKb);
-    bestCli.PeakKb = std::max(bestCli.PeakKb, run.PeakKb);
+    keepBest(bestBare, bare);
+    keepBest(bestCli, run);
+#ifdef COPPERVENT_ALLOCATOR_PRELOAD
+    const TRun bareSame = RunChild(bareCommand, sameAllocator);
+    if (bareSame.ExitCode != 0) {
+      std::fprintf(stderr, "a run failed: bare load+save under mimalloc exit %d\n", bareSame.ExitCode);
+      return 1;
+    }
+    keepBest(bestBareSame, bareSame);
+#endif
   }
 
   const double inSize = static_cast<double>(std::filesystem::file_size(board));
@@ -131,6 +151,12 @@ int main(int argc, char** argv) {
   std::printf("coppervent-cli    %8.3f s  %8.1f MB peak\n", bestCli.Seconds, bestCli.PeakKb / 1024.0);
   std::printf("ratio             %8.2fx    %8.2fx\n", bestCli.Seconds / bestBare.Seconds,
               static_cast<double>(bestCli.PeakKb) / static_cast<double>(bestBare.PeakKb));
+#ifdef COPPERVENT_ALLOCATOR_PRELOAD
+  std::printf("pugixml load+save, same allocator as the CLI (mimalloc, huge pages)\n");
+  std::printf("                  %8.3f s  %8.1f MB peak\n", bestBareSame.Seconds, bestBareSame.PeakKb / 1024.0);
+  std::printf("ratio             %8.2fx    %8.2fx\n", bestCli.Seconds / bestBareSame.Seconds,
+              static_cast<double>(bestCli.PeakKb) / static_cast<double>(bestBareSame.PeakKb));
+#endif
   std::filesystem::remove(bareOut);
   std::filesystem::remove(cliOut);
   return 0;

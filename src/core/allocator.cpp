@@ -1,13 +1,21 @@
 #include "allocator.h"
 
-#if defined(__GLIBC__)
+#if defined(COPPERVENT_WITH_MIMALLOC)
+#include <mimalloc.h>
+#elif defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
 namespace coppervent {
 
 void PrepareAllocatorForLargeBoards() {
-#if defined(__GLIBC__)
+#if defined(COPPERVENT_WITH_MIMALLOC)
+  // A large board puts a gigabyte of small nodes and attributes in memory. On
+  // 4 KiB pages the kernel's page faults take more time than parsing, reading
+  // and writing together; on 2 MiB pages (transparent huge pages, asked for with
+  // madvise) they all but vanish. Where the system has none, this changes nothing.
+  mi_option_set_enabled(mi_option_large_os_pages, true);
+#elif defined(__GLIBC__)
   // The run drops the parsed board after reading and parses the file again at
   // "OK". glibc hands large blocks (the file buffer, big node pages) back to the
   // system when they are freed, so the second parse faults every page in anew,
