@@ -3,6 +3,7 @@
 #include "plugin.h"
 
 #include <exception>
+#include <future>
 
 #include "checks.h"
 #include "reader.h"
@@ -64,9 +65,13 @@ TOkResult RunOk(TProgramState& state, int regionIndex, IUserInterface& ui, const
     result.ExcludedShapes = static_cast<int>(state.IncorrectShapes.size());
     SetListedItemsWritable(state, false);
     try {
+      // The openings of the shapes depend on the board model alone, and offsetting
+      // a large polygon takes as long as parsing the file: both go on at once.
+      // (On an exception the future waits for its task before it is dropped.)
+      auto openings = std::async(std::launch::async, [&state] { return SplitShapeOpenings(state); });
       state.XmlDocument.SetActive(true);
       result.SegmentShapes = WriteRegion(state, regionIndex);
-      result.ShapeOpenings = WriteShapeOpenings(state);
+      result.ShapeOpenings = AppendShapeOpenings(state, openings.get());
       if (!options.DryRun) {
         state.XmlDocument.SaveToFile(options.OutputPath.empty() ? state.SourceFileName : options.OutputPath);
       }

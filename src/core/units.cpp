@@ -1,5 +1,6 @@
 #include "units.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -49,63 +50,73 @@ double ConvertUnits(int from, int to, double x) {
 
 double TextToFloat(std::string_view text, const TFormatSettings& settings) {
   if (text.empty()) return FailedNumber();
-  std::string s(text);
-  for (char& c : s)
-    if (c == ',' || c == '.') c = settings.DecimalSeparator;
+  // Both ',' and '.' stand for the decimal separator of the settings.
+  const auto at = [&](size_t k) {
+    const char c = text[k];
+    return c == ',' || c == '.' ? settings.DecimalSeparator : c;
+  };
 
   size_t i = 0;
-  const size_t n = s.size();
-  while (i < n && s[i] == ' ') ++i;
-  size_t end = n;
-  while (end > i && s[end - 1] == ' ') --end;
+  size_t end = text.size();
+  while (i < end && at(i) == ' ') ++i;
+  while (end > i && at(end - 1) == ' ') --end;
 
   // Check the grammar ourselves; from_chars would accept a prefix or "inf"/"nan".
-  std::string number;
+  // The number is rebuilt in from_chars' own syntax, never longer than the text;
+  // boards hold millions of numbers, so short ones stay off the heap.
+  char onStack[64];
+  std::string onHeap;
+  char* number = onStack;
+  if (end - i > sizeof onStack) {
+    onHeap.resize(end - i);
+    number = onHeap.data();
+  }
+  size_t length = 0;
   size_t p = i;
   bool negative = false;
-  if (p < end && (s[p] == '+' || s[p] == '-')) {
-    negative = s[p] == '-';
-    if (negative) number += '-';
+  if (p < end && (at(p) == '+' || at(p) == '-')) {
+    negative = at(p) == '-';
+    if (negative) number[length++] = '-';
     ++p;
   }
   size_t intDigits = 0;
   size_t significantIntDigits = 0;
-  while (p < end && IsDigit(s[p])) {
-    if (significantIntDigits > 0 || s[p] != '0') ++significantIntDigits;
-    number += s[p++];
+  while (p < end && IsDigit(at(p))) {
+    if (significantIntDigits > 0 || at(p) != '0') ++significantIntDigits;
+    number[length++] = at(p++);
     ++intDigits;
   }
   size_t fracDigits = 0;
   size_t leadingFracZeros = 0;
   bool fracNonZero = false;
-  if (p < end && s[p] == settings.DecimalSeparator) {
-    number += '.';
+  if (p < end && at(p) == settings.DecimalSeparator) {
+    number[length++] = '.';
     ++p;
-    while (p < end && IsDigit(s[p])) {
+    while (p < end && IsDigit(at(p))) {
       if (!fracNonZero) {
-        if (s[p] == '0')
+        if (at(p) == '0')
           ++leadingFracZeros;
         else
           fracNonZero = true;
       }
-      number += s[p++];
+      number[length++] = at(p++);
       ++fracDigits;
     }
   }
   if (intDigits + fracDigits == 0) return FailedNumber();
   long long exponent = 0;
-  if (p < end && (s[p] == 'e' || s[p] == 'E')) {
-    number += 'e';
+  if (p < end && (at(p) == 'e' || at(p) == 'E')) {
+    number[length++] = 'e';
     ++p;
     bool expNegative = false;
-    if (p < end && (s[p] == '+' || s[p] == '-')) {
-      expNegative = s[p] == '-';
-      number += s[p++];
+    if (p < end && (at(p) == '+' || at(p) == '-')) {
+      expNegative = at(p) == '-';
+      number[length++] = at(p++);
     }
     size_t expDigits = 0;
-    while (p < end && IsDigit(s[p])) {
-      if (exponent < 100000000) exponent = exponent * 10 + (s[p] - '0');
-      number += s[p++];
+    while (p < end && IsDigit(at(p))) {
+      if (exponent < 100000000) exponent = exponent * 10 + (at(p) - '0');
+      number[length++] = at(p++);
       ++expDigits;
     }
     if (expDigits == 0) return FailedNumber();
@@ -114,7 +125,7 @@ double TextToFloat(std::string_view text, const TFormatSettings& settings) {
   if (p != end) return FailedNumber();
 
   double value = 0;
-  const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+  const auto result = std::from_chars(number, number + length, value);
   if (result.ec == std::errc::result_out_of_range) {
     // Tell overflow from underflow by the decimal magnitude of the text.
     const long long magnitude = significantIntDigits > 0
@@ -123,10 +134,53 @@ double TextToFloat(std::string_view text, const TFormatSettings& settings) {
     if (magnitude > 0) return FailedNumber();
     return negative ? -0.0 : 0.0;
   }
-  if (result.ec != std::errc() || result.ptr != number.data() + number.size()) return FailedNumber();
+  if (result.ec != std::errc() || result.ptr != number + length) return FailedNumber();
   if (std::abs(value) > LargestNumber) return FailedNumber();
   return value;
 }
+
+namespace number_text_detail {
+
+namespace {
+
+// The digits of a to_chars scientific text "d.ddde+XX", trailing zeros dropped.
+int SplitScientific(const char* text, const char* end, char* digits, int& exp10) {
+  int m = 0;
+  const char* c = text;
+  for (; *c != 'e'; ++c)
+    if (IsDigit(*c)) digits[m++] = *c;
+  std::from_chars(c + (c[1] == '+' ? 2 : 1), end, exp10);
+  while (m > 1 && digits[m - 1] == '0') --m;
+  return m;
+}
+
+}  // namespace
+
+int SignificantDigitsPlain(double ax, char* digits, int& exp10) {
+  // Rounded to nearest at 15 digits, exactly as printf would.
+  char buf[48];
+  const auto written = std::to_chars(buf, buf + sizeof buf, ax, std::chars_format::scientific, 14);
+  return SplitScientific(buf, written.ptr, digits, exp10);
+}
+
+int SignificantDigits(double ax, char* digits, int& exp10) {
+  // The shortest text that reads back as ax is much faster to find. When it has
+  // 15 digits or fewer it is the 15-digit rounding too: it lies on the 15-digit
+  // grid, and ax is within half an ulp of it, far less than half a grid step.
+  // Subnormals have too few bits for that.
+  if (ax < std::numeric_limits<double>::min()) return SignificantDigitsPlain(ax, digits, exp10);
+  char buf[48];
+  const auto written = std::to_chars(buf, buf + sizeof buf, ax, std::chars_format::scientific);
+  char shortest[17];
+  int shortestExp10 = 0;
+  const int m = SplitScientific(buf, written.ptr, shortest, shortestExp10);
+  if (m > 15) return SignificantDigitsPlain(ax, digits, exp10);
+  std::copy(shortest, shortest + m, digits);
+  exp10 = shortestExp10;
+  return m;
+}
+
+}  // namespace number_text_detail
 
 TNumberText::TNumberText(double x) {
   char* out = FText;
@@ -140,18 +194,9 @@ TNumberText::TNumberText(double x) {
   } else if (x == 0) {
     put("0");
   } else {
-    // 15 significant digits, rounded to nearest: d.dddddddddddddde+XX
-    // (to_chars: exact rounding like printf, without the locale and much faster).
-    char buf[48];
-    const auto written = std::to_chars(buf, buf + sizeof buf, std::abs(x), std::chars_format::scientific, 14);
-    char digits[16];
-    int m = 0;
-    const char* c = buf;
-    for (; *c != 'e'; ++c)
-      if (IsDigit(*c)) digits[m++] = *c;
+    char digits[17];
     int exp10 = 0;
-    std::from_chars(c + (c[1] == '+' ? 2 : 1), written.ptr, exp10);
-    while (m > 1 && digits[m - 1] == '0') --m;
+    const int m = number_text_detail::SignificantDigits(std::abs(x), digits, exp10);
     const std::string_view significant(digits, static_cast<size_t>(m));
 
     const int k = exp10 + 1;

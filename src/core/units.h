@@ -32,6 +32,14 @@ double TextToFloat(std::string_view text, const TFormatSettings& settings = {});
 // 15 significant digits, no trailing zeros; scientific below 1e-4 or from 1e15 on.
 std::string FloatToFileText(double x);
 
+namespace number_text_detail {
+// The significant digits of ax > 0 rounded to 15, trailing zeros dropped, into
+// digits (room for 17); exp10 is the power of ten of the first. Plain is the
+// straightforward way, kept as the reference for the fast one.
+int SignificantDigits(double ax, char* digits, int& exp10);
+int SignificantDigitsPlain(double ax, char* digits, int& exp10);
+}  // namespace number_text_detail
+
 // The same text in a buffer of its own, for the writers' millions of numbers.
 class TNumberText {
 public:

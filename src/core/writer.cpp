@@ -147,14 +147,22 @@ int WriteSelectedSegments(TProgramState& state) { return WriteRegion(state, riSe
 int WriteSelectedTraces(TProgramState& state) { return WriteRegion(state, riSelectedTraces); }
 int WriteSelectedNets(TProgramState& state) { return WriteRegion(state, riSelectedNets); }
 
-int WriteShapeOpenings(TProgramState& state) {
-  pugi::xml_node shapes = FindShapesNode(state.XmlDocument.Document());
-  int written = 0;
+TShapeOpenings SplitShapeOpenings(const TProgramState& state) {
+  TShapeOpenings openings;
   for (const auto& shape : state.ShapeList) {
     if (!shape->Enabled()) continue;
-    const TShapeList pieces = shape->SplitToShapes(state.MaskSwell);
+    TShapeList pieces = shape->SplitToShapes(state.MaskSwell);
     // The check lists such shapes; this keeps "NAN" out of the file whoever calls.
     if (!PiecesFinite(pieces)) continue;
+    openings.push_back(std::move(pieces));
+  }
+  return openings;
+}
+
+int AppendShapeOpenings(TProgramState& state, const TShapeOpenings& openings) {
+  pugi::xml_node shapes = FindShapesNode(state.XmlDocument.Document());
+  int written = 0;
+  for (const TShapeList& pieces : openings) {
     for (const auto& piece : pieces) {
       pugi::xml_node element = shapes.append_child("Shape");
       WriteShape(element, *piece);
@@ -163,6 +171,8 @@ int WriteShapeOpenings(TProgramState& state) {
   }
   return written;
 }
+
+int WriteShapeOpenings(TProgramState& state) { return AppendShapeOpenings(state, SplitShapeOpenings(state)); }
 
 void WriteShape(pugi::xml_node& shape, const TShapeBase& T) {
   shape.append_attribute("Type").set_value(ShapeTypeName(T.ShapeType()));

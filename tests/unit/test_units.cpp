@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
+#include <string_view>
+#include <vector>
 #include <pugixml.hpp>
 
 #include "units.h"
@@ -90,6 +93,38 @@ TEST(FloatToFileText, RoundTripsThroughTextToFloatAtFifteenDigits) {
     const double back = TextToFloat(FloatToFileText(v));
     EXPECT_NEAR(back, v, std::abs(v) * 1e-14) << v;
     EXPECT_EQ(FloatToFileText(back), FloatToFileText(v));
+  }
+}
+
+// The fast digits (from the shortest text) against the plain 15-digit rounding,
+// over doubles of every magnitude and over the short decimals boards are made of.
+TEST(FloatToFileText, FastDigitsMatchThePlainRounding) {
+  std::mt19937_64 random(20261214);
+  std::vector<double> values = {1.0, 0.1, 0.3, 9.999999999999999, 999999999999999.0, 9999999999999999.0,
+                                0.99999999999999994, 1e-300, 4.9e-324, 2.2250738585072014e-308, 1.7e308,
+                                123456789012345.0, 1234567890123456.0, 0.30000000000000004};
+  std::uniform_int_distribution<int> digitsOf(1, 17);
+  std::uniform_int_distribution<int> exponentOf(-30, 30);
+  for (int i = 0; i < 200000; ++i) {
+    // Any bit pattern of a finite positive double.
+    double any = std::bit_cast<double>(random() >> 1);
+    if (std::isfinite(any) && any > 0) values.push_back(any);
+    // A decimal of 1 to 17 digits, as a file or a computation would hold it.
+    const int digits = digitsOf(random);
+    uint64_t mantissa = random() % 100000000000000000ULL;
+    for (int d = 17; d > digits; --d) mantissa /= 10;
+    if (mantissa == 0) mantissa = 1;
+    values.push_back(static_cast<double>(mantissa) * std::pow(10.0, exponentOf(random)));
+  }
+  for (double v : values) {
+    char fast[17];
+    char plain[17];
+    int fastExp = 0;
+    int plainExp = 0;
+    const int m = number_text_detail::SignificantDigits(v, fast, fastExp);
+    const int n = number_text_detail::SignificantDigitsPlain(v, plain, plainExp);
+    ASSERT_EQ(std::string_view(fast, m), std::string_view(plain, n)) << std::hexfloat << v;
+    ASSERT_EQ(fastExp, plainExp) << std::hexfloat << v;
   }
 }
 
