@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <pugixml.hpp>
 
 #include "checks.h"
@@ -26,9 +27,55 @@ const char* MaskLayerText(TSolderMaskLayer layer) {
   return nullptr;
 }
 
+// The elements and attributes the writers add, parsed once into the document.
+// A copy shares the names of its template (pugixml shares strings that live in
+// a parsed buffer) where append_child and append_attribute would allocate each
+// name anew: a million segments write millions of names.
+class TTemplates {
+public:
+  explicit TTemplates(pugi::xml_node inDocument) : FRoot(inDocument.root()) {
+    static constexpr char Text[] =
+        "<Templates><Shape/><Points/><Point X=\"\" Y=\"\"/><Item X=\"\" Y=\"\"/>"
+        "<Attributes Type=\"\" LineWidth=\"\" Layer=\"\"/></Templates>";
+    if (!FRoot.append_buffer(Text, sizeof Text - 1, pugi::parse_default, pugi::encoding_utf8))
+      throw std::bad_alloc();
+    FScratch = FRoot.last_child();
+    Shape = FScratch.child("Shape");
+    Points = FScratch.child("Points");
+    Point = FScratch.child("Point");
+    Item = FScratch.child("Item");
+    const pugi::xml_node attributes = FScratch.child("Attributes");
+    Type = attributes.attribute("Type");
+    LineWidth = attributes.attribute("LineWidth");
+    Layer = attributes.attribute("Layer");
+  }
+  TTemplates(const TTemplates&) = delete;
+  TTemplates& operator=(const TTemplates&) = delete;
+  // The templates never reach the file.
+  ~TTemplates() { FRoot.remove_child(FScratch); }
+
+  pugi::xml_node Shape, Points, Point, Item;
+  pugi::xml_attribute Type, LineWidth, Layer;
+
+private:
+  pugi::xml_node FRoot;
+  pugi::xml_node FScratch;
+};
+
 void SetPointAttributes(pugi::xml_node element, const TDPoint& point) {
-  element.append_attribute("X").set_value(TNumberText(point.x).c_str());
-  element.append_attribute("Y").set_value(TNumberText(point.y).c_str());
+  pugi::xml_attribute x = element.first_attribute();
+  x.set_value(TNumberText(point.x).c_str());
+  x.next_attribute().set_value(TNumberText(point.y).c_str());
+}
+
+// A point element, "Point" or "Item", with its X and Y.
+void AppendPoint(pugi::xml_node points, const pugi::xml_node& pointTemplate, const TDPoint& point,
+                 bool atFront = false) {
+  SetPointAttributes(atFront ? points.prepend_copy(pointTemplate) : points.append_copy(pointTemplate), point);
+}
+
+void AppendAttribute(pugi::xml_node element, const pugi::xml_attribute& attributeTemplate, const char* value) {
+  element.append_copy(attributeTemplate).set_value(value);
 }
 
 // The Shape element that later segments of the trace may join, with the
@@ -46,14 +93,13 @@ bool Joinable(const TLineSegment& R, const TLineSegment& S) {
   return !R.Arc() && !S.Arc() && R.Layer() == S.Layer() && SameValue(R.Width(), S.Width(), 0);
 }
 
-void JoinPoint(pugi::xml_node shape, const TDPoint& point, bool atFront) {
+void JoinPoint(const TTemplates& templates, pugi::xml_node shape, const TDPoint& point, bool atFront) {
   shape.attribute("Type").set_value("PolyLine");
-  pugi::xml_node points = shape.child("Points");
-  SetPointAttributes(atFront ? points.prepend_child("Item") : points.append_child("Item"), point);
+  AppendPoint(shape.child("Points"), templates.Item, point, atFront);
 }
 
 // Tests a to d against the segment that opened the shape; true when S was joined.
-bool TryJoin(TOpenShape& open, const TLineSegment& S) {
+bool TryJoin(const TTemplates& templates, TOpenShape& open, const TLineSegment& S) {
   const TLineSegment& R = *open.Reference;
   if (!Joinable(R, S)) return false;
   const TDPoint& rFirst = R.Points().front();
@@ -62,24 +108,24 @@ bool TryJoin(TOpenShape& open, const TLineSegment& S) {
   const TDPoint& sLast = S.Points().back();
   if (!open.EndExtended) {
     if (SamePoint(rLast, sFirst, JoinTolerance)) {
-      JoinPoint(open.Shape, sLast, false);
+      JoinPoint(templates, open.Shape, sLast, false);
       open.EndExtended = true;
       return true;
     }
     if (SamePoint(rLast, sLast, JoinTolerance)) {
-      JoinPoint(open.Shape, sFirst, false);
+      JoinPoint(templates, open.Shape, sFirst, false);
       open.EndExtended = true;
       return true;
     }
   }
   if (!open.FrontExtended) {
     if (SamePoint(rFirst, sFirst, JoinTolerance)) {
-      JoinPoint(open.Shape, sLast, true);
+      JoinPoint(templates, open.Shape, sLast, true);
       open.FrontExtended = true;
       return true;
     }
     if (SamePoint(rFirst, sLast, JoinTolerance)) {
-      JoinPoint(open.Shape, sFirst, true);
+      JoinPoint(templates, open.Shape, sFirst, true);
       open.FrontExtended = true;
       return true;
     }
@@ -87,8 +133,34 @@ bool TryJoin(TOpenShape& open, const TLineSegment& S) {
   return false;
 }
 
+void WriteSegmentShape(const TTemplates& templates, pugi::xml_node& shape, const TLineSegment& segment,
+                       const TLineSegment*& reference, double maskSwell) {
+  AppendAttribute(shape, templates.Type, segment.Arc() ? "Arc" : "Line");
+  AppendAttribute(shape, templates.LineWidth, TNumberText(segment.Width() + 2 * maskSwell).c_str());
+  if (const char* layer = MaskLayerText(segment.Layer())) AppendAttribute(shape, templates.Layer, layer);
+  pugi::xml_node points = shape.append_copy(templates.Points);
+  const pugi::xml_node& pointTemplate = segment.Arc() ? templates.Item : templates.Point;
+  for (const TDPoint& point : segment.Points()) AppendPoint(points, pointTemplate, point);
+  if (segment.Arc()) {
+    // An arc stands alone: the next segment starts a shape of its own.
+    shape = pugi::xml_node();
+    reference = nullptr;
+  } else {
+    reference = &segment;
+  }
+}
+
+void WriteShape(const TTemplates& templates, pugi::xml_node& shape, const TShapeBase& T) {
+  AppendAttribute(shape, templates.Type, ShapeTypeName(T.ShapeType()));
+  if (!T.IsFilled()) AppendAttribute(shape, templates.LineWidth, TNumberText(T.LineWidth()).c_str());
+  if (const char* layer = MaskLayerText(T.Layer())) AppendAttribute(shape, templates.Layer, layer);
+  pugi::xml_node points = shape.append_copy(templates.Points);
+  for (const TDPoint& point : T.Points()) AppendPoint(points, templates.Point, point);
+}
+
 int WriteRegion(TProgramState& state, int regionIndex) {
   pugi::xml_node shapes = FindShapesNode(state.XmlDocument.Document());
+  const TTemplates templates(shapes);
   int written = 0;
   ForEachVisitedTrace(state.NetList, regionIndex, [&](TNetTrace& trace) {
     TOpenShape open;
@@ -97,9 +169,9 @@ int WriteRegion(TProgramState& state, int regionIndex) {
       // A skipped segment leaves the open shape open.
       if (!SegmentVisited(S, regionIndex) || !S.Correct()) continue;
       if (!SegmentOpeningFinite(S, state.MaskSwell)) continue;
-      if (open.Shape && open.Reference && TryJoin(open, S)) continue;
-      open = TOpenShape{shapes.append_child("Shape"), open.Reference};
-      WriteSegmentShape(open.Shape, S, open.Reference, state.MaskSwell);
+      if (open.Shape && open.Reference && TryJoin(templates, open, S)) continue;
+      open = TOpenShape{shapes.append_copy(templates.Shape), open.Reference};
+      WriteSegmentShape(templates, open.Shape, S, open.Reference, state.MaskSwell);
       ++written;
     }
   });
@@ -119,19 +191,8 @@ bool SamePoint(const TDPoint& A, const TDPoint& B, double tolerance) {
 
 void WriteSegmentShape(pugi::xml_node& shape, const TLineSegment& segment, const TLineSegment*& reference,
                        double maskSwell) {
-  shape.append_attribute("Type").set_value(segment.Arc() ? "Arc" : "Line");
-  shape.append_attribute("LineWidth").set_value(TNumberText(segment.Width() + 2 * maskSwell).c_str());
-  if (const char* layer = MaskLayerText(segment.Layer())) shape.append_attribute("Layer").set_value(layer);
-  pugi::xml_node points = shape.append_child("Points");
-  const char* pointName = segment.Arc() ? "Item" : "Point";
-  for (const TDPoint& point : segment.Points()) SetPointAttributes(points.append_child(pointName), point);
-  if (segment.Arc()) {
-    // An arc stands alone: the next segment starts a shape of its own.
-    shape = pugi::xml_node();
-    reference = nullptr;
-  } else {
-    reference = &segment;
-  }
+  const TTemplates templates(shape);
+  WriteSegmentShape(templates, shape, segment, reference, maskSwell);
 }
 
 pugi::xml_node FindShapesNode(pugi::xml_document& document) {
@@ -161,11 +222,12 @@ TShapeOpenings SplitShapeOpenings(const TProgramState& state) {
 
 int AppendShapeOpenings(TProgramState& state, const TShapeOpenings& openings) {
   pugi::xml_node shapes = FindShapesNode(state.XmlDocument.Document());
+  const TTemplates templates(shapes);
   int written = 0;
   for (const TShapeList& pieces : openings) {
     for (const auto& piece : pieces) {
-      pugi::xml_node element = shapes.append_child("Shape");
-      WriteShape(element, *piece);
+      pugi::xml_node element = shapes.append_copy(templates.Shape);
+      WriteShape(templates, element, *piece);
       ++written;
     }
   }
@@ -175,11 +237,8 @@ int AppendShapeOpenings(TProgramState& state, const TShapeOpenings& openings) {
 int WriteShapeOpenings(TProgramState& state) { return AppendShapeOpenings(state, SplitShapeOpenings(state)); }
 
 void WriteShape(pugi::xml_node& shape, const TShapeBase& T) {
-  shape.append_attribute("Type").set_value(ShapeTypeName(T.ShapeType()));
-  if (!T.IsFilled()) shape.append_attribute("LineWidth").set_value(TNumberText(T.LineWidth()).c_str());
-  if (const char* layer = MaskLayerText(T.Layer())) shape.append_attribute("Layer").set_value(layer);
-  pugi::xml_node points = shape.append_child("Points");
-  for (const TDPoint& point : T.Points()) SetPointAttributes(points.append_child("Point"), point);
+  const TTemplates templates(shape);
+  WriteShape(templates, shape, T);
 }
 
 }  // namespace coppervent
