@@ -11,12 +11,14 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "allocator.h"
 #include "main_window.h"
 #include "plugin.h"
 
 int main(int argc, char* argv[]) {
   QElapsedTimer clock;
   clock.start();
+  coppervent::PrepareAllocatorForLargeBoards();  // as the window's own main does
   QApplication app(argc, argv);
   if (argc != 2) {
     std::fprintf(stderr, "usage: bench_window BOARD.xml\n");
