@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <pugixml.hpp>
 #include <vector>
@@ -212,20 +213,29 @@ TPointAttributes PointAttributes(const pugi::xml_node& point) {
   auto take = [](pugi::xml_attribute& slot, const pugi::xml_attribute& attribute) {
     if (!slot) slot = attribute;
   };
+  // By the first letter, then the whole name: no length is measured on the way.
   for (pugi::xml_attribute a = point.first_attribute(); a; a = a.next_attribute()) {
-    const std::string_view name = a.name();
-    if (name == "X")
-      take(found.X, a);
-    else if (name == "Y")
-      take(found.Y, a);
-    else if (name == "Width")
-      take(found.Width, a);
-    else if (name == "Lay")
-      take(found.Lay, a);
-    else if (name == "Arc")
-      take(found.Arc, a);
-    else if (name == "Selected")
-      take(found.Selected, a);
+    const char* name = a.name();
+    switch (name[0]) {
+      case 'X':
+        if (name[1] == '\0') take(found.X, a);
+        break;
+      case 'Y':
+        if (name[1] == '\0') take(found.Y, a);
+        break;
+      case 'W':
+        if (std::strcmp(name, "Width") == 0) take(found.Width, a);
+        break;
+      case 'L':
+        if (std::strcmp(name, "Lay") == 0) take(found.Lay, a);
+        break;
+      case 'A':
+        if (std::strcmp(name, "Arc") == 0) take(found.Arc, a);
+        break;
+      case 'S':
+        if (std::strcmp(name, "Selected") == 0) take(found.Selected, a);
+        break;
+    }
   }
   return found;
 }
