@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace coppervent {
 
@@ -12,7 +13,7 @@ namespace {
 
 bool IsNegative(double swell) { return swell < 0; }  // -0 and NaN are not
 
-bool PointsFinite(const TDPointList& points) {
+bool PointsFinite(std::span<const TDPoint> points) {
   return std::all_of(points.begin(), points.end(),
                      [](const TDPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); });
 }

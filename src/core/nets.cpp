@@ -1,6 +1,13 @@
 #include "nets.h"
 
+#include "errors.h"
+
 namespace coppervent {
+
+void TSegmentPoints::Add(const TDPoint& point) {
+  if (FCount == Capacity) throw EListIndexError("A segment holds at most three points (list index out of bounds).");
+  FPoints[FCount++] = point;
+}
 
 void TNetTrace::AppendSegment(std::unique_ptr<TLineSegment> ASegment) {
   ASegment->SetTrace(this);

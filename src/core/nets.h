@@ -3,7 +3,9 @@
 // Owners hold their children by unique_ptr; the upward links Trace and Net borrow.
 // Selection counters are summed when a piece is appended, so a trace must be
 // complete before it joins its net, and a net before it joins the list.
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -15,17 +17,45 @@ namespace coppervent {
 class TNetTrace;
 class TNet;
 
+// The two ends of a straight segment or the three points of an arc, held in the
+// segment itself: boards have millions of segments, and a list on the heap for
+// each would cost an allocation and twice the memory.
+class TSegmentPoints {
+public:
+  static constexpr int Capacity = 3;
+
+  int Count() const { return FCount; }
+  size_t size() const { return FCount; }
+  bool empty() const { return FCount == 0; }
+  const TDPoint* begin() const { return FPoints; }
+  const TDPoint* end() const { return FPoints + FCount; }
+  TDPoint* begin() { return FPoints; }
+  TDPoint* end() { return FPoints + FCount; }
+  const TDPoint& front() const { return FPoints[0]; }
+  const TDPoint& back() const { return FPoints[FCount - 1]; }
+  const TDPoint& operator[](int index) const { return FPoints[index]; }
+  TDPoint& operator[](int index) { return FPoints[index]; }
+  operator std::span<const TDPoint>() const { return {FPoints, FCount}; }
+
+  // EListIndexError when the segment has all its points already.
+  void Add(const TDPoint& point);
+
+private:
+  TDPoint FPoints[Capacity];
+  uint8_t FCount = 0;
+};
+
 class TLineSegment {
 public:
   TLineSegment() = default;
   TLineSegment(const TLineSegment&) = delete;
   TLineSegment& operator=(const TLineSegment&) = delete;
-  virtual ~TLineSegment() = default;
+  ~TLineSegment() = default;
 
   TNetTrace* Trace() const { return FTrace; }  // borrowed
   void SetTrace(TNetTrace* trace) { FTrace = trace; }
-  const TDPointList& Points() const { return FPointList; }
-  TDPointList& Points() { return FPointList; }
+  const TSegmentPoints& Points() const { return FPointList; }
+  TSegmentPoints& Points() { return FPointList; }
   double Width() const { return FWidth; }
   void SetWidth(double value) { FWidth = value; }
   double PredSize() const { return FPredSize; }
@@ -43,7 +73,7 @@ public:
 
 private:
   TNetTrace* FTrace = nullptr;
-  TDPointList FPointList;
+  TSegmentPoints FPointList;
   double FWidth = 0;
   double FPredSize = 0;
   TSolderMaskLayer FLayer = smlNone;

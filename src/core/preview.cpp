@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <numbers>
 #include <pugixml.hpp>
+#include <span>
 #include <vector>
 
 namespace coppervent {
@@ -92,11 +93,11 @@ std::vector<TDPoint> RoundedBox(const TDPoint& a, const TDPoint& b, bool obround
 }
 
 void AddFigure(std::vector<TFigure>& figures, TLayerKind layer, const std::string& type,
-               const std::vector<TDPoint>& points, double width) {
+               std::span<const TDPoint> points, double width) {
   if (points.empty()) return;
   for (const TDPoint& p : points)
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
-  TFigure figure{layer, points, width};
+  TFigure figure{layer, {points.begin(), points.end()}, width};
   if (type == "Arc" && points.size() >= 3) {
     figure.Points = ArcPoints(points[0], points[1], points[2]);
   } else if ((type == "Rectangle" || type == "Obround" || type == "FillRect" || type == "FillObround") &&

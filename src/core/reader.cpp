@@ -303,7 +303,6 @@ static bool ReadTrace(TProgramState& state, TNet& net, const pugi::xml_node& tra
     segment->SetWidth(width);
     segment->SetLayer(MaskLayerOfLay(state, lay));
     const int last = arc ? p + 1 : p;
-    segment->Points().reserve(static_cast<size_t>(last - p + 2));
     pugi::xml_node lastNode = endNode;
     TPointAttributes lastAttributes = end;
     for (int q = p - 1; q <= last; ++q) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "errors.h"
 #include "nets.h"
 
 using namespace coppervent;
@@ -33,6 +34,14 @@ TEST(Nets, NewSegmentDefaults) {
   EXPECT_FALSE(s.Arc());
   EXPECT_FALSE(s.Selected());
   EXPECT_TRUE(s.Correct());
+}
+
+TEST(Nets, SegmentHoldsAtMostTheThreePointsOfAnArc) {
+  TLineSegment arc;
+  for (TDPoint p : {TDPoint{0, 0}, TDPoint{1, 1}, TDPoint{2, 0}}) arc.AppendPoint(p);
+  EXPECT_EQ(arc.Points().back(), TDPoint(2, 0));
+  EXPECT_THROW(arc.AppendPoint({3, 0}), EListIndexError);
+  EXPECT_EQ(arc.Points().Count(), 3) << "the fourth point is refused, not written past the end";
 }
 
 TEST(Nets, CountersAccumulateWhenAppendedAndLinksPointUp) {
