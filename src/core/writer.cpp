@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <optional>
+#include <span>
 #include <pugixml.hpp>
 
 #include "checks.h"
@@ -133,14 +135,20 @@ bool TryJoin(const TTemplates& templates, TOpenShape& open, const TLineSegment& 
   return false;
 }
 
+// Type, LineWidth (none for a filled shape), Layer and the points of a fresh Shape.
+void FillShape(const TTemplates& templates, pugi::xml_node shape, const char* type, std::optional<double> lineWidth,
+               TSolderMaskLayer layer, std::span<const TDPoint> points, const pugi::xml_node& pointTemplate) {
+  AppendAttribute(shape, templates.Type, type);
+  if (lineWidth) AppendAttribute(shape, templates.LineWidth, TNumberText(*lineWidth).c_str());
+  if (const char* layerText = MaskLayerText(layer)) AppendAttribute(shape, templates.Layer, layerText);
+  pugi::xml_node pointsElement = shape.append_copy(templates.Points);
+  for (const TDPoint& point : points) AppendPoint(pointsElement, pointTemplate, point);
+}
+
 void WriteSegmentShape(const TTemplates& templates, pugi::xml_node& shape, const TLineSegment& segment,
                        const TLineSegment*& reference, double maskSwell) {
-  AppendAttribute(shape, templates.Type, segment.Arc() ? "Arc" : "Line");
-  AppendAttribute(shape, templates.LineWidth, TNumberText(segment.Width() + 2 * maskSwell).c_str());
-  if (const char* layer = MaskLayerText(segment.Layer())) AppendAttribute(shape, templates.Layer, layer);
-  pugi::xml_node points = shape.append_copy(templates.Points);
-  const pugi::xml_node& pointTemplate = segment.Arc() ? templates.Item : templates.Point;
-  for (const TDPoint& point : segment.Points()) AppendPoint(points, pointTemplate, point);
+  FillShape(templates, shape, segment.Arc() ? "Arc" : "Line", segment.Width() + 2 * maskSwell, segment.Layer(),
+            segment.Points(), segment.Arc() ? templates.Item : templates.Point);
   if (segment.Arc()) {
     // An arc stands alone: the next segment starts a shape of its own.
     shape = pugi::xml_node();
@@ -151,11 +159,9 @@ void WriteSegmentShape(const TTemplates& templates, pugi::xml_node& shape, const
 }
 
 void WriteShape(const TTemplates& templates, pugi::xml_node& shape, const TShapeBase& T) {
-  AppendAttribute(shape, templates.Type, ShapeTypeName(T.ShapeType()));
-  if (!T.IsFilled()) AppendAttribute(shape, templates.LineWidth, TNumberText(T.LineWidth()).c_str());
-  if (const char* layer = MaskLayerText(T.Layer())) AppendAttribute(shape, templates.Layer, layer);
-  pugi::xml_node points = shape.append_copy(templates.Points);
-  for (const TDPoint& point : T.Points()) AppendPoint(points, templates.Point, point);
+  FillShape(templates, shape, ShapeTypeName(T.ShapeType()),
+            T.IsFilled() ? std::nullopt : std::optional<double>(T.LineWidth()), T.Layer(), T.Points(),
+            templates.Point);
 }
 
 int WriteRegion(TProgramState& state, int regionIndex) {
