@@ -2,7 +2,7 @@
 // Which segments a region visits, and the checks against a negative swell.
 #include <functional>
 
-#include "plugin.h"
+#include "program_state.h"
 
 namespace coppervent {
 

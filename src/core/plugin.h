@@ -1,62 +1,10 @@
 #pragma once
-// The program state (one object, owned by whoever runs the flow: the window,
-// the CLI or a test) and the run flow: load, OK, cancel.
-#include <array>
-#include <cstdint>
+// The run flow: load, OK, cancel.
 #include <string>
-#include <vector>
 
-#include "common.h"
-#include "nets.h"
-#include "shapes.h"
-#include "units.h"
-#include "versioninfo.h"
-#include "xml_document.h"
+#include "program_state.h"
 
 namespace coppervent {
-
-// Region index: what the mask is opened for.
-inline constexpr int riSelectedSegments = 0;
-inline constexpr int riSelectedTraces = 1;
-inline constexpr int riSelectedNets = 2;
-
-struct TProgramState {
-  TFormatSettings XmlFormatSettings;  // '.' as decimal separator
-  TXmlDocument XmlDocument;
-  std::string SourceFileName;
-  std::string SourceUnits;
-  int FileUnitsIndex = uiMm;
-  int SwellUnitsIndex = uiMm;
-  TNetList NetList;                             // owns every net
-  TShapeList ShapeList;                         // owns every shape
-  std::vector<TLineSegment*> IncorrectSegments; // borrows from NetList
-  std::vector<TShapeBase*> IncorrectShapes;     // borrows from ShapeList
-  TSettings Settings;
-  TVersionInfo VersionInfo;
-  std::vector<int32_t> CopperLayerIds;
-  pugi::xml_node_struct* NetsNode = nullptr;    // borrowed, valid while the document is loaded
-  double MaskSwell = 0;                         // always in file units
-  bool HasSelection = false;
-  bool SwellEditLock = false;
-};
-
-// The rows of the two warning grids, as display text in the swell's unit.
-struct TWarningRows {
-  // Net, Trace "#n", Segment "#n", Width, Mask
-  std::vector<std::array<std::string, 5>> Segments;
-  // Shape, Copper Layer, Net
-  std::vector<std::array<std::string, 3>> Shapes;
-};
-
-// How the flow talks to the user: message boxes and the dialog in the window,
-// stderr and --yes in the CLI, a recorder in tests.
-class IUserInterface {
-public:
-  virtual ~IUserInterface() = default;
-  virtual void ShowMessage(const std::string& text) = 0;
-  // The warning question with its two lists; true for "Yes".
-  virtual bool AskToContinue(const TWarningRows& rows) = 0;
-};
 
 // Loads the file named by the first argument, refuses a file with nothing
 // selected and drops the parsed tree. Every fault has been shown through ui when

@@ -3,7 +3,7 @@
 // every net and selected shape at its true width, the new mask openings over it.
 #include <string>
 
-#include "plugin.h"
+#include "program_state.h"
 
 namespace coppervent {
 

@@ -4,7 +4,7 @@
 // line width EDuplicateKey, an arc without its last point EListIndexError.
 #include <string>
 
-#include "plugin.h"
+#include "program_state.h"
 
 namespace pugi {
 class xml_node;

@@ -2,7 +2,7 @@
 // Writing the openings into the exchange document.
 #include <vector>
 
-#include "plugin.h"
+#include "program_state.h"
 
 namespace pugi {
 class xml_document;
