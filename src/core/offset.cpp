@@ -4,10 +4,12 @@
 // many decimals: keep every operation in the order it stands.
 #include "offset.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <numbers>
 #include <optional>
+#include <utility>
 
 #include "offset_index.h"
 
@@ -17,10 +19,6 @@ namespace offset_detail {
 namespace {
 
 constexpr double pi = std::numbers::pi;
-
-TDPoint Towards(const TDPoint& from, double distance, double angle) {
-  return from + TDPoint(std::cos(angle), std::sin(angle)) * distance;
-}
 
 double DistanceToEdge(const TDPoint& p, const TDPoint& a, const TDPoint& b) {
   TDPoint closest;
@@ -189,44 +187,108 @@ struct TNearEdge {
   double dist0 = 0;
 };
 
-// The first point of S that came nearer than d0 - CoarseTolerance to one of the
-// input edges around its source vertex.
-TNearEdge FindTooClose(const TRing& S, const TDPointList& P, double d0) {
-  const int n = P.Count();
-  for (int k = 0; k < static_cast<int>(S.size()); ++k) {
-    const int s = S[k].Source;
-    for (int e = s - 2; e <= s + 3; ++e) {
-      int ee = e;
-      if (ee < 0)
-        ee += n;
-      else if (ee > n - 1)
-        ee -= n;
-      if (ee < 0 || ee > n - 1) continue;
-      const TDPoint& a = ee == 0 ? P[n - 1] : P[ee - 1];
-      const TDPoint& b = P[ee];
-      const double dist = DistanceToEdge(S[k].Point, a, b);
-      if (dist < d0 - CoarseTolerance) return {k, a, b, dist};
+// The working ring of the clean-up: a buffer with a gap that follows the
+// repairs, so that deleting the point being repaired (or the last point) does
+// not shift the whole rest of the ring. Indices are those of the ring without
+// the gap.
+class TGapRing {
+public:
+  explicit TGapRing(TRing& ring) : FBuffer(std::move(ring)), FGap(Count(FBuffer)), FAfter(FGap), FEnd(FGap) {}
+
+  int Size() const { return FGap + (FEnd - FAfter); }
+  TRingPoint& operator[](int i) { return FBuffer[Slot(i)]; }
+  const TRingPoint& operator[](int i) const { return FBuffer[Slot(i)]; }
+
+  void Erase(int i) {
+    if (i == Size() - 1) {
+      if (FAfter < FEnd)
+        --FEnd;
+      else
+        --FGap;
+      return;
+    }
+    MoveGapTo(i);
+    ++FAfter;
+  }
+
+  // The ring in order, into ring.
+  void MoveTo(TRing& ring) {
+    MoveGapTo(Size());
+    FBuffer.resize(static_cast<size_t>(FGap));
+    ring = std::move(FBuffer);
+  }
+
+private:
+  static int Count(const TRing& ring) { return static_cast<int>(ring.size()); }
+  size_t Slot(int i) const { return static_cast<size_t>(i < FGap ? i : i + (FAfter - FGap)); }
+  void MoveGapTo(int i) {
+    const auto at = [&](int slot) { return FBuffer.begin() + slot; };
+    if (i < FGap) {
+      std::move_backward(at(i), at(FGap), at(FAfter));
+      FAfter -= FGap - i;
+      FGap = i;
+    } else if (i > FGap) {
+      std::move(at(FAfter), at(FAfter + i - FGap), at(FGap));
+      FAfter += i - FGap;
+      FGap = i;
     }
   }
+
+  TRing FBuffer;
+  int FGap;    // FBuffer[0 .. FGap) are the first points
+  int FAfter;  // FBuffer[FAfter .. FEnd) the rest
+  int FEnd;
+};
+
+// Whether S[k] came nearer than d0 - CoarseTolerance to one of the input edges
+// around its source vertex; the edge and the distance go to found.
+bool TooClose(const TGapRing& S, int k, const TDPointList& P, double d0, TNearEdge& found) {
+  const int n = P.Count();
+  const int s = S[k].Source;
+  for (int e = s - 2; e <= s + 3; ++e) {
+    int ee = e;
+    if (ee < 0)
+      ee += n;
+    else if (ee > n - 1)
+      ee -= n;
+    if (ee < 0 || ee > n - 1) continue;
+    const TDPoint& a = ee == 0 ? P[n - 1] : P[ee - 1];
+    const TDPoint& b = P[ee];
+    const double dist = DistanceToEdge(S[k].Point, a, b);
+    if (dist < d0 - CoarseTolerance) {
+      found = {k, a, b, dist};
+      return true;
+    }
+  }
+  return false;
+}
+
+// The first point of S[first .. last) that is too close.
+TNearEdge FindTooClose(const TGapRing& S, const TDPointList& P, double d0, int first, int last) {
+  TNearEdge found;
+  for (int k = first; k < last; ++k)
+    if (TooClose(S, k, P, d0, found)) return found;
   return {};
 }
 
-int PreviousIndex(const TRing& S, int k) { return k == 0 ? static_cast<int>(S.size()) - 1 : k - 1; }
-int NextIndex(const TRing& S, int k) { return k == static_cast<int>(S.size()) - 1 ? 0 : k + 1; }
+int PreviousIndex(const TGapRing& S, int k) { return k == 0 ? S.Size() - 1 : k - 1; }
+int NextIndex(const TGapRing& S, int k) { return k == S.Size() - 1 ? 0 : k + 1; }
 
-// Merges S[k] with near neighbours; returns where the point to repair now stands.
-int MergeNearNeighbours(TRing& S, int k) {
-  while (S.size() >= 2 && S[PreviousIndex(S, k)].Point.Distance(S[k].Point) < MediumTolerance) {
+// Merges S[k] with near neighbours; returns where the point to repair now
+// stands. erase(i) deletes S[i].
+template <class Erase>
+int MergeNearNeighbours(TGapRing& S, int k, Erase&& erase) {
+  while (S.Size() >= 2 && S[PreviousIndex(S, k)].Point.Distance(S[k].Point) < MediumTolerance) {
     if (k > 0) {
-      S.erase(S.begin() + k);
+      erase(k);
       k = k - 1;
     } else {
-      S.pop_back();
+      erase(S.Size() - 1);
     }
   }
-  while (S.size() >= 2 && S[NextIndex(S, k)].Point.Distance(S[k].Point) < MediumTolerance) {
-    const bool wasLast = k == static_cast<int>(S.size()) - 1;
-    S.erase(S.begin() + k);
+  while (S.Size() >= 2 && S[NextIndex(S, k)].Point.Distance(S[k].Point) < MediumTolerance) {
+    const bool wasLast = k == S.Size() - 1;
+    erase(k);
     if (wasLast) k = 0;
   }
   return k;
@@ -234,7 +296,7 @@ int MergeNearNeighbours(TRing& S, int k) {
 
 // The neighbour to pull S[k] towards: a probe step towards each neighbour, and
 // the next one when the step towards the previous changes the distance less.
-int RepairTarget(const TRing& S, int k, const TNearEdge& edge) {
+int RepairTarget(const TGapRing& S, int k, const TNearEdge& edge) {
   const int prev = PreviousIndex(S, k);
   const int next = NextIndex(S, k);
   auto change = [&](int m) {
@@ -265,23 +327,49 @@ TDPoint PullToDistance(TDPoint A, TDPoint B, const TNearEdge& edge, double d0) {
   return M;
 }
 
-}  // namespace
-
-void CleanUpShrunkRing(TRing& S, const TDPointList& P, double d0) {
-  while (S.size() >= 3) {
-    const TNearEdge edge = FindTooClose(S, P, d0);
-    if (edge.k < 0) return;
-    const int k = MergeNearNeighbours(S, edge.k);
+// The clean-up itself. With resume false every scan starts at the first point;
+// with it, a scan covers only [unclearFirst, unclearLast): the points that the
+// scans have not passed yet or that a repair has moved. Every other point was
+// found clear, and deletions do not change whether a point is.
+void CleanUp(TRing& ring, const TDPointList& P, double d0, bool resume) {
+  TGapRing S(ring);
+  int unclearFirst = 0;
+  int unclearLast = S.Size();
+  auto erase = [&](int i) {
+    S.Erase(i);
+    if (i < unclearFirst) --unclearFirst;
+    if (i < unclearLast) --unclearLast;
+  };
+  while (S.Size() >= 3) {
+    const TNearEdge edge = resume ? FindTooClose(S, P, d0, unclearFirst, unclearLast)
+                                  : FindTooClose(S, P, d0, 0, S.Size());
+    if (edge.k < 0) break;
+    unclearFirst = edge.k;
+    const int k = MergeNearNeighbours(S, edge.k, erase);
     const int m = RepairTarget(S, k, edge);
     const bool targetFarEnough = DistanceToEdge(S[m].Point, edge.A, edge.B) >= d0 + MediumTolerance;
     if (targetFarEnough && S[k].Pulls < MaxPulls) {
       S[k].Point = PullToDistance(S[k].Point, S[m].Point, edge, d0);
       S[k].Pulls = S[k].Pulls + 1;
+      if (unclearFirst >= unclearLast) {
+        unclearFirst = k;
+        unclearLast = k + 1;
+      } else {
+        unclearFirst = std::min(unclearFirst, k);
+        unclearLast = std::max(unclearLast, k + 1);
+      }
     } else {
-      S.erase(S.begin() + k);
+      erase(k);
     }
   }
+  S.MoveTo(ring);
 }
+
+}  // namespace
+
+void CleanUpShrunkRing(TRing& S, const TDPointList& P, double d0) { CleanUp(S, P, d0, false); }
+
+void CleanUpShrunkRingIndexed(TRing& S, const TDPointList& P, double d0) { CleanUp(S, P, d0, true); }
 
 }  // namespace offset_detail
 
@@ -289,68 +377,60 @@ using namespace offset_detail;
 
 namespace {
 
-// The side test of the corner at cur, through the index when there is one.
-bool ProbeInside(const TDPointList& P, const TRingSideIndex* index, const TDPoint& cur, double phi) {
-  return index ? PointsInside(*index, cur, phi) : PointsInside(P, cur, phi);
-}
-
-void RemoveLoopsBy(TRing& R, TOffsetPath path) {
-  if (path == TOffsetPath::Indexed)
-    RemoveLoopsIndexed(R);
-  else
-    RemoveLoops(R);
-}
-
-void OffsetOutward(TDPointList& P, double swell, TOffsetPath path) {
-  const int n = P.Count();
-  std::optional<TRingSideIndex> index;
-  if (path == TOffsetPath::Indexed) index.emplace(P);
-  TRing R;
-  R.reserve(static_cast<size_t>(n));
-  bool mayLoop = false;
-  for (int i = 0; i < n; ++i) {
-    const TCorner corner = CornerPoint(P, i, swell, false);
-    mayLoop = mayLoop || corner.MayLoop;
-    // Q may lie on either half of the bisector line; outward is away from the inside.
-    TDPoint moved = corner.Q;
-    if (ProbeInside(P, index ? &*index : nullptr, corner.Cur, corner.phi))
-      moved = Towards(corner.Cur, corner.d, corner.phi + std::numbers::pi);
-    R.push_back({moved, i, 0});
-  }
-  index.reset();  // it borrows P, which is refilled below
-  if (mayLoop) RemoveLoopsBy(R, path);
-  P.Clear();
-  for (const TRingPoint& p : R) P.Add(p.Point);
-}
-
-void ShrinkPolygonBy(TDPointList& Points, double distance, TOffsetPath path) {
+// Outward and inward offsetting differ only in where each corner's point goes;
+// everything else is this one body. The side index pays off from a few dozen
+// points on (IndexedFromCount); below, the plain scans are faster.
+void OffsetBy(TDPointList& Points, double d0, bool inward, TOffsetPath path) {
   const TDPointList& P = Points;
   const int n = P.Count();
   std::optional<TRingSideIndex> index;
   if (path == TOffsetPath::Indexed) index.emplace(P);
-  TRing S;
+  // A ring of two points has no inside to probe: its inside is the segment
+  // between them, so a point grows away from the other and shrinks towards it.
+  const bool segment = n == 2 && P[0].Distance(P[1]) > Epsilon;
+  auto inside = [&](const TDPoint& cur, double phi) {
+    if (segment) return true;
+    return index ? PointsInside(*index, cur, phi) : PointsInside(P, cur, phi);
+  };
+
+  TRing R;
+  R.reserve(static_cast<size_t>(n));
   bool mayLoop = false;
   for (int i = 0; i < n; ++i) {
-    TCorner corner = CornerPoint(P, i, distance, true);
+    TCorner corner = CornerPoint(P, i, d0, inward);
     mayLoop = mayLoop || corner.MayLoop;
-    if (ProbeInside(P, index ? &*index : nullptr, corner.Cur, corner.phi)) {
-      S.push_back({corner.Q, i, 0});
-      continue;
+    const bool convex = inside(corner.Cur, corner.phi);
+    if (!inward) {
+      // Q may lie on either half of the bisector line; outward is away from the inside.
+      R.push_back({convex ? Towards(corner.Cur, corner.d, corner.phi + std::numbers::pi) : corner.Q, i, 0});
+    } else if (convex) {
+      R.push_back({corner.Q, i, 0});
+    } else {
+      // A reflex corner: the inside lies on the other half of the bisector.
+      corner.phi = corner.phi + std::numbers::pi;
+      corner.Q = Towards(corner.Cur, corner.d, corner.phi);
+      if (corner.d <= ArcJoinRatio * d0)
+        R.push_back({corner.Q, i, 0});
+      else
+        AppendArcJoin(R, corner, d0, i);
     }
-    // A reflex corner: the inside lies on the other half of the bisector.
-    corner.phi = corner.phi + std::numbers::pi;
-    corner.Q = Towards(corner.Cur, corner.d, corner.phi);
-    if (corner.d <= ArcJoinRatio * distance)
-      S.push_back({corner.Q, i, 0});
-    else
-      AppendArcJoin(S, corner, distance, i);
   }
-  index.reset();
-  if (mayLoop) RemoveLoopsBy(S, path);
-  CleanUpShrunkRing(S, P, distance);
-  Points.Clear();
-  for (const TRingPoint& p : S) Points.Add(p.Point);
-  Points.shrink_to_fit();
+  index.reset();  // it borrows P, which is refilled below
+  if (mayLoop) {
+    if (path == TOffsetPath::Indexed)
+      RemoveLoopsIndexed(R);
+    else
+      RemoveLoops(R);
+  }
+  if (inward) {
+    if (path == TOffsetPath::Indexed)
+      CleanUpShrunkRingIndexed(R, P, d0);
+    else
+      CleanUpShrunkRing(R, P, d0);
+  }
+  Points.resize(R.size());
+  for (size_t k = 0; k < R.size(); ++k) Points[k] = R[k].Point;
+  if (inward) Points.shrink_to_fit();
 }
 
 TOffsetPath PathFor(const TDPointList& Points) {
@@ -360,15 +440,52 @@ TOffsetPath PathFor(const TDPointList& Points) {
 }  // namespace
 
 void offset_detail::OffsetPolygonBy(TDPointList& Points, double ASwell, TOffsetPath path) {
-  if (ASwell < 0) {
-    ShrinkPolygonBy(Points, -ASwell, path);
-    return;
-  }
-  if (Points.Count() >= 2) OffsetOutward(Points, ASwell, path);
+  if (ASwell < 0)
+    OffsetBy(Points, -ASwell, true, path);
+  else if (Points.Count() >= 2)
+    OffsetBy(Points, ASwell, false, path);
 }
 
 void OffsetPolygon(TDPointList& Points, double ASwell) { OffsetPolygonBy(Points, ASwell, PathFor(Points)); }
 
-void ShrinkPolygon(TDPointList& Points, double distance) { ShrinkPolygonBy(Points, distance, PathFor(Points)); }
+void ShrinkPolygon(TDPointList& Points, double distance) { OffsetBy(Points, distance, true, PathFor(Points)); }
+
+namespace {
+
+// Twice the signed area, about the first point so that far-off coordinates keep
+// their digits: positive for a counter-clockwise ring.
+double DoubledArea(const TDPointList& P) {
+  const int n = P.Count();
+  if (n < 3) return 0;
+  const TDPoint& o = P[0];
+  double sum = 0;
+  for (int i = 1; i + 1 < n; ++i) sum += (P[i] - o).Cross(P[i + 1] - o);
+  return sum;
+}
+
+double DistanceToOutline(const TDPoint& p, const TDPointList& P) {
+  double nearest = HUGE_VAL;
+  for (int i = 0; i < P.Count(); ++i) {
+    const double d = DistanceToEdge(p, P[i == 0 ? P.Count() - 1 : i - 1], P[i]);
+    if (!(d >= nearest)) nearest = d;  // a NaN distance wins
+  }
+  return nearest;
+}
+
+}  // namespace
+
+bool ShrunkOutlineStaysInside(const TDPointList& outline, const TDPointList& shrunk) {
+  const double before = DoubledArea(outline);
+  const double after = DoubledArea(shrunk);
+  if (!(before > 0 && after > 0) && !(before < 0 && after < 0)) return false;
+  // The side index keeps this n log n; the distance is measured only for the
+  // rare point that the side test puts outside.
+  const TRingSideIndex index(outline);
+  for (const TDPoint& p : shrunk) {
+    if (index.IsInPoly(p)) continue;
+    if (!(DistanceToOutline(p, outline) <= CoarseTolerance)) return false;
+  }
+  return true;
+}
 
 }  // namespace coppervent

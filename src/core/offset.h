@@ -1,6 +1,7 @@
 #pragma once
 // Offsetting a closed outline by a signed distance, vertex by vertex along the
 // corner bisectors. Works on the list in place.
+#include <cmath>
 #include <vector>
 
 #include "common.h"
@@ -11,6 +12,13 @@ namespace coppervent {
 void OffsetPolygon(TDPointList& Points, double ASwell);
 // The inward offset by a non-negative distance; may leave any number of points.
 void ShrinkPolygon(TDPointList& Points, double distance);
+
+// Whether `shrunk`, an inward offset of `outline`, is one: every point of it lies
+// within the outline (or nearer to it than CoarseTolerance) and it turns the
+// same way. A distance beyond the outline's reach can turn it inside out, the
+// corner points passing through to the other side; such an outline is as good
+// as vanished. An outline without area has nothing to shrink.
+bool ShrunkOutlineStaysInside(const TDPointList& outline, const TDPointList& shrunk);
 
 // The steps of the offset, one function each. They are plain on purpose: faster
 // versions of the side test and the loop removal are checked against these.
@@ -43,6 +51,11 @@ using TRing = std::vector<TRingPoint>;
 // around the ring; the last candidate tried when none is.
 TDPoint PreviousNeighbour(const TDPointList& P, int i);
 TDPoint NextNeighbour(const TDPointList& P, int i);
+
+// from moved by distance along the direction angle.
+inline TDPoint Towards(const TDPoint& from, double distance, double angle) {
+  return from + TDPoint(std::cos(angle), std::sin(angle)) * distance;
+}
 
 // Mitre distance for the corner cosine c and offset distance d0.
 double MitreDistance(double c, double d0);
@@ -79,8 +92,13 @@ bool EdgesMeet(const TDPoint& a, const TDPoint& b, const TDPoint& c, const TDPoi
 void RemoveLoops(TRing& R);
 
 // Pulls the points of a shrunk ring S that came nearer than d0 to the input P
-// back to the distance d0, or deletes them.
+// back to the distance d0, or deletes them. It looks for the first such point
+// from the start again after every repair.
 void CleanUpShrunkRing(TRing& S, const TDPointList& P, double d0);
+// The same repairs in the same order, but a scan after a repair only looks at
+// the points that the repair can have changed: whether a point is too close
+// depends on that point alone, so the points the last scan passed stay clear.
+void CleanUpShrunkRingIndexed(TRing& S, const TDPointList& P, double d0);
 
 // Plain scans, or the indexes of offset_index.h; both give the same points.
 enum class TOffsetPath { Plain, Indexed };

@@ -18,8 +18,10 @@ namespace {
 
 constexpr double Infinity = std::numeric_limits<double>::infinity();
 
-TDPoint Towards(const TDPoint& from, double distance, double angle) {
-  return from + TDPoint(std::cos(angle), std::sin(angle)) * distance;
+// Element i of a vector, for the int indices used throughout.
+template <class TVector>
+decltype(auto) At(TVector& v, int i) {
+  return v[static_cast<size_t>(i)];
 }
 
 int PowerOfTwoAtLeast(int n) {
@@ -32,11 +34,32 @@ int PowerOfTwoAtLeast(int n) {
 
 // ---- the side test -------------------------------------------------------
 
+namespace {
+
+// Beyond this the products of the winding rule may overflow, below it
+// underflow: the index then tests every edge of a node.
+constexpr double LargestScale = 1e150;
+constexpr double SmallestScale = 1e-100;
+constexpr double SmallestRise = 1e-170;
+
+// An edge A->B that spans the probe's height counts +1 upwards, -1 downwards
+// when it lies wholly to the right of the probe, 0 wholly to its left. The
+// rule's cross product s is off by at most a few units in the last place of
+// |B.y - A.y| * (|B.x - A.x| + |P.x - A.x|), while the true s is |B.y - A.y|
+// times the probe's horizontal distance from the edge's line; so a distance
+// beyond SideMargin times the coordinates' scale fixes the sign.
+constexpr double SideMargin = 1e-12;
+
+}  // namespace
+
 TRingSideIndex::TRingSideIndex(const TDPointList& P) : FRing(P) {
   const int n = P.Count();
   if (n < 3) return;
-  for (const TDPoint& v : P)
+  for (const TDPoint& v : P) {
     if (!std::isnan(v.x) && !std::isnan(v.y)) FByX.push_back(v);
+    for (const double c : {v.x, v.y})
+      if (std::isfinite(c)) FScale = std::max(FScale, std::abs(c));
+  }
   std::sort(FByX.begin(), FByX.end(), [](const TDPoint& a, const TDPoint& b) {
     return a.x < b.x || (a.x == b.x && a.y < b.y);
   });
@@ -45,22 +68,23 @@ TRingSideIndex::TRingSideIndex(const TDPointList& P) : FRing(P) {
   std::vector<std::pair<double, int>> byY;
   byY.reserve(static_cast<size_t>(n));
   for (int k = 0; k < n; ++k)
-    if (!std::isnan(P[static_cast<size_t>(k)].y)) byY.emplace_back(P[static_cast<size_t>(k)].y, k);
+    if (!std::isnan(At(P, k).y)) byY.emplace_back(At(P, k).y, k);
   std::sort(byY.begin(), byY.end());
   std::vector<int> bandOf(static_cast<size_t>(n), -1);
   for (const auto& [y, k] : byY) {
     if (FBandEnds.empty() || FBandEnds.back() != y) FBandEnds.push_back(y);
-    bandOf[static_cast<size_t>(k)] = static_cast<int>(FBandEnds.size()) - 1;
+    At(bandOf, k) = static_cast<int>(FBandEnds.size()) - 1;
   }
   if (FBandEnds.size() < 2) return;
   const int bands = static_cast<int>(FBandEnds.size()) - 1;
   FLeaves = PowerOfTwoAtLeast(bands);
+  auto next = [n](int e) { return e + 1 < n ? e + 1 : 0; };
 
   // An edge can only count for a probe at y when low <= y < high (the two
   // branches of the winding rule); horizontal edges and NaN never count.
   auto bandsOf = [&](int e, int& first, int& lastBand) {
-    const int a = bandOf[static_cast<size_t>(e)];
-    const int b = bandOf[static_cast<size_t>(e + 1 < n ? e + 1 : 0)];
+    const int a = At(bandOf, e);
+    const int b = At(bandOf, next(e));
     if (a < 0 || b < 0 || a == b) return false;
     first = std::min(a, b);
     lastBand = std::max(a, b) - 1;
@@ -77,23 +101,59 @@ TRingSideIndex::TRingSideIndex(const TDPointList& P) : FRing(P) {
       r >>= 1;
     }
   };
-  std::vector<int> counts(static_cast<size_t>(2 * FLeaves + 1), 0);
+  // Entries (node, width class, least x, edge), sorted: each node's entries
+  // fall into runs of one class, each by least x. Unbounded edges get the
+  // class below all others.
+  struct TEntry {
+    int Node;
+    int Class;
+    double MinX;
+    int Edge;
+  };
+  constexpr int Unbounded = std::numeric_limits<int>::min();
+  std::vector<TEntry> entries;
   for (int e = 0; e < n; ++e) {
     int first = 0;
     int lastBand = 0;
-    if (bandsOf(e, first, lastBand)) forEachNode(first, lastBand, [&](int node) { ++counts[static_cast<size_t>(node)]; });
+    if (!bandsOf(e, first, lastBand)) continue;
+    const TDPoint& a = At(P, e);
+    const TDPoint& b = At(P, next(e));
+    const double minX = std::min(a.x, b.x);
+    const double width = std::max(a.x, b.x) - minX;
+    const bool bounded = std::isfinite(a.x) && std::isfinite(b.x) && std::isfinite(a.y) && std::isfinite(b.y) &&
+                         std::abs(b.y - a.y) >= SmallestRise && std::isfinite(width);
+    const int widthClass = !bounded ? Unbounded : width > 0 ? std::ilogb(width) : Unbounded + 1;
+    forEachNode(first, lastBand, [&](int node) { entries.push_back({node, widthClass, bounded ? minX : 0, e}); });
   }
+  std::sort(entries.begin(), entries.end(), [](const TEntry& p, const TEntry& q) {
+    if (p.Node != q.Node) return p.Node < q.Node;
+    if (p.Class != q.Class) return p.Class < q.Class;
+    if (p.MinX != q.MinX) return p.MinX < q.MinX;
+    return p.Edge < q.Edge;
+  });
+
+  FEdges.reserve(entries.size());
+  FMinX.reserve(entries.size());
+  FDirectionSum.reserve(entries.size() + 1);
+  FDirectionSum.push_back(0);
   FNodeFirst.assign(static_cast<size_t>(2 * FLeaves + 1), 0);
-  for (int k = 0; k < 2 * FLeaves; ++k)
-    FNodeFirst[static_cast<size_t>(k + 1)] = FNodeFirst[static_cast<size_t>(k)] + counts[static_cast<size_t>(k)];
-  FEdges.resize(static_cast<size_t>(FNodeFirst.back()));
-  std::vector<int> fill(FNodeFirst.begin(), FNodeFirst.end() - 1);
-  for (int e = 0; e < n; ++e) {
-    int first = 0;
-    int lastBand = 0;
-    if (bandsOf(e, first, lastBand))
-      forEachNode(first, lastBand, [&](int node) { FEdges[static_cast<size_t>(fill[static_cast<size_t>(node)]++)] = e; });
+  for (size_t k = 0; k < entries.size(); ++k) {
+    const TEntry& entry = entries[k];
+    const TDPoint& a = At(P, entry.Edge);
+    const TDPoint& b = At(P, next(entry.Edge));
+    const bool newGroup = k == 0 || entry.Node != entries[k - 1].Node || entry.Class != entries[k - 1].Class;
+    if (newGroup) {
+      FGroups.push_back({static_cast<int>(k), static_cast<int>(k), 0, entry.Class == Unbounded});
+      ++At(FNodeFirst, entry.Node + 1);
+    }
+    TGroup& group = FGroups.back();
+    group.Last = static_cast<int>(k) + 1;
+    group.Width = std::max(group.Width, std::max(a.x, b.x) - std::min(a.x, b.x));
+    FEdges.push_back(entry.Edge);
+    FMinX.push_back(entry.MinX);
+    FDirectionSum.push_back(FDirectionSum.back() + (b.y > a.y ? 1 : -1));
   }
+  for (int k = 0; k < 2 * FLeaves; ++k) At(FNodeFirst, k + 1) += At(FNodeFirst, k);
 }
 
 // A vertex equals the probe when both coordinate differences are within
@@ -114,6 +174,28 @@ bool TRingSideIndex::OnVertex(const TDPoint& probe) const {
   return false;
 }
 
+// With a margin of 0 every edge of the group is tested by the rule itself.
+int TRingSideIndex::WindingOfGroup(const TGroup& group, const TDPoint& probe, double margin) const {
+  const int n = FRing.Count();
+  auto step = [&](int k) {
+    const int i = At(FEdges, k);
+    // The winding rule of TDPoint::IsInPoly itself.
+    return WindingStep(At(FRing, i), At(FRing, i + 1 < n ? i + 1 : 0), probe);
+  };
+  int first = group.First;
+  int last = group.Last;
+  int w = 0;
+  if (!group.Whole && margin > 0) {
+    const auto begin = FMinX.begin();
+    // Below first: wholly left. From last on: wholly right.
+    first = static_cast<int>(std::lower_bound(begin + first, begin + last, probe.x - margin - group.Width) - begin);
+    last = static_cast<int>(std::upper_bound(begin + first, begin + last, probe.x + margin) - begin);
+    w += At(FDirectionSum, group.Last) - At(FDirectionSum, last);
+  }
+  for (int k = first; k < last; ++k) w += step(k);
+  return w;
+}
+
 int TRingSideIndex::Winding(const TDPoint& probe) const {
   const double x = probe.x;
   const double y = probe.y;
@@ -121,15 +203,12 @@ int TRingSideIndex::Winding(const TDPoint& probe) const {
   const int band =
       static_cast<int>(std::upper_bound(FBandEnds.begin(), FBandEnds.end(), y) - FBandEnds.begin()) - 1;
   if (band < 0 || band >= static_cast<int>(FBandEnds.size()) - 1) return 0;
-  const int n = FRing.Count();
+  const double scale = std::max({FScale, std::abs(x), std::abs(y)});
+  const bool bounded = std::isfinite(x) && std::isfinite(y) && scale <= LargestScale && scale >= SmallestScale;
+  const double margin = bounded ? SideMargin * scale : 0;
   int w = 0;
-  for (int node = band + FLeaves; node >= 1; node >>= 1) {
-    for (int k = FNodeFirst[static_cast<size_t>(node)]; k < FNodeFirst[static_cast<size_t>(node + 1)]; ++k) {
-      const int i = FEdges[static_cast<size_t>(k)];
-      // The winding rule of TDPoint::IsInPoly itself.
-      w += WindingStep(FRing[static_cast<size_t>(i)], FRing[static_cast<size_t>(i + 1 < n ? i + 1 : 0)], {x, y});
-    }
-  }
+  for (int node = band + FLeaves; node >= 1; node >>= 1)
+    for (int g = At(FNodeFirst, node); g < At(FNodeFirst, node + 1); ++g) w += WindingOfGroup(At(FGroups, g), probe, margin);
   return w;
 }
 
@@ -185,6 +264,32 @@ TBox EdgeBox(const TDPoint& c, const TDPoint& d) {
   return {std::min(c.x, d.x) - r, std::min(c.y, d.y) - r, std::max(c.x, d.x) + r, std::max(c.y, d.y) + r};
 }
 
+// Where a point can lie that passes p.IsOnLine(a, b) for the current edge a-b
+// (the crossing X of the first test, or the earlier edge's end of the second):
+// with d = b - a and p - a = alpha d + beta (-d.y, d.x), the test bounds the
+// cross product beta |d|^2 by Epsilon and the dot product alpha |d|^2 to
+// 0..|d|^2, each up to rounding of a few units in the last place of |d| |p - a|,
+// and |p - a| is at most about |d| + Epsilon / |d|. The box of that thin slab
+// is far tighter than EdgeBox's for a short edge along an axis, which would
+// otherwise reach Epsilon / |d| every way and take in most of the ring.
+TBox CurrentEdgeQuery(const TDPoint& a, const TDPoint& b) {
+  const double dx = b.x - a.x;
+  const double dy = b.y - a.y;
+  const double L2 = dx * dx + dy * dy;
+  const double L = std::sqrt(L2);
+  const double m = std::max(std::max(std::abs(a.x), std::abs(a.y)), std::max(std::abs(b.x), std::abs(b.y)));
+  if (!(m <= BoundedCoordinate) || !(L > 0)) return EverythingQuery;
+  constexpr double K = 64 * DBL_EPSILON;
+  const double reach = 1.01 * (L + Epsilon / L);
+  const double crossBound = Epsilon + K * L * reach;
+  const double dotBound = K * L * reach + K * L2;
+  const double rounding = K * reach + 1e-12 * m;
+  const double mx = std::abs(dx) * dotBound / L2 + std::abs(dy) * crossBound / L2 + rounding;
+  const double my = std::abs(dy) * dotBound / L2 + std::abs(dx) * crossBound / L2 + rounding;
+  if (!(mx < Infinity && my < Infinity)) return EverythingQuery;
+  return {std::min(a.x, b.x) - mx, std::min(a.y, b.y) - my, std::max(a.x, b.x) + mx, std::max(a.y, b.y) + my};
+}
+
 // The ring as a linked list over the points' first positions ("ids"), which
 // keep their order through every cut, with a tree over the ids that counts the
 // living points (position <-> id) and holds, per edge (by its end point), its
@@ -200,17 +305,18 @@ public:
     FPrev.resize(static_cast<size_t>(FCount));
     FNext.resize(static_cast<size_t>(FCount));
     for (int id = 0; id < FCount; ++id) {
-      FPrev[static_cast<size_t>(id)] = id - 1;
-      FNext[static_cast<size_t>(id)] = id + 1 < FCount ? id + 1 : -1;
-      FAlive[static_cast<size_t>(FSize + id)] = 1;
+      At(FPrev, id) = id - 1;
+      At(FNext, id) = id + 1 < FCount ? id + 1 : -1;
+      At(FAlive, FSize + id) = 1;
       if (id > 0) SetEdgeLeaf(id);
     }
     for (int node = FSize - 1; node >= 1; --node) Pull(node);
   }
 
-  TDPoint& Point(int id) { return FR[static_cast<size_t>(id)].Point; }
-  int Prev(int id) const { return FPrev[static_cast<size_t>(id)]; }
-  int Next(int id) const { return FNext[static_cast<size_t>(id)]; }
+  TDPoint& Point(int id) { return At(FR, id).Point; }
+  const TDPoint& Point(int id) const { return At(FR, id).Point; }
+  int Prev(int id) const { return At(FPrev, id); }
+  int Next(int id) const { return At(FNext, id); }
   int Depth() const { return FDepth; }
 
   // The edge ending at id changed (its end point or its start).
@@ -219,8 +325,8 @@ public:
     PullUp(id);
   }
   void Link(int a, int b) {
-    FNext[static_cast<size_t>(a)] = b;
-    if (b >= 0) FPrev[static_cast<size_t>(b)] = a;
+    At(FNext, a) = b;
+    if (b >= 0) At(FPrev, b) = a;
   }
   void Kill(int id) {
     const size_t leaf = static_cast<size_t>(FSize + id);
@@ -234,14 +340,14 @@ public:
   int Position(int id) const {
     int count = 0;
     for (int node = FSize + id; node > 1; node >>= 1)
-      if (node & 1) count += FAlive[static_cast<size_t>(node - 1)];
+      if (node & 1) count += At(FAlive, node - 1);
     return count;
   }
   // The living id at a position.
   int IdAt(int position) const {
     int node = 1;
     while (node < FSize) {
-      const int left = FAlive[static_cast<size_t>(2 * node)];
+      const int left = At(FAlive, 2 * node);
       if (position < left) {
         node = 2 * node;
       } else {
@@ -258,8 +364,8 @@ public:
     int l = first + FSize;
     int r = lastId + FSize + 1;
     while (l < r) {
-      if (l & 1) sum += FSum[static_cast<size_t>(l++)];
-      if (r & 1) sum += FSum[static_cast<size_t>(--r)];
+      if (l & 1) sum += At(FSum, l++);
+      if (r & 1) sum += At(FSum, --r);
       l >>= 1;
       r >>= 1;
     }
@@ -278,7 +384,7 @@ private:
   template <class Accept>
   int FindLast(int node, int nodeFirst, int nodeLast, int first, int lastId, const TBox& query,
                Accept& accept) const {
-    if (nodeLast < first || nodeFirst > lastId || !Overlap(FBox[static_cast<size_t>(node)], query)) return -1;
+    if (nodeLast < first || nodeFirst > lastId || !Overlap(At(FBox, node), query)) return -1;
     if (node >= FSize) {
       const int id = node - FSize;
       return accept(id) ? id : -1;
@@ -291,8 +397,8 @@ private:
 
   void SetEdgeLeaf(int id) {
     const size_t leaf = static_cast<size_t>(FSize + id);
-    const TDPoint& start = FR[static_cast<size_t>(FPrev[static_cast<size_t>(id)])].Point;
-    const TDPoint& end = FR[static_cast<size_t>(id)].Point;
+    const TDPoint& start = At(FR, At(FPrev, id)).Point;
+    const TDPoint& end = At(FR, id).Point;
     // The same expression as the plain sums of the edge lengths.
     FSum[leaf] = start.Distance(end);
     FBox[leaf] = EdgeBox(start, end);
@@ -364,6 +470,70 @@ bool SameBits(const TDPoint& a, const TDPoint& b) {
   return std::memcmp(&a, &b, sizeof(TDPoint)) == 0;
 }
 
+// Kills the ids from first on, up to but not including stop (-1: to the end).
+void KillFrom(TLinkedRing& ring, int first, int stop) {
+  for (int k = first; k != stop;) {
+    const int after = ring.Next(k);
+    ring.Kill(k);
+    k = after;
+  }
+}
+
+struct TCrossing {
+  int j = 0;    // position of the earlier edge's end; 0 for none
+  int idJ = -1;
+  TDPoint X;
+};
+
+// The crossing search for the current edge ending at idI (position i): for j
+// from i - 2 down to 1, the first edge that meets it.
+TCrossing FindCrossing(const TLinkedRing& ring, int i, int idI) {
+  TCrossing crossing;
+  const int idIm1 = ring.Prev(idI);
+  const TDPoint a = ring.Point(idIm1);
+  const TDPoint b = ring.Point(idI);
+  auto meets = [&](int id) { return EdgesMeet(a, b, ring.Point(ring.Prev(id)), ring.Point(id), crossing.X); };
+  int j = i - 2;
+  int idJ = j >= 1 ? ring.Prev(idIm1) : -1;
+  for (int tried = 0; j >= 1 && tried < NearEdges; ++tried) {
+    if (meets(idJ)) {
+      crossing.j = j;
+      crossing.idJ = idJ;
+      return crossing;
+    }
+    idJ = ring.Prev(idJ);
+    --j;
+  }
+  if (j < 1) return crossing;
+  idJ = ring.FindLast(1, idJ, CurrentEdgeQuery(a, b), meets);
+  if (idJ >= 1) {
+    crossing.j = ring.Position(idJ);
+    crossing.idJ = idJ;
+  }
+  return crossing;
+}
+
+// X replaces the earlier edge's end; the loop between the two edges goes.
+void CutKeepingTheRest(TLinkedRing& ring, const TCrossing& c, int idI) {
+  ring.Point(c.idJ) = c.X;
+  KillFrom(ring, ring.Next(c.idJ), idI);
+  ring.Link(c.idJ, idI);
+  ring.UpdateEdge(c.idJ);
+  ring.UpdateEdge(idI);
+}
+
+// X replaces the current edge's end; all but the loop goes, and the loop's
+// last id becomes the ring's last.
+void CutKeepingTheLoop(TLinkedRing& ring, const TCrossing& c, int idI) {
+  ring.Point(idI) = c.X;
+  KillFrom(ring, ring.Next(idI), -1);
+  ring.Link(idI, -1);
+  KillFrom(ring, ring.Next(0), c.idJ);
+  ring.Link(0, c.idJ);
+  ring.UpdateEdge(idI);
+  ring.UpdateEdge(c.idJ);
+}
+
 }  // namespace
 
 void RemoveLoopsIndexed(TRing& R) {
@@ -375,64 +545,16 @@ void RemoveLoopsIndexed(TRing& R) {
   int i = last;
   int idI = last;
   while (i >= 1) {
-    // The crossing search: for j from i - 2 down to 1, the first edge that meets.
-    const int idIm1 = ring.Prev(idI);
-    const TDPoint a = ring.Point(idIm1);
-    const TDPoint b = ring.Point(idI);
-    TDPoint X;
-    auto meets = [&](int id) { return EdgesMeet(a, b, ring.Point(ring.Prev(id)), ring.Point(id), X); };
-    int j = i - 2;
-    int idJ = j >= 1 ? ring.Prev(idIm1) : -1;
-    bool found = false;
-    for (int tried = 0; j >= 1 && tried < NearEdges; ++tried) {
-      if (meets(idJ)) {
-        found = true;
-        break;
-      }
-      idJ = ring.Prev(idJ);
-      --j;
-    }
-    if (!found && j >= 1) {
-      const TBox box = EdgeBox(a, b);
-      const TBox query = box.MinX == -Infinity ? EverythingQuery : box;
-      idJ = ring.FindLast(1, idJ, query, meets);
-      if (idJ >= 1) {
-        found = true;
-        j = ring.Position(idJ);
-      }
-    }
-
-    bool cut = false;
-    if (found) {
-      cut = true;
-      if (KeepsTheRest(ring, X, i, j, last, idJ, idI, idLast)) {
-        ring.Point(idJ) = X;
-        for (int k = ring.Next(idJ); k != idI;) {
-          const int after = ring.Next(k);
-          ring.Kill(k);
-          k = after;
-        }
-        ring.Link(idJ, idI);
-        ring.UpdateEdge(idJ);
-        ring.UpdateEdge(idI);
+    const TCrossing crossing = FindCrossing(ring, i, idI);
+    const bool cut = crossing.j >= 1;
+    if (cut) {
+      const int j = crossing.j;
+      if (KeepsTheRest(ring, crossing.X, i, j, last, crossing.idJ, idI, idLast)) {
+        CutKeepingTheRest(ring, crossing, idI);
         last = last - (i - j - 1);
       } else {
-        ring.Point(idI) = X;
-        for (int k = ring.Next(idI); k >= 0;) {
-          const int after = ring.Next(k);
-          ring.Kill(k);
-          k = after;
-        }
-        ring.Link(idI, -1);
+        CutKeepingTheLoop(ring, crossing, idI);
         idLast = idI;
-        for (int k = ring.Next(0); k != idJ;) {
-          const int after = ring.Next(k);
-          ring.Kill(k);
-          k = after;
-        }
-        ring.Link(0, idJ);
-        ring.UpdateEdge(idI);
-        ring.UpdateEdge(idJ);
         last = i - j + 1;
       }
     }
@@ -453,7 +575,7 @@ void RemoveLoopsIndexed(TRing& R) {
 
   TRing result;
   result.reserve(static_cast<size_t>(last));
-  for (int id = 0, position = 0; position < last; id = ring.Next(id), ++position) result.push_back(R[static_cast<size_t>(id)]);
+  for (int id = 0, position = 0; position < last; id = ring.Next(id), ++position) result.push_back(At(R, id));
   R.swap(result);
 }
 

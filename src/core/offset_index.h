@@ -18,19 +18,36 @@ public:
   bool IsInPoly(const TDPoint& probe) const;
 
 private:
+  // The edges of one node of a width class, by their least x: only the few
+  // whose x range reaches near the probe are tested; the others lie wholly to
+  // its left (they never count) or to its right (each counts its direction).
+  struct TGroup {
+    int First = 0;  // into FEdges
+    int Last = 0;
+    double Width = 0;     // the widest x range in the group
+    bool Whole = false;   // edges that cannot be bounded: tested one by one
+  };
+
   bool OnVertex(const TDPoint& probe) const;
   int Winding(const TDPoint& probe) const;
+  int WindingOfGroup(const TGroup& group, const TDPoint& probe, double margin) const;
 
   const TDPointList& FRing;
   // The vertices that can equal a point (no NaN), by x, then y.
   std::vector<TDPoint> FByX;
   // The distinct y of the vertices, ascending: the ends of the elementary bands.
   std::vector<double> FBandEnds;
-  // A segment tree over the bands; node k holds the edges (by start vertex)
-  // FEdges[FNodeFirst[k] .. FNodeFirst[k + 1]) spanning its bands.
+  // A segment tree over the bands; node k holds the groups
+  // FGroups[FNodeFirst[k] .. FNodeFirst[k + 1]) of the edges (by start vertex)
+  // spanning its bands.
   int FLeaves = 0;
   std::vector<int> FNodeFirst;
+  std::vector<TGroup> FGroups;
   std::vector<int> FEdges;
+  std::vector<double> FMinX;       // per entry of FEdges
+  std::vector<int> FDirectionSum;  // of the edges before each entry: +1 up, -1 down
+  // The largest finite coordinate of the ring.
+  double FScale = 0;
 };
 
 // Whether the direction phi from cur points into the ring (same as PointsInside).

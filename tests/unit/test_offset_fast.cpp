@@ -115,6 +115,85 @@ TDPointList Symmetric(TRandom& random, int kind) {
   }
 }
 
+// Fingers over a base, about as wide and apart as the swell: many edges share
+// two y values (or, turned, two x values), and the fingers merge or vanish.
+TDPointList Comb(TRandom& random, int fingers, bool turned) {
+  TDPointList ring;
+  const double width = Uniform(random, 0.03, 0.1);
+  const double gap = Uniform(random, 0.03, 0.1);
+  const double length = Uniform(random, 0.2, 1);
+  auto add = [&](double x, double y) { ring.Add(turned ? TDPoint(-y, x) : TDPoint(x, y)); };
+  for (int k = 0; k < fingers; ++k) {
+    const double x = k * (width + gap);
+    add(x, 0);
+    add(x, length);
+    add(x + width, length);
+    add(x + width, 0);
+  }
+  add(fingers * (width + gap) - gap, -Uniform(random, 0.1, 0.5));
+  add(0, -0.3);
+  return ring;
+}
+
+// A circle whose every other point stands out.
+TDPointList ZigzagCircle(TRandom& random, int n) {
+  TDPointList ring;
+  const double r = Uniform(random, 2, 6);
+  const double out = Uniform(random, 0.05, 0.3);
+  for (int k = 0; k < n; ++k) {
+    const double a = 2 * pi * k / n;
+    ring.Add({(r + (k % 2 ? out : 0)) * std::cos(a), (r + (k % 2 ? out : 0)) * std::sin(a)});
+  }
+  return ring;
+}
+
+// Equal steps up a diagonal, closed under it.
+TDPointList Stairs(TRandom& random, int steps) {
+  TDPointList ring;
+  const double dx = Uniform(random, 0.02, 0.1);
+  const double dy = Uniform(random, 0.02, 0.1);
+  for (int k = 0; k < steps; ++k) {
+    ring.Add({k * dx, k * dy});
+    ring.Add({(k + 1) * dx, k * dy});
+  }
+  ring.Add({steps * dx, -0.5});
+  return ring;
+}
+
+// Fingers, steps and teeth in random order along a base.
+TDPointList Mixture(TRandom& random, int pieces) {
+  TDPointList ring;
+  double x = 0;
+  double y = 0;
+  for (int k = 0; k < pieces; ++k) {
+    const double w = Uniform(random, 0.03, 0.12);
+    switch (Between(random, 0, 2)) {
+      case 0:  // a finger
+        ring.Add({x, y});
+        ring.Add({x, y + Uniform(random, 0.1, 1)});
+        ring.Add({x + w, ring.back().y});
+        ring.Add({x + w, y});
+        break;
+      case 1:  // a step up or down
+        ring.Add({x, y});
+        y += Uniform(random, -0.1, 0.1);
+        ring.Add({x, y});
+        break;
+      default:  // a tooth
+        ring.Add({x, y});
+        ring.Add({x + w / 2, y + Uniform(random, 0.05, 0.3)});
+        break;
+    }
+    x += w + Uniform(random, 0.03, 0.1);
+  }
+  double lowest = 0;
+  for (const TDPoint& p : ring) lowest = std::min(lowest, p.y);
+  ring.Add({x, y});
+  ring.Add({x, lowest - 0.5});
+  ring.Add({0, lowest - 0.5});
+  return ring;
+}
+
 std::vector<TDPointList> Outlines(uint64_t seed, int size) {
   TRandom random(seed);
   std::vector<TDPointList> outlines;
@@ -124,6 +203,11 @@ std::vector<TDPointList> Outlines(uint64_t seed, int size) {
   outlines.push_back(RandomWalk(random, size, true));
   outlines.push_back(RandomWalk(random, size, false));
   outlines.push_back(FineCircle(random, 4 * size));
+  outlines.push_back(Comb(random, size / 4, false));
+  outlines.push_back(Comb(random, size / 4, true));
+  outlines.push_back(ZigzagCircle(random, size));
+  outlines.push_back(Stairs(random, size / 2));
+  outlines.push_back(Mixture(random, size / 2));
   return outlines;
 }
 
@@ -243,7 +327,7 @@ TEST_P(OffsetIndexed, OffsetGivesThePlainPoints) {
   for (uint64_t seed = 1; seed <= 4; ++seed) {
     TRandom random(seed);
     for (const TDPointList& ring : Outlines(seed, 120)) {
-      for (const double swell : {0.05, 0.7, 3.0, -0.05, -0.4, -2.0}) {
+      for (const double swell : {0.05, 0.7, 3.0, -0.05, -0.4, -2.0, 0.03, -0.03}) {
         SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(ring.Count()) + " points, swell " +
                      std::to_string(swell));
         TDPointList plain = ring;
@@ -251,6 +335,38 @@ TEST_P(OffsetIndexed, OffsetGivesThePlainPoints) {
         OffsetPolygonBy(plain, swell, TOffsetPath::Plain);
         OffsetPolygonBy(indexed, swell, TOffsetPath::Indexed);
         ExpectSameBits(plain, indexed);
+      }
+    }
+  }
+}
+
+// The clean-up that resumes its scan against the one that starts over, on the
+// raw shrunk rings (before any loop removal, so with many points to repair)
+// and on rings whose every point is too close.
+TEST_P(OffsetIndexed, CleanUpRepairsAsThePlainOne) {
+  for (uint64_t seed = 1; seed <= 4; ++seed) {
+    TRandom random(seed);
+    for (const TDPointList& ring : Outlines(seed, 120)) {
+      for (const double d0 : {0.03, 0.05, 0.4}) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(ring.Count()) + " points, d0 " +
+                     std::to_string(d0));
+        TRing raw;
+        for (int k = 0; k < ring.Count(); ++k) {
+          const TCorner corner = CornerPoint(ring, k, d0, true);
+          raw.push_back({corner.Q, k, Between(random, 0, MaxPulls)});
+        }
+        TRing plain = raw;
+        TRing resumed = raw;
+        CleanUpShrunkRing(plain, ring, d0);
+        CleanUpShrunkRingIndexed(resumed, ring, d0);
+        ASSERT_EQ(plain.size(), resumed.size());
+        for (size_t k = 0; k < plain.size(); ++k) {
+          SCOPED_TRACE(k);
+          ASSERT_EQ(Bits(plain[k].Point.x), Bits(resumed[k].Point.x));
+          ASSERT_EQ(Bits(plain[k].Point.y), Bits(resumed[k].Point.y));
+          ASSERT_EQ(plain[k].Source, resumed[k].Source);
+          ASSERT_EQ(plain[k].Pulls, resumed[k].Pulls);
+        }
       }
     }
   }
