@@ -321,6 +321,22 @@ TEST_P(OffsetIndexed, LoopRemovalOfDegenerateRings) {
   }
 }
 
+// The on-line test of a short slanting edge accepts points far off across it
+// (the cross product stays below Epsilon): (5, 5)-(5 + 1e-7, 5 + 1e-7) takes
+// (2, 8), an edge's end many edges back (with the millimetre Epsilon).
+TEST(OffsetIndexedMillimetre, LoopRemovalReachesAcrossAShortSlantingEdge) {
+  SetTolerancesForUnits(2);
+  TDPointList ring{{0, 12}, {2, 8}};
+  for (int k = 0; k < 9; ++k) ring.Add(TDPoint(std::cos(3.0 + 0.1 * k), std::sin(3.0 + 0.1 * k)) * 40);
+  for (const TDPoint p : {TDPoint(-30, -30), TDPoint(5, 5), TDPoint(5 + 1e-7, 5 + 1e-7), TDPoint(35, -25),
+                          TDPoint(40, 12)})
+    ring.Add(p);
+  TRing cut = Tagged(ring);
+  RemoveLoops(cut);
+  ASSERT_LT(cut.size(), ring.size());
+  ExpectSameLoopRemoval(ring);
+}
+
 // ---- the whole offset -----------------------------------------------------
 
 TEST_P(OffsetIndexed, OffsetGivesThePlainPoints) {
