@@ -85,14 +85,16 @@ TCorner CornerPoint(const TDPointList& P, int i, double d0, bool Inward) {
   // aligned angles already give the inner half for convex corners.
   if (Inward) AlignAngle(corner.a1, corner.a2);
   corner.phi = (corner.a1 + corner.a2) / 2;
-  corner.Q = Towards(corner.Cur, corner.d, corner.phi);
+  corner.Dir = TDPoint(std::cos(corner.phi), std::sin(corner.phi));
+  corner.Q = corner.Cur + corner.Dir * corner.d;
 
   // The mean of two angles can point along the edges' common normal instead of
   // their bisector; turn a quarter when the two edges are not seen alike.
   const TDPoint dir = corner.Q - corner.Cur;
   if (std::abs(dir.AngleCos(corner.U) - dir.AngleCos(corner.W)) > EquiangularLimit) {
     corner.phi = corner.phi + pi / 2;
-    corner.Q = Towards(corner.Cur, corner.d, corner.phi);
+    corner.Dir = TDPoint(std::cos(corner.phi), std::sin(corner.phi));
+    corner.Q = corner.Cur + corner.Dir * corner.d;
   }
   return corner;
 }
@@ -125,13 +127,45 @@ bool EdgesMeet(const TDPoint& a, const TDPoint& b, const TDPoint& c, const TDPoi
 
 namespace {
 
+// The plain loop removal tests every earlier edge.
+struct TEveryEdge {
+  void Start(const TRing&) {}
+  int Query(const TDPoint&, const TDPoint&) const { return 0; }
+  bool MayMeet(int, int) const { return true; }
+  void Erase(int, int) {}
+  void Changed(const TRing&, int) {}
+};
+
+// On small rings the loop removal skips the earlier edges whose box cannot meet
+// the current edge's; the boxes follow the ring's changes.
+class TEdgeBoxes {
+public:
+  void Start(const TRing& R) {
+    FBoxes.resize(R.size());
+    for (int k = 1; k < static_cast<int>(R.size()); ++k) Changed(R, k);
+  }
+  TBox Query(const TDPoint& a, const TDPoint& b) const { return CurrentEdgeQuery(a, b); }
+  bool MayMeet(int j, const TBox& query) const { return Overlap(FBoxes[static_cast<size_t>(j)], query); }
+  void Erase(int first, int stop) { FBoxes.erase(FBoxes.begin() + first, FBoxes.begin() + stop); }
+  // The edge ending at R[k] changed.
+  void Changed(const TRing& R, int k) {
+    if (k >= 1 && k < static_cast<int>(R.size()))
+      FBoxes[static_cast<size_t>(k)] = EdgeBox(R[static_cast<size_t>(k - 1)].Point, R[static_cast<size_t>(k)].Point);
+  }
+
+private:
+  std::vector<TBox> FBoxes;
+};
+
 // Where edge R[i-1]-R[i] meets an earlier, non-adjacent edge R[j-1]-R[j]: the
 // highest such j, or 0 when none does.
-int FindCrossing(const TRing& R, int i, TDPoint& X) {
+template <class TFilter>
+int FindCrossing(const TRing& R, int i, TDPoint& X, const TFilter& filter) {
   const TDPoint& a = R[i - 1].Point;
   const TDPoint& b = R[i].Point;
+  const auto query = filter.Query(a, b);
   for (int j = i - 2; j >= 1; --j)
-    if (EdgesMeet(a, b, R[j - 1].Point, R[j].Point, X)) return j;
+    if (filter.MayMeet(j, query) && EdgesMeet(a, b, R[j - 1].Point, R[j].Point, X)) return j;
   return 0;
 }
 
@@ -141,16 +175,16 @@ double AddEdgeLengths(double sum, const TRing& R, int first, int lastK) {
   return sum;
 }
 
-}  // namespace
-
-void RemoveLoops(TRing& R) {
+template <class TFilter>
+void RemoveLoopsScan(TRing& R, TFilter& filter) {
   if (R.empty()) return;
   if (R.front().Point.Distance(R.back().Point) > Epsilon) R.push_back(R.front());
+  filter.Start(R);
   int last = static_cast<int>(R.size()) - 1;
   int i = last;
   while (i >= 1) {
     TDPoint X;
-    const int j = FindCrossing(R, i, X);
+    const int j = FindCrossing(R, i, X, filter);
     if (j >= 1) {
       // X cuts the ring into the loop between the two edges and the rest.
       double L1 = X.Distance(R[j].Point);
@@ -163,19 +197,38 @@ void RemoveLoops(TRing& R) {
       if (L2 > L1) {
         R[j].Point = X;
         R.erase(R.begin() + j + 1, R.begin() + i);
+        filter.Erase(j + 1, i);
+        filter.Changed(R, j);
+        filter.Changed(R, j + 1);
         last = last - (i - j - 1);
       } else {
         R[i].Point = X;
         R.erase(R.begin() + i + 1, R.end());
+        filter.Erase(i + 1, i + 1 + (last - i));
         R.erase(R.begin() + 1, R.begin() + j);
+        filter.Erase(1, j);
         last = i - j + 1;
+        filter.Changed(R, last);
       }
     }
     i = i - 1;
     if (i > last) i = last;
     R[0].Point = R[last].Point;
+    filter.Changed(R, 1);
   }
   R.resize(static_cast<size_t>(last));
+}
+
+}  // namespace
+
+void RemoveLoops(TRing& R) {
+  TEveryEdge every;
+  RemoveLoopsScan(R, every);
+}
+
+void RemoveLoopsBoxed(TRing& R) {
+  TEdgeBoxes boxes;
+  RemoveLoopsScan(R, boxes);
 }
 
 namespace {
@@ -378,8 +431,7 @@ using namespace offset_detail;
 namespace {
 
 // Outward and inward offsetting differ only in where each corner's point goes;
-// everything else is this one body. The side index pays off from a few dozen
-// points on (IndexedFromCount); below, the plain scans are faster.
+// everything else is this one body.
 void OffsetBy(TDPointList& Points, double d0, bool inward, TOffsetPath path) {
   const TDPointList& P = Points;
   const int n = P.Count();
@@ -388,9 +440,10 @@ void OffsetBy(TDPointList& Points, double d0, bool inward, TOffsetPath path) {
   // A ring of two points has no inside to probe: its inside is the segment
   // between them, so a point grows away from the other and shrinks towards it.
   const bool segment = n == 2 && P[0].Distance(P[1]) > Epsilon;
-  auto inside = [&](const TDPoint& cur, double phi) {
+  auto inside = [&](const TCorner& corner) {
     if (segment) return true;
-    return index ? PointsInside(*index, cur, phi) : PointsInside(P, cur, phi);
+    const TDPoint probe = SideProbe(corner);
+    return index ? index->IsInPoly(probe) : probe.IsInPoly(P, true);
   };
 
   TRing R;
@@ -399,7 +452,7 @@ void OffsetBy(TDPointList& Points, double d0, bool inward, TOffsetPath path) {
   for (int i = 0; i < n; ++i) {
     TCorner corner = CornerPoint(P, i, d0, inward);
     mayLoop = mayLoop || corner.MayLoop;
-    const bool convex = inside(corner.Cur, corner.phi);
+    const bool convex = inside(corner);
     if (!inward) {
       // Q may lie on either half of the bisector line; outward is away from the inside.
       R.push_back({convex ? Towards(corner.Cur, corner.d, corner.phi + std::numbers::pi) : corner.Q, i, 0});
@@ -433,10 +486,6 @@ void OffsetBy(TDPointList& Points, double d0, bool inward, TOffsetPath path) {
   if (inward) Points.shrink_to_fit();
 }
 
-TOffsetPath PathFor(const TDPointList& Points) {
-  return Points.Count() >= IndexedFromCount ? TOffsetPath::Indexed : TOffsetPath::Plain;
-}
-
 }  // namespace
 
 void offset_detail::OffsetPolygonBy(TDPointList& Points, double ASwell, TOffsetPath path) {
@@ -446,9 +495,9 @@ void offset_detail::OffsetPolygonBy(TDPointList& Points, double ASwell, TOffsetP
     OffsetBy(Points, ASwell, false, path);
 }
 
-void OffsetPolygon(TDPointList& Points, double ASwell) { OffsetPolygonBy(Points, ASwell, PathFor(Points)); }
+void OffsetPolygon(TDPointList& Points, double ASwell) { OffsetPolygonBy(Points, ASwell, TOffsetPath::Indexed); }
 
-void ShrinkPolygon(TDPointList& Points, double distance) { OffsetBy(Points, distance, true, PathFor(Points)); }
+void ShrinkPolygon(TDPointList& Points, double distance) { OffsetBy(Points, distance, true, TOffsetPath::Indexed); }
 
 namespace {
 

@@ -68,6 +68,7 @@ struct TCorner {
   double a1 = 0;   // direction of U
   double a2 = 0;   // direction of W (aligned to a1 when inward)
   double phi = 0;  // bisector direction chosen
+  TDPoint Dir;     // (cos phi, sin phi)
   TDPoint Q;       // cur moved by d along phi
   bool MayLoop = false;  // d reaches past half of an adjacent edge
 };
@@ -78,6 +79,8 @@ TCorner CornerPoint(const TDPointList& P, int i, double d0, bool Inward);
 
 // Whether the direction phi from cur points into the ring P (probe at MediumTolerance).
 bool PointsInside(const TDPointList& P, const TDPoint& cur, double phi);
+// The probe of that test for a corner, from the direction already worked out.
+inline TDPoint SideProbe(const TCorner& corner) { return corner.Cur + corner.Dir * MediumTolerance; }
 
 // The five points of radius d0 around a sharp reflex corner, appended to S.
 void AppendArcJoin(TRing& S, const TCorner& corner, double d0, int source);
@@ -90,6 +93,9 @@ bool EdgesMeet(const TDPoint& a, const TDPoint& b, const TDPoint& c, const TDPoi
 // Cuts the self-crossings out of a ring, keeping the longer part at each cut.
 // The result never repeats its first point at the end.
 void RemoveLoops(TRing& R);
+// The same cuts, skipping the earlier edges whose box cannot meet the current
+// edge: still quadratic, but far cheaper per pair on small rings.
+void RemoveLoopsBoxed(TRing& R);
 
 // Pulls the points of a shrunk ring S that came nearer than d0 to the input P
 // back to the distance d0, or deletes them. It looks for the first such point
@@ -101,12 +107,11 @@ void CleanUpShrunkRing(TRing& S, const TDPointList& P, double d0);
 void CleanUpShrunkRingIndexed(TRing& S, const TDPointList& P, double d0);
 
 // Plain scans, or the indexes of offset_index.h; both give the same points.
+// OffsetPolygon takes the indexed path, which on small rings scans too, only
+// more cheaply (see SmallSideRing, SmallLoopRing).
 enum class TOffsetPath { Plain, Indexed };
-// From this many points on, OffsetPolygon builds the indexes; below, the plain
-// scans are faster than building them.
-inline constexpr int IndexedFromCount = 64;
 
-// OffsetPolygon by the given path, whatever the count.
+// OffsetPolygon by the given path.
 void OffsetPolygonBy(TDPointList& Points, double ASwell, TOffsetPath path);
 
 }  // namespace offset_detail

@@ -55,6 +55,10 @@ constexpr double SideMargin = 1e-12;
 TRingSideIndex::TRingSideIndex(const TDPointList& P) : FRing(P) {
   const int n = P.Count();
   if (n < 3) return;
+  if (n < SmallSideRing) {
+    FScan = true;
+    return;
+  }
   for (const TDPoint& v : P) {
     if (!std::isnan(v.x) && !std::isnan(v.y)) FByX.push_back(v);
     for (const double c : {v.x, v.y})
@@ -213,7 +217,16 @@ int TRingSideIndex::Winding(const TDPoint& probe) const {
 }
 
 bool TRingSideIndex::IsInPoly(const TDPoint& probe) const {
-  if (FRing.Count() < 3) return false;
+  const int n = FRing.Count();
+  if (n < 3) return false;
+  if (FScan) {
+    // TDPoint::IsInPoly(FRing, true), its comparisons written out.
+    for (const TDPoint& v : FRing)
+      if (std::abs(v.x - probe.x) <= Epsilon && std::abs(v.y - probe.y) <= Epsilon) return true;
+    int w = 0;
+    for (int i = 0; i < n; ++i) w += WindingStep(At(FRing, i), At(FRing, i + 1 < n ? i + 1 : 0), probe);
+    return w != 0;
+  }
   if (OnVertex(probe)) return true;
   return Winding(probe) != 0;
 }
@@ -226,10 +239,6 @@ bool PointsInside(const TRingSideIndex& index, const TDPoint& cur, double phi) {
 
 namespace {
 
-struct TBox {
-  double MinX, MinY, MaxX, MaxY;
-};
-
 // No edge: overlaps nothing, not even the everything box.
 constexpr TBox NoBox{Infinity, Infinity, -Infinity, -Infinity};
 // An edge whose tests cannot be bounded: overlaps every query.
@@ -237,9 +246,6 @@ constexpr TBox AnyBox{-Infinity, -Infinity, Infinity, Infinity};
 // The query of such an edge: overlaps every edge box, and never NoBox.
 constexpr TBox EverythingQuery{-DBL_MAX, -DBL_MAX, DBL_MAX, DBL_MAX};
 
-bool Overlap(const TBox& a, const TBox& b) {
-  return a.MinX <= b.MaxX && a.MaxX >= b.MinX && a.MinY <= b.MaxY && a.MaxY >= b.MinY;
-}
 
 TBox Union(const TBox& a, const TBox& b) {
   return {std::min(a.MinX, b.MinX), std::min(a.MinY, b.MinY), std::max(a.MaxX, b.MaxX), std::max(a.MaxY, b.MaxY)};
@@ -248,6 +254,12 @@ TBox Union(const TBox& a, const TBox& b) {
 // Above this coordinate the crossing of two edges could overflow; such edges
 // are always handed to the exact tests.
 constexpr double BoundedCoordinate = 1e60;
+
+}  // namespace
+
+bool Overlap(const TBox& a, const TBox& b) {
+  return a.MinX <= b.MaxX && a.MaxX >= b.MinX && a.MinY <= b.MaxY && a.MaxY >= b.MinY;
+}
 
 // Where the crossing tests of edge c-d can succeed. p.IsOnLine(c, d) bounds the
 // cross product by Epsilon, so p lies within Epsilon / L of the segment (L its
@@ -289,6 +301,8 @@ TBox CurrentEdgeQuery(const TDPoint& a, const TDPoint& b) {
   if (!(mx < Infinity && my < Infinity)) return EverythingQuery;
   return {std::min(a.x, b.x) - mx, std::min(a.y, b.y) - my, std::max(a.x, b.x) + mx, std::max(a.y, b.y) + my};
 }
+
+namespace {
 
 // The ring as a linked list over the points' first positions ("ids"), which
 // keep their order through every cut, with a tree over the ids that counts the
@@ -537,7 +551,10 @@ void CutKeepingTheLoop(TLinkedRing& ring, const TCrossing& c, int idI) {
 }  // namespace
 
 void RemoveLoopsIndexed(TRing& R) {
-  if (R.empty()) return;
+  if (static_cast<int>(R.size()) < SmallLoopRing) {
+    RemoveLoopsBoxed(R);
+    return;
+  }
   if (R.front().Point.Distance(R.back().Point) > Epsilon) R.push_back(R.front());
   TLinkedRing ring(R);
   int last = static_cast<int>(R.size()) - 1;

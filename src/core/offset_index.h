@@ -10,6 +10,9 @@
 
 namespace coppervent::offset_detail {
 
+// Below this many points the side index scans the ring as IsInPoly does.
+inline constexpr int SmallSideRing = 48;
+
 // probe.IsInPoly(P, true) for many probes against one ring P, which must stay
 // unchanged (it is borrowed) while the index is in use.
 class TRingSideIndex {
@@ -33,6 +36,8 @@ private:
   int WindingOfGroup(const TGroup& group, const TDPoint& probe, double margin) const;
 
   const TDPointList& FRing;
+  // Below SmallSideRing points nothing is built: both tests scan the ring.
+  bool FScan = false;
   // The vertices that can equal a point (no NaN), by x, then y.
   std::vector<TDPoint> FByX;
   // The distinct y of the vertices, ascending: the ends of the elementary bands.
@@ -52,6 +57,21 @@ private:
 
 // Whether the direction phi from cur points into the ring (same as PointsInside).
 bool PointsInside(const TRingSideIndex& index, const TDPoint& cur, double phi);
+
+// A box around what an edge's crossing tests can accept.
+struct TBox {
+  double MinX, MinY, MaxX, MaxY;
+};
+bool Overlap(const TBox& a, const TBox& b);
+// Of an earlier edge c-d: every point its tests can accept, and the current
+// edge's, lies within it.
+TBox EdgeBox(const TDPoint& c, const TDPoint& d);
+// Of the current edge a-b: overlaps the EdgeBox of every edge it can meet.
+TBox CurrentEdgeQuery(const TDPoint& a, const TDPoint& b);
+
+// Below this many points RemoveLoopsIndexed is RemoveLoopsBoxed: setting up
+// the tree costs more than it saves.
+inline constexpr int SmallLoopRing = 96;
 
 // RemoveLoops with a spatial index over the edges and a linked ring instead of
 // shifting the points: the same cuts, points and source indices.

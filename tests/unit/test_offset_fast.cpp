@@ -10,6 +10,7 @@
 #include <numbers>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "offset.h"
@@ -235,7 +236,10 @@ TRing Tagged(const TDPointList& points) {
 TEST_P(OffsetIndexed, SideIndexAnswersAsIsInPoly) {
   for (uint64_t seed = 1; seed <= 6; ++seed) {
     TRandom random(seed * 77);
-    for (const TDPointList& ring : Outlines(seed, 60)) {
+    // Small rings are scanned, larger ones indexed.
+    std::vector<TDPointList> rings = Outlines(seed, 60);
+    for (TDPointList& ring : Outlines(seed, 20)) rings.push_back(std::move(ring));
+    for (const TDPointList& ring : rings) {
       const TRingSideIndex index(ring);
       std::vector<TDPoint> probes;
       for (int k = 0; k < ring.Count(); ++k) {
@@ -294,7 +298,10 @@ void ExpectSameLoopRemoval(const TDPointList& points) {
 
 TEST_P(OffsetIndexed, LoopRemovalCutsAsThePlainOne) {
   for (uint64_t seed = 1; seed <= 12; ++seed) {
-    for (const TDPointList& ring : Outlines(seed, 150)) {
+    // Rings below SmallLoopRing points take the boxed scan, larger ones the tree.
+    std::vector<TDPointList> rings = Outlines(seed, 150);
+    for (TDPointList& ring : Outlines(seed, 40)) rings.push_back(std::move(ring));
+    for (const TDPointList& ring : rings) {
       SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(ring.Count()) + " points");
       ExpectSameLoopRemoval(ring);
     }
@@ -342,7 +349,9 @@ TEST(OffsetIndexedMillimetre, LoopRemovalReachesAcrossAShortSlantingEdge) {
 TEST_P(OffsetIndexed, OffsetGivesThePlainPoints) {
   for (uint64_t seed = 1; seed <= 4; ++seed) {
     TRandom random(seed);
-    for (const TDPointList& ring : Outlines(seed, 120)) {
+    std::vector<TDPointList> rings = Outlines(seed, 120);
+    for (TDPointList& ring : Outlines(seed, 24)) rings.push_back(std::move(ring));
+    for (const TDPointList& ring : rings) {
       for (const double swell : {0.05, 0.7, 3.0, -0.05, -0.4, -2.0, 0.03, -0.03}) {
         SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(ring.Count()) + " points, swell " +
                      std::to_string(swell));
