@@ -56,7 +56,51 @@ TRingSideIndex::TRingSideIndex(const TDPointList& P) : FRing(P) {
   const int n = P.Count();
   if (n < 3) return;
   if (n < SmallSideRing) {
-    FScan = true;
+    FMode = TMode::Scan;
+    return;
+  }
+  if (n < GridSideRing) {
+    FMode = TMode::Grid;
+    double low = Infinity;
+    double high = -Infinity;
+    for (const TDPoint& v : P)
+      if (std::isfinite(v.y)) {
+        low = std::min(low, v.y);
+        high = std::max(high, v.y);
+      }
+    FBuckets = n;
+    FLowY = low;
+    FBucketsPerY = high > low ? FBuckets / (high - low) : 0;
+    if (!std::isfinite(FBucketsPerY)) FBucketsPerY = 0;  // everything in one bucket
+    auto next = [n](int e) { return e + 1 < n ? e + 1 : 0; };
+    // Counting sort into the buckets: count, then fill. An edge can only count
+    // for a probe at y when low <= y < high, so it goes into the buckets from
+    // its low y's to its high y's; horizontal edges and NaN never count.
+    auto forEachBucket = [&](int e, auto&& visit) {
+      const double a = At(P, e).y;
+      const double b = At(P, next(e)).y;
+      if (std::isnan(a) || std::isnan(b) || a == b) return;
+      for (int k = Bucket(std::min(a, b)); k <= Bucket(std::max(a, b)); ++k) visit(k);
+    };
+    FBucketFirst.assign(static_cast<size_t>(FBuckets + 1), 0);
+    FBucketVertexFirst.assign(static_cast<size_t>(FBuckets + 1), 0);
+    for (int e = 0; e < n; ++e) {
+      forEachBucket(e, [&](int k) { ++At(FBucketFirst, k + 1); });
+      if (!std::isnan(At(P, e).x) && !std::isnan(At(P, e).y)) ++At(FBucketVertexFirst, Bucket(At(P, e).y) + 1);
+    }
+    for (int k = 0; k < FBuckets; ++k) {
+      At(FBucketFirst, k + 1) += At(FBucketFirst, k);
+      At(FBucketVertexFirst, k + 1) += At(FBucketVertexFirst, k);
+    }
+    FBucketEdges.resize(static_cast<size_t>(FBucketFirst.back()));
+    FBucketVertices.resize(static_cast<size_t>(FBucketVertexFirst.back()));
+    std::vector<int> fill(FBucketFirst.begin(), FBucketFirst.end() - 1);
+    std::vector<int> fillVertex(FBucketVertexFirst.begin(), FBucketVertexFirst.end() - 1);
+    for (int e = 0; e < n; ++e) {
+      forEachBucket(e, [&](int k) { At(FBucketEdges, At(fill, k)++) = e; });
+      if (!std::isnan(At(P, e).x) && !std::isnan(At(P, e).y))
+        At(FBucketVertices, At(fillVertex, Bucket(At(P, e).y))++) = e;
+    }
     return;
   }
   for (const TDPoint& v : P) {
@@ -216,10 +260,46 @@ int TRingSideIndex::Winding(const TDPoint& probe) const {
   return w;
 }
 
+// The bucket of y; monotone in y, so a y between two others falls between
+// their buckets.
+int TRingSideIndex::Bucket(double y) const {
+  const double t = (y - FLowY) * FBucketsPerY;
+  if (!(t > 0)) return 0;
+  if (t >= FBuckets - 1) return FBuckets - 1;
+  return static_cast<int>(t);
+}
+
+// Every vertex equal to the probe lies within Epsilon of its y, give or take
+// the rounding of the difference; the margin takes in more than that.
+bool TRingSideIndex::GridOnVertex(const TDPoint& probe) const {
+  if (std::isnan(probe.y)) return false;
+  const double margin = 2 * Epsilon + 1e-12 * std::abs(probe.y);
+  const int last = Bucket(probe.y + margin);
+  for (int k = Bucket(probe.y - margin); k <= last; ++k)
+    for (int m = At(FBucketVertexFirst, k); m < At(FBucketVertexFirst, k + 1); ++m) {
+      const TDPoint& v = At(FRing, At(FBucketVertices, m));
+      if (std::abs(v.x - probe.x) <= Epsilon && std::abs(v.y - probe.y) <= Epsilon) return true;
+    }
+  return false;
+}
+
+int TRingSideIndex::GridWinding(const TDPoint& probe) const {
+  if (std::isnan(probe.y)) return 0;
+  const int n = FRing.Count();
+  const int k = Bucket(probe.y);
+  int w = 0;
+  for (int m = At(FBucketFirst, k); m < At(FBucketFirst, k + 1); ++m) {
+    const int i = At(FBucketEdges, m);
+    w += WindingStep(At(FRing, i), At(FRing, i + 1 < n ? i + 1 : 0), probe);
+  }
+  return w;
+}
+
 bool TRingSideIndex::IsInPoly(const TDPoint& probe) const {
   const int n = FRing.Count();
   if (n < 3) return false;
-  if (FScan) {
+  if (FMode == TMode::Grid) return GridOnVertex(probe) || GridWinding(probe) != 0;
+  if (FMode == TMode::Scan) {
     // TDPoint::IsInPoly(FRing, true), its comparisons written out.
     for (const TDPoint& v : FRing)
       if (std::abs(v.x - probe.x) <= Epsilon && std::abs(v.y - probe.y) <= Epsilon) return true;
@@ -256,10 +336,6 @@ TBox Union(const TBox& a, const TBox& b) {
 constexpr double BoundedCoordinate = 1e60;
 
 }  // namespace
-
-bool Overlap(const TBox& a, const TBox& b) {
-  return a.MinX <= b.MaxX && a.MaxX >= b.MinX && a.MinY <= b.MaxY && a.MaxY >= b.MinY;
-}
 
 // Where the crossing tests of edge c-d can succeed. p.IsOnLine(c, d) bounds the
 // cross product by Epsilon, so p lies within Epsilon / L of the segment (L its

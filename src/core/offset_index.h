@@ -11,7 +11,8 @@
 namespace coppervent::offset_detail {
 
 // Below this many points the side index scans the ring as IsInPoly does.
-inline constexpr int SmallSideRing = 48;
+inline constexpr int SmallSideRing = 24;
+inline constexpr int GridSideRing = 1024;
 
 // probe.IsInPoly(P, true) for many probes against one ring P, which must stay
 // unchanged (it is borrowed) while the index is in use.
@@ -35,9 +36,22 @@ private:
   int Winding(const TDPoint& probe) const;
   int WindingOfGroup(const TGroup& group, const TDPoint& probe, double margin) const;
 
+  bool GridOnVertex(const TDPoint& probe) const;
+  int GridWinding(const TDPoint& probe) const;
+  int Bucket(double y) const;
+
   const TDPointList& FRing;
   // Below SmallSideRing points nothing is built: both tests scan the ring.
-  bool FScan = false;
+  // Below GridSideRing the vertices and edges go into equal bands of y
+  // (cheap to build, but slow when many edges span a band); above, the tree.
+  enum class TMode { Scan, Grid, Tree } FMode = TMode::Tree;
+  double FLowY = 0;
+  double FBucketsPerY = 0;
+  int FBuckets = 0;
+  std::vector<int> FBucketFirst;        // into FBucketEdges, per bucket and one more
+  std::vector<int> FBucketEdges;        // edges (by start vertex) whose y range meets the bucket
+  std::vector<int> FBucketVertexFirst;  // into FBucketVertices
+  std::vector<int> FBucketVertices;
   // The vertices that can equal a point (no NaN), by x, then y.
   std::vector<TDPoint> FByX;
   // The distinct y of the vertices, ascending: the ends of the elementary bands.
@@ -62,7 +76,6 @@ bool PointsInside(const TRingSideIndex& index, const TDPoint& cur, double phi);
 struct TBox {
   double MinX, MinY, MaxX, MaxY;
 };
-bool Overlap(const TBox& a, const TBox& b);
 // Of an earlier edge c-d: every point its tests can accept, and the current
 // edge's, lies within it.
 TBox EdgeBox(const TDPoint& c, const TDPoint& d);
@@ -72,6 +85,10 @@ TBox CurrentEdgeQuery(const TDPoint& a, const TDPoint& b);
 // Below this many points RemoveLoopsIndexed is RemoveLoopsBoxed: setting up
 // the tree costs more than it saves.
 inline constexpr int SmallLoopRing = 96;
+
+inline bool Overlap(const TBox& a, const TBox& b) {
+  return a.MinX <= b.MaxX && a.MaxX >= b.MinX && a.MinY <= b.MaxY && a.MaxY >= b.MinY;
+}
 
 // RemoveLoops with a spatial index over the edges and a linked ring instead of
 // shifting the points: the same cuts, points and source indices.

@@ -236,9 +236,11 @@ TRing Tagged(const TDPointList& points) {
 TEST_P(OffsetIndexed, SideIndexAnswersAsIsInPoly) {
   for (uint64_t seed = 1; seed <= 6; ++seed) {
     TRandom random(seed * 77);
-    // Small rings are scanned, larger ones indexed.
+    // Small rings are scanned, larger ones put in bands of y, the largest in the tree.
     std::vector<TDPointList> rings = Outlines(seed, 60);
     for (TDPointList& ring : Outlines(seed, 20)) rings.push_back(std::move(ring));
+    if (seed <= 2)
+      for (TDPointList& ring : Outlines(seed, 320)) rings.push_back(std::move(ring));
     for (const TDPointList& ring : rings) {
       const TRingSideIndex index(ring);
       std::vector<TDPoint> probes;
@@ -272,7 +274,18 @@ TEST_P(OffsetIndexed, SideIndexOfDegenerateRings) {
       {{0, 0}, {10, 0}, {10, 10}, {-0.0, 10}, {0, 5}},
   };
   const std::vector<TDPoint> probes = {{0, 0}, {5, 5}, {0, 5}, {nan, 1}, {1, nan}, {inf, 5}, {5, -inf}, {-0.0, 7}};
-  for (const TDPointList& ring : rings) {
+  // Each again with points added along its last edge, to reach the bands and the tree.
+  std::vector<TDPointList> all = rings;
+  for (const int count : {40, GridSideRing + 10})
+    for (TDPointList ring : rings) {
+      if (ring.Count() < 3) continue;
+      const TDPoint from = ring.back();
+      const TDPoint to = ring.front();
+      const int extra = count - ring.Count();
+      for (int k = 1; k <= extra; ++k) ring.Add(from + (to - from) * (static_cast<double>(k) / (extra + 1)));
+      all.push_back(ring);
+    }
+  for (const TDPointList& ring : all) {
     const TRingSideIndex index(ring);
     for (const TDPoint& probe : probes)
       EXPECT_EQ(index.IsInPoly(probe), probe.IsInPoly(ring, true))
