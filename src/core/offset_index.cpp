@@ -149,17 +149,14 @@ TRingSideIndex::TRingSideIndex(const TDPointList& P) : FRing(P) {
       r >>= 1;
     }
   };
-  // Entries (node, width class, least x, edge), sorted: each node's entries
-  // fall into runs of one class, each by least x. Unbounded edges get the
-  // class below all others.
-  struct TEntry {
-    int Node;
-    int Class;
-    double MinX;
-    int Edge;
-  };
+  // The edges that can count, by width class, then least x: handed to the
+  // nodes in this order, each node's edges fall into runs of one class, each
+  // by least x. Unbounded edges get the class below all others.
   constexpr int Unbounded = std::numeric_limits<int>::min();
-  std::vector<TEntry> entries;
+  std::vector<int> classOf(static_cast<size_t>(n), 0);
+  std::vector<double> minXOf(static_cast<size_t>(n), 0);
+  std::vector<int> order;
+  order.reserve(static_cast<size_t>(n));
   for (int e = 0; e < n; ++e) {
     int first = 0;
     int lastBand = 0;
@@ -170,38 +167,53 @@ TRingSideIndex::TRingSideIndex(const TDPointList& P) : FRing(P) {
     const double width = std::max(a.x, b.x) - minX;
     const bool bounded = std::isfinite(a.x) && std::isfinite(b.x) && std::isfinite(a.y) && std::isfinite(b.y) &&
                          std::abs(b.y - a.y) >= SmallestRise && std::isfinite(width);
-    const int widthClass = !bounded ? Unbounded : width > 0 ? std::ilogb(width) : Unbounded + 1;
-    forEachNode(first, lastBand, [&](int node) { entries.push_back({node, widthClass, bounded ? minX : 0, e}); });
+    At(classOf, e) = !bounded ? Unbounded : width > 0 ? std::ilogb(width) : Unbounded + 1;
+    At(minXOf, e) = bounded ? minX : 0;
+    order.push_back(e);
   }
-  std::sort(entries.begin(), entries.end(), [](const TEntry& p, const TEntry& q) {
-    if (p.Node != q.Node) return p.Node < q.Node;
-    if (p.Class != q.Class) return p.Class < q.Class;
-    if (p.MinX != q.MinX) return p.MinX < q.MinX;
-    return p.Edge < q.Edge;
+  std::sort(order.begin(), order.end(), [&](int p, int q) {
+    if (At(classOf, p) != At(classOf, q)) return At(classOf, p) < At(classOf, q);
+    if (At(minXOf, p) != At(minXOf, q)) return At(minXOf, p) < At(minXOf, q);
+    return p < q;
   });
 
-  FEdges.reserve(entries.size());
-  FMinX.reserve(entries.size());
-  FDirectionSum.reserve(entries.size() + 1);
-  FDirectionSum.push_back(0);
-  FNodeFirst.assign(static_cast<size_t>(2 * FLeaves + 1), 0);
-  for (size_t k = 0; k < entries.size(); ++k) {
-    const TEntry& entry = entries[k];
-    const TDPoint& a = At(P, entry.Edge);
-    const TDPoint& b = At(P, next(entry.Edge));
-    const bool newGroup = k == 0 || entry.Node != entries[k - 1].Node || entry.Class != entries[k - 1].Class;
-    if (newGroup) {
-      FGroups.push_back({static_cast<int>(k), static_cast<int>(k), 0, entry.Class == Unbounded});
-      ++At(FNodeFirst, entry.Node + 1);
-    }
-    TGroup& group = FGroups.back();
-    group.Last = static_cast<int>(k) + 1;
-    group.Width = std::max(group.Width, std::max(a.x, b.x) - std::min(a.x, b.x));
-    FEdges.push_back(entry.Edge);
-    FMinX.push_back(entry.MinX);
-    FDirectionSum.push_back(FDirectionSum.back() + (b.y > a.y ? 1 : -1));
+  // Two passes over the nodes: count, then fill.
+  std::vector<int> start(static_cast<size_t>(2 * FLeaves + 1), 0);
+  for (const int e : order) {
+    int first = 0;
+    int lastBand = 0;
+    bandsOf(e, first, lastBand);
+    forEachNode(first, lastBand, [&](int node) { ++At(start, node + 1); });
   }
-  for (int k = 0; k < 2 * FLeaves; ++k) At(FNodeFirst, k + 1) += At(FNodeFirst, k);
+  for (int k = 0; k < 2 * FLeaves; ++k) At(start, k + 1) += At(start, k);
+  FEdges.resize(static_cast<size_t>(start.back()));
+  std::vector<int> fill(start.begin(), start.end() - 1);
+  for (const int e : order) {
+    int first = 0;
+    int lastBand = 0;
+    bandsOf(e, first, lastBand);
+    forEachNode(first, lastBand, [&](int node) { At(FEdges, At(fill, node)++) = e; });
+  }
+
+  FMinX.resize(FEdges.size());
+  FDirectionSum.resize(FEdges.size() + 1);
+  FDirectionSum[0] = 0;
+  FNodeFirst.assign(static_cast<size_t>(2 * FLeaves + 1), 0);
+  for (int node = 0; node < 2 * FLeaves; ++node) {
+    for (int k = At(start, node); k < At(start, node + 1); ++k) {
+      const int e = At(FEdges, k);
+      const TDPoint& a = At(P, e);
+      const TDPoint& b = At(P, next(e));
+      if (k == At(start, node) || At(classOf, e) != At(classOf, At(FEdges, k - 1)))
+        FGroups.push_back({k, k, 0, At(classOf, e) == Unbounded});
+      TGroup& group = FGroups.back();
+      group.Last = k + 1;
+      group.Width = std::max(group.Width, std::max(a.x, b.x) - std::min(a.x, b.x));
+      At(FMinX, k) = At(minXOf, e);
+      At(FDirectionSum, k + 1) = At(FDirectionSum, k) + (b.y > a.y ? 1 : -1);
+    }
+    At(FNodeFirst, node + 1) = static_cast<int>(FGroups.size());
+  }
 }
 
 // A vertex equals the probe when both coordinate differences are within
