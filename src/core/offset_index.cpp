@@ -392,6 +392,65 @@ TBox CurrentEdgeQuery(const TDPoint& a, const TDPoint& b) {
 
 namespace {
 
+// The current edge's query for the tree. A short edge's slab is a strip as
+// wide as the edge and very long across it, which the box of CurrentEdgeQuery
+// fits badly unless it runs along an axis; then a node is also skipped when
+// its box lies wholly before or beyond the strip: the dot product is linear,
+// so it is enough that all four corners lie outside its bounds, by more than
+// the rounding of working it out there.
+struct TEdgeQuery {
+  TBox Box;
+  bool Strip = false;
+  TDPoint A;
+  double Dx = 0;
+  double Dy = 0;
+  double Low = 0;
+  double High = 0;
+
+  bool MayHold(const TBox& box) const {
+    if (!Overlap(box, Box)) return false;
+    if (!Strip) return true;
+    int before = 0;
+    int beyond = 0;
+    for (const double x : {box.MinX, box.MaxX})
+      for (const double y : {box.MinY, box.MaxY}) {
+        const double vx = x - A.x;
+        const double vy = y - A.y;
+        const double dot = Dx * vx + Dy * vy;
+        const double rounding = 64 * DBL_EPSILON * (std::abs(Dx * vx) + std::abs(Dy * vy));
+        if (dot < Low - rounding)
+          ++before;
+        else if (dot > High + rounding)
+          ++beyond;
+      }
+    return before < 4 && beyond < 4;
+  }
+};
+
+TEdgeQuery CurrentEdgeStrip(const TDPoint& a, const TDPoint& b) {
+  TEdgeQuery query;
+  query.Box = CurrentEdgeQuery(a, b);
+  const double dx = b.x - a.x;
+  const double dy = b.y - a.y;
+  const double L2 = dx * dx + dy * dy;
+  const double L = std::sqrt(L2);
+  const double reach = 1.01 * (L + Epsilon / L);
+  const double spread = std::max(query.Box.MaxX - query.Box.MinX, query.Box.MaxY - query.Box.MinY);
+  // Worth it only where the box has grown far beyond the edge.
+  if (std::isfinite(spread) && std::isfinite(reach) && L > 0 && spread > 16 * (L + 2 * Epsilon)) {
+    // The same bounds as CurrentEdgeQuery's on alpha |d|^2.
+    constexpr double K = 64 * DBL_EPSILON;
+    const double dotBound = K * L * reach + K * L2;
+    query.Strip = true;
+    query.A = a;
+    query.Dx = dx;
+    query.Dy = dy;
+    query.Low = -dotBound;
+    query.High = L2 + dotBound;
+  }
+  return query;
+}
+
 // The ring as a linked list over the points' first positions ("ids"), which
 // keep their order through every cut, with a tree over the ids that counts the
 // living points (position <-> id) and holds, per edge (by its end point), its
@@ -477,16 +536,16 @@ public:
   // The highest id in first..lastId whose edge box overlaps the query and whose
   // edge passes accept; -1 when none does.
   template <class Accept>
-  int FindLast(int first, int lastId, const TBox& query, Accept&& accept) const {
+  int FindLast(int first, int lastId, const TEdgeQuery& query, Accept&& accept) const {
     if (first > lastId) return -1;
     return FindLast(1, 0, FSize - 1, first, lastId, query, accept);
   }
 
 private:
   template <class Accept>
-  int FindLast(int node, int nodeFirst, int nodeLast, int first, int lastId, const TBox& query,
+  int FindLast(int node, int nodeFirst, int nodeLast, int first, int lastId, const TEdgeQuery& query,
                Accept& accept) const {
-    if (nodeLast < first || nodeFirst > lastId || !Overlap(At(FBox, node), query)) return -1;
+    if (nodeLast < first || nodeFirst > lastId || !query.MayHold(At(FBox, node))) return -1;
     if (node >= FSize) {
       const int id = node - FSize;
       return accept(id) ? id : -1;
@@ -607,7 +666,7 @@ TCrossing FindCrossing(const TLinkedRing& ring, int i, int idI) {
     --j;
   }
   if (j < 1) return crossing;
-  idJ = ring.FindLast(1, idJ, CurrentEdgeQuery(a, b), meets);
+  idJ = ring.FindLast(1, idJ, CurrentEdgeStrip(a, b), meets);
   if (idJ >= 1) {
     crossing.j = ring.Position(idJ);
     crossing.idJ = idJ;
