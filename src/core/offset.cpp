@@ -70,14 +70,29 @@ double MitreDistance(double c, double d0) {
   return d0;
 }
 
+namespace {
+
+// a.AngleCos(b) with the two lengths already worked out: the same expressions,
+// so the same bits, for a fraction of the cost (a length takes a division and
+// a root).
+double AngleCos(const TDPoint& a, double aLength, const TDPoint& b, double bLength) {
+  const double lengths = aLength * bLength;
+  if (std::abs(lengths) <= NearZero) return 1;
+  return (a.x * b.x + a.y * b.y) / lengths;
+}
+
+}  // namespace
+
 TCorner CornerPoint(const TDPointList& P, int i, double d0, bool Inward) {
   TCorner corner;
   corner.Cur = P[i];
   corner.U = PreviousNeighbour(P, i) - corner.Cur;
   corner.W = NextNeighbour(P, i) - corner.Cur;
-  const double c = corner.U.AngleCos(corner.W);
+  const double uLength = corner.U.Length();
+  const double wLength = corner.W.Length();
+  const double c = AngleCos(corner.U, uLength, corner.W, wLength);
   corner.d = MitreDistance(c, d0);
-  corner.MayLoop = corner.d > corner.U.Length() / 2 || corner.d > corner.W.Length() / 2;
+  corner.MayLoop = corner.d > uLength / 2 || corner.d > wLength / 2;
 
   corner.a1 = std::atan2(corner.U.y, corner.U.x);
   corner.a2 = std::atan2(corner.W.y, corner.W.x);
@@ -91,7 +106,9 @@ TCorner CornerPoint(const TDPointList& P, int i, double d0, bool Inward) {
   // The mean of two angles can point along the edges' common normal instead of
   // their bisector; turn a quarter when the two edges are not seen alike.
   const TDPoint dir = corner.Q - corner.Cur;
-  if (std::abs(dir.AngleCos(corner.U) - dir.AngleCos(corner.W)) > EquiangularLimit) {
+  const double dirLength = dir.Length();
+  if (std::abs(AngleCos(dir, dirLength, corner.U, uLength) - AngleCos(dir, dirLength, corner.W, wLength)) >
+      EquiangularLimit) {
     corner.phi = corner.phi + pi / 2;
     corner.Dir = TDPoint(std::cos(corner.phi), std::sin(corner.phi));
     corner.Q = corner.Cur + corner.Dir * corner.d;
@@ -293,9 +310,36 @@ private:
   int FEnd;
 };
 
+// The input ring with the length of every edge (by its end vertex), which the
+// clean-up measures distances to over and over.
+struct TMeasuredRing {
+  explicit TMeasuredRing(const TDPointList& ring) : P(ring) {
+    const int n = P.Count();
+    Lengths.resize(static_cast<size_t>(n));
+    for (int e = 0; e < n; ++e) Lengths[static_cast<size_t>(e)] = (P[e] - (e == 0 ? P[n - 1] : P[e - 1])).Length();
+  }
+  // DistanceToEdge(p, P[e - 1], P[e]) (P[n - 1] for e = 0): the expressions of
+  // TDPoint::DistanceToLine, with the edge's length looked up.
+  double DistanceToEdge(const TDPoint& p, int e) const {
+    const TDPoint& a = e == 0 ? P[P.Count() - 1] : P[e - 1];
+    const TDPoint& b = P[e];
+    const double L = Lengths[static_cast<size_t>(e)];
+    if (std::abs(L) <= NearZero) return p.Distance(a);
+    const TDPoint d = b - a;
+    const double t = ((p.x - a.x) * d.x + (p.y - a.y) * d.y) / (L * L);
+    if (t < 0) return p.Distance(a);
+    if (t > 1) return p.Distance(b);
+    return p.Distance(TDPoint(a.x + t * d.x, a.y + t * d.y));
+  }
+
+  const TDPointList& P;
+  std::vector<double> Lengths;
+};
+
 // Whether S[k] came nearer than d0 - CoarseTolerance to one of the input edges
 // around its source vertex; the edge and the distance go to found.
-bool TooClose(const TGapRing& S, int k, const TDPointList& P, double d0, TNearEdge& found) {
+bool TooClose(const TGapRing& S, int k, const TMeasuredRing& ring, double d0, TNearEdge& found) {
+  const TDPointList& P = ring.P;
   const int n = P.Count();
   const int s = S[k].Source;
   for (int e = s - 2; e <= s + 3; ++e) {
@@ -305,11 +349,9 @@ bool TooClose(const TGapRing& S, int k, const TDPointList& P, double d0, TNearEd
     else if (ee > n - 1)
       ee -= n;
     if (ee < 0 || ee > n - 1) continue;
-    const TDPoint& a = ee == 0 ? P[n - 1] : P[ee - 1];
-    const TDPoint& b = P[ee];
-    const double dist = DistanceToEdge(S[k].Point, a, b);
+    const double dist = ring.DistanceToEdge(S[k].Point, ee);
     if (dist < d0 - CoarseTolerance) {
-      found = {k, a, b, dist};
+      found = {k, ee == 0 ? P[n - 1] : P[ee - 1], P[ee], dist};
       return true;
     }
   }
@@ -317,7 +359,7 @@ bool TooClose(const TGapRing& S, int k, const TDPointList& P, double d0, TNearEd
 }
 
 // The first point of S[first .. last) that is too close.
-TNearEdge FindTooClose(const TGapRing& S, const TDPointList& P, double d0, int first, int last) {
+TNearEdge FindTooClose(const TGapRing& S, const TMeasuredRing& P, double d0, int first, int last) {
   TNearEdge found;
   for (int k = first; k < last; ++k)
     if (TooClose(S, k, P, d0, found)) return found;
@@ -384,7 +426,9 @@ TDPoint PullToDistance(TDPoint A, TDPoint B, const TNearEdge& edge, double d0) {
 // with it, a scan covers only [unclearFirst, unclearLast): the points that the
 // scans have not passed yet or that a repair has moved. Every other point was
 // found clear, and deletions do not change whether a point is.
-void CleanUp(TRing& ring, const TDPointList& P, double d0, bool resume) {
+void CleanUp(TRing& ring, const TDPointList& outline, double d0, bool resume) {
+  if (ring.size() < 3) return;
+  const TMeasuredRing P(outline);
   TGapRing S(ring);
   int unclearFirst = 0;
   int unclearLast = S.Size();
