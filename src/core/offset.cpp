@@ -116,11 +116,6 @@ TCorner CornerPoint(const TDPointList& P, int i, double d0, bool Inward) {
   return corner;
 }
 
-bool PointsInside(const TDPointList& P, const TDPoint& cur, double phi) {
-  const TDPoint probe = Towards(cur, MediumTolerance, phi);
-  return probe.IsInPoly(P, true);
-}
-
 void AppendArcJoin(TRing& S, const TCorner& corner, double d0, int source) {
   const double phi = corner.phi;
   const double a1 = NormalTowards(phi, corner.a1);

@@ -77,9 +77,8 @@ struct TCorner {
 // directions before halving them.
 TCorner CornerPoint(const TDPointList& P, int i, double d0, bool Inward);
 
-// Whether the direction phi from cur points into the ring P (probe at MediumTolerance).
-bool PointsInside(const TDPointList& P, const TDPoint& cur, double phi);
-// The probe of that test for a corner, from the direction already worked out.
+// The point whose side of the ring tells a corner's inside from its outside:
+// MediumTolerance along the corner's bisector direction.
 inline TDPoint SideProbe(const TCorner& corner) { return corner.Cur + corner.Dir * MediumTolerance; }
 
 // The five points of radius d0 around a sharp reflex corner, appended to S.

@@ -323,9 +323,6 @@ bool TRingSideIndex::IsInPoly(const TDPoint& probe) const {
   return Winding(probe) != 0;
 }
 
-bool PointsInside(const TRingSideIndex& index, const TDPoint& cur, double phi) {
-  return index.IsInPoly(Towards(cur, MediumTolerance, phi));
-}
 
 // ---- the loop removal ----------------------------------------------------
 

@@ -69,8 +69,6 @@ private:
   double FScale = 0;
 };
 
-// Whether the direction phi from cur points into the ring (same as PointsInside).
-bool PointsInside(const TRingSideIndex& index, const TDPoint& cur, double phi);
 
 // A box around what an edge's crossing tests can accept.
 struct TBox {
