@@ -60,46 +60,44 @@ TRingSideIndex::TRingSideIndex(const TDPointList& P) : FRing(P) {
     return;
   }
   if (n < GridSideRing) {
+    // The bands of the tree, flat: every edge is listed in each band it spans.
     FMode = TMode::Grid;
-    double low = Infinity;
-    double high = -Infinity;
     for (const TDPoint& v : P)
-      if (std::isfinite(v.y)) {
-        low = std::min(low, v.y);
-        high = std::max(high, v.y);
-      }
-    FBuckets = n;
-    FLowY = low;
-    FBucketsPerY = high > low ? FBuckets / (high - low) : 0;
-    if (!std::isfinite(FBucketsPerY)) FBucketsPerY = 0;  // everything in one bucket
-    auto next = [n](int e) { return e + 1 < n ? e + 1 : 0; };
-    // Counting sort into the buckets: count, then fill. An edge can only count
-    // for a probe at y when low <= y < high, so it goes into the buckets from
-    // its low y's to its high y's; horizontal edges and NaN never count.
-    auto forEachBucket = [&](int e, auto&& visit) {
-      const double a = At(P, e).y;
-      const double b = At(P, next(e)).y;
-      if (std::isnan(a) || std::isnan(b) || a == b) return;
-      for (int k = Bucket(std::min(a, b)); k <= Bucket(std::max(a, b)); ++k) visit(k);
+      if (!std::isnan(v.y)) FBandEnds.push_back(v.y);
+    std::sort(FBandEnds.begin(), FBandEnds.end());
+    FBandEnds.erase(std::unique(FBandEnds.begin(), FBandEnds.end()), FBandEnds.end());
+    const int ends = static_cast<int>(FBandEnds.size());
+    auto rankOf = [&](double y) {
+      return static_cast<int>(std::lower_bound(FBandEnds.begin(), FBandEnds.end(), y) - FBandEnds.begin());
     };
-    FBucketFirst.assign(static_cast<size_t>(FBuckets + 1), 0);
-    FBucketVertexFirst.assign(static_cast<size_t>(FBuckets + 1), 0);
+    auto next = [n](int e) { return e + 1 < n ? e + 1 : 0; };
+    std::vector<int> rank(static_cast<size_t>(n), -1);
+    for (int k = 0; k < n; ++k)
+      if (!std::isnan(At(P, k).y)) At(rank, k) = rankOf(At(P, k).y);
+    // Counting sort into the bands (edges) and the distinct y (vertices):
+    // count, then fill. An edge can only count for a probe at y when
+    // low <= y < high; horizontal edges and NaN never count.
+    FBucketFirst.assign(static_cast<size_t>(std::max(ends, 1)), 0);
+    FBucketVertexFirst.assign(static_cast<size_t>(ends + 1), 0);
     for (int e = 0; e < n; ++e) {
-      forEachBucket(e, [&](int k) { ++At(FBucketFirst, k + 1); });
-      if (!std::isnan(At(P, e).x) && !std::isnan(At(P, e).y)) ++At(FBucketVertexFirst, Bucket(At(P, e).y) + 1);
+      const int a = At(rank, e);
+      const int b = At(rank, next(e));
+      if (a >= 0 && b >= 0 && a != b)
+        for (int k = std::min(a, b); k < std::max(a, b); ++k) ++At(FBucketFirst, k + 1);
+      if (a >= 0 && !std::isnan(At(P, e).x)) ++At(FBucketVertexFirst, a + 1);
     }
-    for (int k = 0; k < FBuckets; ++k) {
-      At(FBucketFirst, k + 1) += At(FBucketFirst, k);
-      At(FBucketVertexFirst, k + 1) += At(FBucketVertexFirst, k);
-    }
+    for (int k = 0; k + 1 < ends; ++k) At(FBucketFirst, k + 1) += At(FBucketFirst, k);
+    for (int k = 0; k < ends; ++k) At(FBucketVertexFirst, k + 1) += At(FBucketVertexFirst, k);
     FBucketEdges.resize(static_cast<size_t>(FBucketFirst.back()));
     FBucketVertices.resize(static_cast<size_t>(FBucketVertexFirst.back()));
-    std::vector<int> fill(FBucketFirst.begin(), FBucketFirst.end() - 1);
+    std::vector<int> fill(FBucketFirst.begin(), FBucketFirst.end());
     std::vector<int> fillVertex(FBucketVertexFirst.begin(), FBucketVertexFirst.end() - 1);
     for (int e = 0; e < n; ++e) {
-      forEachBucket(e, [&](int k) { At(FBucketEdges, At(fill, k)++) = e; });
-      if (!std::isnan(At(P, e).x) && !std::isnan(At(P, e).y))
-        At(FBucketVertices, At(fillVertex, Bucket(At(P, e).y))++) = e;
+      const int a = At(rank, e);
+      const int b = At(rank, next(e));
+      if (a >= 0 && b >= 0 && a != b)
+        for (int k = std::min(a, b); k < std::max(a, b); ++k) At(FBucketEdges, At(fill, k)++) = e;
+      if (a >= 0 && !std::isnan(At(P, e).x)) At(FBucketVertices, At(fillVertex, a)++) = e;
     }
     return;
   }
@@ -272,33 +270,27 @@ int TRingSideIndex::Winding(const TDPoint& probe) const {
   return w;
 }
 
-// The bucket of y; monotone in y, so a y between two others falls between
-// their buckets.
-int TRingSideIndex::Bucket(double y) const {
-  const double t = (y - FLowY) * FBucketsPerY;
-  if (!(t > 0)) return 0;
-  if (t >= FBuckets - 1) return FBuckets - 1;
-  return static_cast<int>(t);
-}
-
 // Every vertex equal to the probe lies within Epsilon of its y, give or take
 // the rounding of the difference; the margin takes in more than that.
 bool TRingSideIndex::GridOnVertex(const TDPoint& probe) const {
   if (std::isnan(probe.y)) return false;
   const double margin = 2 * Epsilon + 1e-12 * std::abs(probe.y);
-  const int last = Bucket(probe.y + margin);
-  for (int k = Bucket(probe.y - margin); k <= last; ++k)
-    for (int m = At(FBucketVertexFirst, k); m < At(FBucketVertexFirst, k + 1); ++m) {
-      const TDPoint& v = At(FRing, At(FBucketVertices, m));
-      if (std::abs(v.x - probe.x) <= Epsilon && std::abs(v.y - probe.y) <= Epsilon) return true;
-    }
+  const auto begin = FBandEnds.begin();
+  const int first = static_cast<int>(std::lower_bound(begin, FBandEnds.end(), probe.y - margin) - begin);
+  const int last = static_cast<int>(std::upper_bound(begin, FBandEnds.end(), probe.y + margin) - begin);
+  for (int m = At(FBucketVertexFirst, first); m < At(FBucketVertexFirst, last); ++m) {
+    const TDPoint& v = At(FRing, At(FBucketVertices, m));
+    if (std::abs(v.x - probe.x) <= Epsilon && std::abs(v.y - probe.y) <= Epsilon) return true;
+  }
   return false;
 }
 
+// The band FBandEnds[k] <= y < FBandEnds[k + 1] holds the edges that can count.
 int TRingSideIndex::GridWinding(const TDPoint& probe) const {
   if (std::isnan(probe.y)) return 0;
+  const int k = static_cast<int>(std::upper_bound(FBandEnds.begin(), FBandEnds.end(), probe.y) - FBandEnds.begin()) - 1;
+  if (k < 0 || k + 1 >= static_cast<int>(FBandEnds.size())) return 0;
   const int n = FRing.Count();
-  const int k = Bucket(probe.y);
   int w = 0;
   for (int m = At(FBucketFirst, k); m < At(FBucketFirst, k + 1); ++m) {
     const int i = At(FBucketEdges, m);

@@ -38,20 +38,16 @@ private:
 
   bool GridOnVertex(const TDPoint& probe) const;
   int GridWinding(const TDPoint& probe) const;
-  int Bucket(double y) const;
 
   const TDPointList& FRing;
   // Below SmallSideRing points nothing is built: both tests scan the ring.
-  // Below GridSideRing the vertices and edges go into equal bands of y
-  // (cheap to build, but slow when many edges span a band); above, the tree.
+  // Below GridSideRing every band of FBandEnds lists the edges spanning it
+  // (cheap to build, but a band spanned by many edges is slow); above, the tree.
   enum class TMode { Scan, Grid, Tree } FMode = TMode::Tree;
-  double FLowY = 0;
-  double FBucketsPerY = 0;
-  int FBuckets = 0;
-  std::vector<int> FBucketFirst;        // into FBucketEdges, per bucket and one more
-  std::vector<int> FBucketEdges;        // edges (by start vertex) whose y range meets the bucket
-  std::vector<int> FBucketVertexFirst;  // into FBucketVertices
-  std::vector<int> FBucketVertices;
+  std::vector<int> FBucketFirst;        // into FBucketEdges, per band and one more
+  std::vector<int> FBucketEdges;        // edges (by start vertex)
+  std::vector<int> FBucketVertexFirst;  // into FBucketVertices, per distinct y and one more
+  std::vector<int> FBucketVertices;     // vertices (not NaN) by y
   // The vertices that can equal a point (no NaN), by x, then y.
   std::vector<TDPoint> FByX;
   // The distinct y of the vertices, ascending: the ends of the elementary bands.
