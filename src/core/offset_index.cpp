@@ -468,6 +468,8 @@ public:
   int Prev(int id) const { return At(FPrev, id); }
   int Next(int id) const { return At(FNext, id); }
   int Depth() const { return FDepth; }
+  // The box of the edge ending at a living id.
+  const TBox& Box(int id) const { return At(FBox, FSize + id); }
 
   // The edge ending at id changed (its end point or its start).
   void UpdateEdge(int id) {
@@ -643,10 +645,11 @@ TCrossing FindCrossing(const TLinkedRing& ring, int i, int idI) {
   const TDPoint a = ring.Point(idIm1);
   const TDPoint b = ring.Point(idI);
   auto meets = [&](int id) { return EdgesMeet(a, b, ring.Point(ring.Prev(id)), ring.Point(id), crossing.X); };
+  const TEdgeQuery query = CurrentEdgeStrip(a, b);
   int j = i - 2;
   int idJ = j >= 1 ? ring.Prev(idIm1) : -1;
   for (int tried = 0; j >= 1 && tried < NearEdges; ++tried) {
-    if (meets(idJ)) {
+    if (query.MayHold(ring.Box(idJ)) && meets(idJ)) {
       crossing.j = j;
       crossing.idJ = idJ;
       return crossing;
@@ -655,7 +658,7 @@ TCrossing FindCrossing(const TLinkedRing& ring, int i, int idI) {
     --j;
   }
   if (j < 1) return crossing;
-  idJ = ring.FindLast(1, idJ, CurrentEdgeStrip(a, b), meets);
+  idJ = ring.FindLast(1, idJ, query, meets);
   if (idJ >= 1) {
     crossing.j = ring.Position(idJ);
     crossing.idJ = idJ;

@@ -78,7 +78,7 @@ TBox CurrentEdgeQuery(const TDPoint& a, const TDPoint& b);
 
 // Below this many points RemoveLoopsIndexed is RemoveLoopsBoxed: setting up
 // the tree costs more than it saves.
-inline constexpr int SmallLoopRing = 96;
+inline constexpr int SmallLoopRing = 32;
 
 inline bool Overlap(const TBox& a, const TBox& b) {
   return a.MinX <= b.MaxX && a.MaxX >= b.MinX && a.MinY <= b.MaxY && a.MaxY >= b.MinY;

@@ -313,7 +313,7 @@ TEST_P(OffsetIndexed, LoopRemovalCutsAsThePlainOne) {
   for (uint64_t seed = 1; seed <= 12; ++seed) {
     // Rings below SmallLoopRing points take the boxed scan, larger ones the tree.
     std::vector<TDPointList> rings = Outlines(seed, 150);
-    for (TDPointList& ring : Outlines(seed, 40)) rings.push_back(std::move(ring));
+    for (TDPointList& ring : Outlines(seed, 16)) rings.push_back(std::move(ring));
     for (const TDPointList& ring : rings) {
       SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(ring.Count()) + " points");
       ExpectSameLoopRemoval(ring);
