@@ -38,6 +38,13 @@ int UnitIndexOf(std::string_view name) {
   return -1;
 }
 
+std::string AsciiLowerCase(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return lower;
+}
+
 double ConvertUnits(int from, int to, double x) {
   if (from < uiInch || from > uiMm || to < uiInch || to > uiMm) return FailedNumber();
   if (from == to) return x;

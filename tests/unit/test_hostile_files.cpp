@@ -201,24 +201,93 @@ TEST(HostileFiles, HugeAndNonFiniteValuesNeverReachTheSavedFile) {
   }
 }
 
-TEST(HostileFiles, EntitiesAreNeitherExpandedNorFetched) {
-  struct TCase {
-    const char* fixture;
-    const char* netName;
+// pugixml lets these pass; kept, the save would write them back as they are.
+TEST(HostileFiles, MalformedXmlIsRefusedWithWhatAndWhere) {
+  const std::string board = Board(Net("N"));  // 15 lines
+  const auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string text = board;
+    text.replace(text.find(from), from.size(), to);
+    return text;
   };
-  for (const TCase c : {TCase{"billion-laughs.xml", "&lol9;"}, TCase{"external-entity.xml", "&passwd;"}}) {
-    SCOPED_TRACE(c.fixture);
+  struct TCase {
+    const char* what;
+    std::string xml;
+    const char* where;  // the end of the message
+  };
+  const TCase cases[] = {
+      {"two root elements", board + "<Source Units=\"mm\"/>\n", "line 16, column 1: a second root element \"Source\"."},
+      {"text after the root", board + "  junk\n", "line 16, column 3: text outside the root element."},
+      {"text before the root", replaced("<Source", "junk\n<Source"), "line 2, column 1: text outside the root element."},
+      {"duplicate attribute", Board(Net("N", R"(X="5" Y="0" Width="0.2" Lay="0" X="6")")),
+       "line 9, column 40: the attribute \"X\" is given twice."},
+      {"undefined entity", Board(Net("A&gnd;B")), "line 7, column 20: a reference to the undefined entity \"&gnd;\"."},
+      {"undefined entity in a value", Board(Net("N"), " Note=\"&gnd;\""),
+       "line 3, column 14: a reference to the undefined entity \"&gnd;\"."},
+      {"bare ampersand", Board(Net("A & B")), "line 7, column 21: a '&' that starts no reference (write \"&amp;\")."},
+      {"bad character reference", Board(Net("A&#xZZ;")),
+       "line 7, column 20: a malformed character reference \"&#xZZ;\"."},
+      {"'<' in a value", Board(Net("N"), " Note=\"a<b\""),
+       "line 3, column 15: a '<' in the value of the attribute \"Note\"."},
+      {"']]>' in text", Board(Net("A]]>B")), "line 7, column 20: \"]]>\" in text."},
+      {"'--' in a comment", Board(Net("N") + "<!-- a -- b -->\n"), "line 12, column 8: \"--\" inside a comment."},
+      {"comment ending in '-'", Board(Net("N") + "<!-- a --->\n"), "line 12, column 8: \"--\" inside a comment."},
+      {"declaration after the start", board + "<?xml version=\"1.0\"?>\n",
+       "line 16, column 1: an XML declaration after the start of the file."},
+      {"document type after the root", board + "<!DOCTYPE Source>\n",
+       "line 16, column 11: a document type declaration after the root element or a second one."},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
     TWorkFolder folder;
-    const fs::path board = folder.CopyFixture(c.fixture);
-    const std::string original = ReadBytes(board);
-    std::unique_ptr<TLoaded> loaded;
-    const std::string saved = LoadAndWrite(board, 0.1, &loaded);
-    ASSERT_TRUE(loaded);
+    const fs::path path = folder.Write(c.xml);
+    auto loaded = Load(path);
+    EXPECT_FALSE(loaded->ok);
+    ASSERT_EQ(loaded->ui.Messages.size(), 1u);
+    EXPECT_EQ(loaded->ui.Messages[0],
+              "The file \"" + path.string() + "\" is not well-formed XML: " + std::string(c.where));
+  }
+}
+
+// What looks close to the faults above but is well-formed reads as before.
+TEST(HostileFiles, WellFormedLookalikesLoad) {
+  const std::string doctype = R"(<!DOCTYPE Source [<!-- no <!ENTITY here --> <!ATTLIST Net Id CDATA "">]>)";
+  struct TCase {
+    const char* what;
+    std::string xml;
+    std::string name;
+  };
+  const TCase cases[] = {
+      {"references", Board(Net("&lt;A&amp;B&gt; &#67;&#x44; &quot;&apos;")), "<A&B> CD \"'"},
+      {"']]>' written as ']]&gt;', and in CDATA", Board(Net("A]]&gt;<![CDATA[<&]]>")), "A]]><&"},
+      {"'>' and ']]>' in a value, '-' in comments",
+       Board(Net("N") + "<!-- a - b -->\n", " Note=\"a]]>b\" Other='x\"y'"), "N"},
+      {"a document type without entities", Board(Net("N"), "", Declaration + "\n" + doctype), "N"},
+      {"comments and instructions around the root",
+       Board(Net("N"), "", Declaration + "<!-- c --><?pi x?>") + "<!-- c --><?pi x?>\n", "N"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TWorkFolder folder;
+    auto loaded = Load(folder.Write(c.xml));
+    EXPECT_TRUE(loaded->ok) << (loaded->ui.Messages.empty() ? "" : loaded->ui.Messages[0]);
     ASSERT_EQ(loaded->state.NetList.Count(), 1);
-    EXPECT_EQ(loaded->state.NetList.GetNet(0)->Name(), c.netName);
-    EXPECT_LT(saved.size(), original.size() * 2);
-    EXPECT_EQ(saved.find("root:"), std::string::npos);
-    EXPECT_NE(saved.find("<!DOCTYPE"), std::string::npos);
+    EXPECT_EQ(loaded->state.NetList.GetNet(0)->Name(), c.name);
+  }
+}
+
+// An entity would show as "&gnd;" where the host shows "GND": such files are
+// refused whole, and external entities are never fetched.
+TEST(HostileFiles, EntityDeclarationsAreRefusedAndNeverFetched) {
+  for (const char* fixture : {"billion-laughs.xml", "external-entity.xml"}) {
+    SCOPED_TRACE(fixture);
+    TWorkFolder folder;
+    const fs::path board = folder.CopyFixture(fixture);
+    auto loaded = Load(board);
+    EXPECT_FALSE(loaded->ok);
+    ASSERT_EQ(loaded->ui.Messages.size(), 1u);
+    EXPECT_EQ(loaded->ui.Messages[0], "The file \"" + board.string() +
+                                          "\" cannot be read: line 3, column 3: entity declarations are not supported.");
+    EXPECT_EQ(folder.Files(), std::vector<std::string>{fixture});
   }
 }
 

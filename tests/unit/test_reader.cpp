@@ -2,6 +2,7 @@
 // widths, copper layers, the errors that are thrown, and the demo board.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <pugixml.hpp>
 
@@ -86,15 +87,30 @@ TEST_F(Reader, HeaderFaultsStopWithTheirMessage) {
   }
 }
 
-TEST_F(Reader, UnitsInAnyLetterCase) {
-  const std::pair<const char*, int> cases[] = {{"MM", uiMm}, {"Mil", uiMil}, {"INCH", uiInch}, {"mm", uiMm}};
+void ExpectUnitsInAnyLetterCase() {
+  const std::pair<const char*, int> cases[] = {
+      {"MM", uiMm}, {"Mil", uiMil}, {"MIL", uiMil}, {"INCH", uiInch}, {"Inch", uiInch}, {"mm", uiMm}};
   for (const auto& [units, index] : cases) {
     const auto load = LoadText(Board("", "", units));
-    ASSERT_TRUE(load->Ok) << units;
+    ASSERT_TRUE(load->Ok) << units << ": " << (load->Ui.Messages.empty() ? "" : load->Ui.Messages[0]);
     EXPECT_EQ(load->State->FileUnitsIndex, index) << units;
     EXPECT_EQ(load->State->SwellUnitsIndex, index) << units;
     EXPECT_EQ(load->State->SourceUnits, UnitName(index)) << units;
   }
+  // Only ASCII letters fold: a dotted capital I is no 'i'.
+  const auto load = LoadText(Board("", "", "M\xC4\xB0L"));
+  EXPECT_FALSE(load->Ok);
+}
+
+TEST_F(Reader, UnitsInAnyLetterCase) { ExpectUnitsInAnyLetterCase(); }
+
+// The window runs under the user's locale; in Turkish, tolower('I') is not 'i'.
+TEST_F(Reader, UnitsInAnyLetterCaseUnderATurkishLocale) {
+  const std::string previous = std::setlocale(LC_ALL, nullptr);
+  if (!std::setlocale(LC_ALL, "tr_TR.UTF-8"))
+    GTEST_SKIP() << "the tr_TR.UTF-8 locale is not installed (scripts/install-deps builds it)";
+  ExpectUnitsInAnyLetterCase();
+  std::setlocale(LC_ALL, previous.c_str());
 }
 
 TEST_F(Reader, ToleranceAndDefaultWidthInFileUnits) {
