@@ -376,6 +376,71 @@ TEST(HostileFiles, Utf16BoardsAreReadAndSavedAsUtf16) {
   }
 }
 
+// In UTF-16 the bytes of '&', '<' and ']' turn up inside other characters: the
+// checks read characters, not bytes, and count columns in characters.
+TEST(HostileFiles, Utf16FilesAreCheckedByCharacter) {
+  // U+2600, U+3C26 (bytes 26 3C in little endian), U+5D5D; "&amp;" makes the checks look at the text.
+  const std::string lookalikes = "\xE2\x98\x80\xE3\xB0\xA6&amp;\xE5\xB5\x9D";
+  const std::string declaration = R"(<?xml version="1.0" encoding="UTF-16"?>)";
+  for (const bool littleEndian : {true, false}) {
+    SCOPED_TRACE(littleEndian ? "little endian" : "big endian");
+    {
+      TWorkFolder folder;
+      auto loaded = Load(folder.Write(ToUtf16(Board(Net(lookalikes), " Note=\"&lt;\xE2\x98\x80\"", declaration),
+                                              littleEndian)));
+      ASSERT_TRUE(loaded->ok) << (loaded->ui.Messages.empty() ? "" : loaded->ui.Messages[0]);
+      EXPECT_EQ(loaded->state.NetList.GetNet(0)->Name(), "\xE2\x98\x80\xE3\xB0\xA6&\xE5\xB5\x9D");
+    }
+    {
+      TWorkFolder folder;
+      const fs::path path = folder.Write(ToUtf16(Board(Net("\xE2\x98\x80&gnd;"), "", declaration), littleEndian));
+      auto loaded = Load(path);
+      EXPECT_FALSE(loaded->ok);
+      ASSERT_EQ(loaded->ui.Messages.size(), 1u);
+      EXPECT_EQ(loaded->ui.Messages[0], "The file \"" + path.string() +
+                                            "\" is not well-formed XML: line 7, column 20: a reference to the "
+                                            "undefined entity \"&gnd;\".");
+    }
+  }
+}
+
+// A file in another 8-bit encoding is parsed byte for byte; the names the window
+// shows are decoded from that encoding, or the file is refused, never shown wrong.
+TEST(HostileFiles, NamesAreDecodedFromTheDeclaredEncoding) {
+  const auto declaration = [](const std::string& encoding) {
+    return R"(<?xml version="1.0" encoding=")" + encoding + R"("?>)";
+  };
+  struct TCase {
+    const char* encoding;
+    std::string name;     // as written in the file
+    std::string message;  // empty: loads with the name below
+    std::string shown;
+  };
+  const TCase cases[] = {
+      {"windows-1252", "Caf\xE9 \x80&amp;&#8364;", "", "Caf\xC3\xA9 \xE2\x82\xAC&\xE2\x82\xAC"},
+      {"ISO-8859-15", "\xA4<![CDATA[\xE9]]>", "", "\xE2\x82\xAC\xC3\xA9"},
+      {"ISO-8859-1", "Caf\xE9", "", "Caf\xC3\xA9"},
+      {"utf-8", "Caf\xC3\xA9", "", "Caf\xC3\xA9"},
+      {"windows-1252", "A\x81", "Net #1: the name is not \"windows-1252\" text.", ""},
+      {"x-no-such-encoding", "N", "declares the encoding \"x-no-such-encoding\", which cannot be read.", ""},
+      {"UTF-16", "N", "declares the encoding \"UTF-16\", which cannot be read.", ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.encoding);
+    TWorkFolder folder;
+    const fs::path path = folder.Write(Board(Net(c.name), "", declaration(c.encoding)));
+    auto loaded = Load(path);
+    if (!c.message.empty()) {
+      EXPECT_FALSE(loaded->ok);
+      ASSERT_EQ(loaded->ui.Messages.size(), 1u);
+      EXPECT_NE(loaded->ui.Messages[0].find(c.message), std::string::npos) << loaded->ui.Messages[0];
+      continue;
+    }
+    ASSERT_TRUE(loaded->ok) << (loaded->ui.Messages.empty() ? "" : loaded->ui.Messages[0]);
+    EXPECT_EQ(loaded->state.NetList.GetNet(0)->Name(), c.shown);
+  }
+}
+
 TEST(HostileFiles, DeepNestingLoadsAndSavesWithoutBlowingUp) {
   constexpr int Depth = 100000;
   std::string deep;

@@ -205,6 +205,57 @@ TEST_F(Reader, PlatformErrorsAreThrownWithClearMessages) {
   }
 }
 
+// pugixml finds processing instructions by name too ("<?Shapes note?>" is named
+// "Shapes"): only elements are the board's nodes.
+TEST_F(Reader, OnlyElementsAreTakenForTheBoardsNodes) {
+  const std::string net =
+      "<Net Id=\"1\"><?Name pi?><Name>N</Name><?Traces pi?><Traces><T Selected=\"Y\"><?Points pi?><Points>"
+      "<P X=\"0\" Y=\"0\" Width=\"1\" Lay=\"0\"/><?P pi?><P X=\"1\" Y=\"0\" Width=\"1\" Lay=\"0\"/>"
+      "</Points></T></Traces></Net>";
+  const std::string shape =
+      "<Shape Type=\"Line\" Selected=\"Y\" AllLayers=\"N\" Layer=\"Signal/Plane\" LayId=\"0\"><?Points pi?>"
+      "<Points><Point X=\"0\" Y=\"0\"/><?Point pi?><Point X=\"1\" Y=\"0\"/></Points></Shape>";
+  const std::string header = "<?Settings pi?><Settings><?LineWidth pi?><LineWidth/></Settings>"
+                             "<?CopperLayers pi?><CopperLayers><L Id=\"0\"/><L Id=\"1\"/></CopperLayers>";
+  struct Case {
+    const char* what;
+    std::string xml;
+    std::string message;  // empty: the board loads
+  };
+  const Case cases[] = {
+      {"an instruction named Source before another root", "<?Source note?><Other Units=\"mm\"><Board/></Other>",
+       "No root element of document."},
+      {"a document type named Source", "<!DOCTYPE Source><Other Units=\"mm\"><Board/></Other>",
+       "No root element of document."},
+      {"an instruction named Board", "<Source Units=\"mm\"><?Board note?><Other/></Source>",
+       "No \"Board\" node in \"Source\" node."},
+      {"instructions only in Source", "<Source Units=\"mm\"><?Board note?><!-- Board --></Source>",
+       "No children of \"Source\" node."},
+      {"an instruction named Settings", "<Source Units=\"mm\"><Board><?Settings pi?><Nets/></Board></Source>",
+       "No \"Settings\" node in \"Board\" node."},
+      {"an instruction named Nets", "<Source Units=\"mm\"><Board>" + header + "<?Nets pi?></Board></Source>",
+       "No selected nets traces and/or segments or shapes."},
+      {"instructions named like every node before it",
+       "<?Source note?><Source Units=\"mm\"><?Board note?><Board>" + header + "<?Nets pi?><Nets>" + net +
+           "</Nets><?Shapes note?><Shapes>" + shape + "</Shapes></Board></Source>",
+       ""},
+  };
+  for (const Case& c : cases) {
+    const auto load = LoadText(c.xml);
+    if (!c.message.empty()) {
+      EXPECT_FALSE(load->Ok) << c.what;
+      EXPECT_EQ(load->Ui.Messages, std::vector<std::string>{c.message}) << c.what;
+      continue;
+    }
+    ASSERT_TRUE(load->Ok) << c.what << ": " << (load->Ui.Messages.empty() ? "" : load->Ui.Messages[0]);
+    EXPECT_EQ(load->State->CopperLayerIds, (std::vector<int32_t>{0, 1}));
+    ASSERT_EQ(load->State->NetList.Count(), 1);
+    EXPECT_EQ(load->State->NetList.GetNet(0)->SegmentsCount(), 1);
+    ASSERT_EQ(load->State->ShapeList.Count(), 1);
+    EXPECT_EQ(load->State->ShapeList[0]->Points().Count(), 2);
+  }
+}
+
 TEST_F(Reader, ElementTextTakesTextIgnoringComments) {
   pugi::xml_document doc;
   ASSERT_TRUE(doc.load_string("<R><A>x<!-- c -->y</A><B/><C><![CDATA[<z>]]></C></R>", pugi::parse_default | pugi::parse_comments));
