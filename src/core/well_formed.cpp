@@ -343,21 +343,22 @@ private:
   }
 
   void CheckAttributes(const pugi::xml_node& element) {
-    // Elements have a handful of attributes; a set only for the odd long list.
+    // Elements have a handful of attributes, compared by name as they come; a
+    // set only for the odd long list.
     constexpr int FewAttributes = 16;
+    const char* seen[FewAttributes];
     int count = 0;
-    std::unordered_set<std::string_view> names;
-    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute(), ++count) {
+    std::unordered_set<std::string_view> many;
+    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
       const char* name = a.name();
       bool duplicate = false;
       if (count < FewAttributes) {
-        for (pugi::xml_attribute b = element.first_attribute(); b != a && !duplicate; b = b.next_attribute())
-          duplicate = b.name()[0] == name[0] && std::strcmp(b.name(), name) == 0;
+        for (int i = 0; i < count && !duplicate; ++i)
+          duplicate = seen[i][0] == name[0] && std::strcmp(seen[i], name) == 0;
+        seen[count++] = name;
       } else {
-        if (names.empty())
-          for (pugi::xml_attribute b = element.first_attribute(); b != a; b = b.next_attribute())
-            names.insert(b.name());
-        duplicate = !names.insert(name).second;
+        if (many.empty()) many.insert(seen, seen + FewAttributes);
+        duplicate = !many.insert(name).second;
       }
       if (duplicate) return Fail(RawOf(name), texts::Format(texts::XmlDuplicateAttribute, {name}));
       if (std::strpbrk(a.value(), "&<")) {

@@ -20,7 +20,8 @@ struct TSeg {
   bool Arc = false;
 };
 
-struct TTraceSpec {
+// A trace to build: its selection flag and its segments in order.
+struct TTraceWithSegments {
   bool Selected = false;
   std::vector<TSeg> Segments;
 };
@@ -33,9 +34,9 @@ inline std::vector<TSeg> Chain(const std::vector<TDPoint>& points, double width 
   return segments;
 }
 
-inline TNet& AddNet(TNetList& nets, const std::string& name, const std::vector<TTraceSpec>& traces) {
+inline TNet& AddNet(TNetList& nets, const std::string& name, const std::vector<TTraceWithSegments>& traces) {
   auto net = std::make_unique<TNet>(nets.Count() + 1, name);
-  for (const TTraceSpec& wanted : traces) {
+  for (const TTraceWithSegments& wanted : traces) {
     auto trace = std::make_unique<TNetTrace>();
     trace->SetSelected(wanted.Selected);
     for (const TSeg& s : wanted.Segments) {

@@ -201,6 +201,13 @@ TEST(HostileFiles, HugeAndNonFiniteValuesNeverReachTheSavedFile) {
   }
 }
 
+// " A0=\"\" A1=\"\" ..." with count attributes.
+std::string ManyAttributes(int count) {
+  std::string attributes;
+  for (int i = 0; i < count; ++i) attributes += " A" + std::to_string(i) + "=\"\"";
+  return attributes;
+}
+
 // pugixml lets these pass; kept, the save would write them back as they are.
 TEST(HostileFiles, MalformedXmlIsRefusedWithWhatAndWhere) {
   const std::string board = Board(Net("N"));  // 15 lines
@@ -220,6 +227,8 @@ TEST(HostileFiles, MalformedXmlIsRefusedWithWhatAndWhere) {
       {"text before the root", replaced("<Source", "junk\n<Source"), "line 2, column 1: text outside the root element."},
       {"duplicate attribute", Board(Net("N", R"(X="5" Y="0" Width="0.2" Lay="0" X="6")")),
        "line 9, column 40: the attribute \"X\" is given twice."},
+      {"duplicate among many attributes", Board(Net("N"), ManyAttributes(20) + " A3=\"x\""),
+       "line 3, column 138: the attribute \"A3\" is given twice."},
       {"undefined entity", Board(Net("A&gnd;B")), "line 7, column 20: a reference to the undefined entity \"&gnd;\"."},
       {"undefined entity in a value", Board(Net("N"), " Note=\"&gnd;\""),
        "line 3, column 14: a reference to the undefined entity \"&gnd;\"."},
@@ -262,6 +271,7 @@ TEST(HostileFiles, WellFormedLookalikesLoad) {
       {"'>' and ']]>' in a value, '-' in comments",
        Board(Net("N") + "<!-- a - b -->\n", " Note=\"a]]>b\" Other='x\"y'"), "N"},
       {"a document type without entities", Board(Net("N"), "", Declaration + "\n" + doctype), "N"},
+      {"many attributes", Board(Net("N"), ManyAttributes(40)), "N"},
       {"comments and instructions around the root",
        Board(Net("N"), "", Declaration + "<!-- c --><?pi x?>") + "<!-- c --><?pi x?>\n", "N"},
   };
