@@ -7,8 +7,7 @@
 #include <pugixml.hpp>
 
 #include "checks.h"
-#include "mask_test_support.h"
-#include "reader_test_support.h"
+#include "board_builder.h"
 
 namespace coppervent {
 namespace {
@@ -135,11 +134,6 @@ TEST(CheckShapesTest, TooNarrowOrNotFiniteInListOrderOnce) {
 // would be opened with a line width of zero or less whatever the swell: listed,
 // and no opening is written for it.
 TEST(CheckOpeningsTest, CopperWithoutAPositiveWidthIsListedAndNeverWritten) {
-  class TYes final : public IUserInterface {
-  public:
-    void ShowMessage(const std::string& text) override { ADD_FAILURE() << text; }
-    bool AskToContinue(const TWarningRows&) override { return true; }
-  };
   struct Case {
     const char* fixture;
     double swell;
@@ -155,7 +149,7 @@ TEST(CheckOpeningsTest, CopperWithoutAPositiveWidthIsListedAndNeverWritten) {
     SCOPED_TRACE(std::string(c.fixture) + " at swell " + std::to_string(c.swell));
     testing::TTempFile file(testing::ReadBytes(std::string(COPPERVENT_FIXTURES) + "/openings/" + c.fixture));
     TProgramState state;
-    TYes ui;
+    testing::TRecordingUi ui(true);
     ASSERT_TRUE(LoadBoard(state, file.Path(), ui));
     state.MaskSwell = c.swell;
     const TOkResult result = RunOk(state, riSelectedNets, ui);
@@ -163,6 +157,8 @@ TEST(CheckOpeningsTest, CopperWithoutAPositiveWidthIsListedAndNeverWritten) {
     EXPECT_EQ(result.ExcludedSegments, c.excludedSegments);
     EXPECT_EQ(result.ExcludedShapes, c.excludedShapes);
     EXPECT_EQ(result.SegmentShapes + result.ShapeOpenings, c.written);
+    EXPECT_EQ(ui.Messages, std::vector<std::string>{});
+    EXPECT_EQ(ui.Questions(), 1);  // the listed items are shown first
 
     pugi::xml_document saved;
     ASSERT_TRUE(saved.load_file(file.Path().c_str()));
