@@ -1,6 +1,8 @@
 // Reading the exchange file into the board model: the header (units, default
 // line widths, copper layers), then every net and every shape. Board faults are
-// shown through the user interface and end the load; XML-level faults throw.
+// shown through the user interface and end the load; XML-level faults throw,
+// and so does a file that is not well-formed XML although pugixml took it, or
+// that declares entities: the board is saved back, so it must be one we can keep.
 //
 // Only element children count as children: comments, processing instructions
 // and stray text between elements are never taken for a net, a trace, a point,

@@ -8,6 +8,7 @@
 
 #include "checks.h"
 #include "board_builder.h"
+#include "plugin.h"
 
 namespace coppervent {
 namespace {

@@ -126,8 +126,9 @@ TEST(HostileFiles, ArcWithoutItsEndPointIsAClearMessage) {
   auto loaded = Load(folder.CopyFixture("arc-at-end.xml"));
   EXPECT_FALSE(loaded->ok);
   ASSERT_EQ(loaded->ui.Messages.size(), 1u);
-  EXPECT_NE(loaded->ui.Messages[0].find("Net SIG"), std::string::npos) << loaded->ui.Messages[0];
-  EXPECT_NE(loaded->ui.Messages[0].find("#2"), std::string::npos) << loaded->ui.Messages[0];
+  EXPECT_EQ(loaded->ui.Messages[0],
+            "Net SIG: point #2 has Arc=\"Y\", which marks the middle point of an arc, but the trace has no "
+            "point #3 to end the arc.");
 }
 
 TEST(HostileFiles, HugeAndNonFiniteValuesNeverReachTheSavedFile) {
@@ -349,8 +350,19 @@ TEST(HostileFiles, Utf16BoardsAreReadAndSavedAsUtf16) {
 }
 
 // In UTF-16 the bytes of '&', '<' and ']' turn up inside other characters: the
-// checks read characters, not bytes, and count columns in characters.
-TEST(HostileFiles, Utf16FilesAreCheckedByCharacter) {
+// checks read characters, not bytes, and count columns in characters (as in
+// Latin-1, which pugixml turns into UTF-8 before parsing).
+TEST(HostileFiles, Utf16AndLatin1FilesAreCheckedByCharacter) {
+  {
+    TWorkFolder folder;
+    const fs::path path =
+        folder.Write(Board(Net("Caf\xE9\xE9&gnd;"), "", R"(<?xml version="1.0" encoding="ISO-8859-1"?>)"));
+    auto loaded = Load(path);
+    ASSERT_EQ(loaded->ui.Messages.size(), 1u);
+    EXPECT_EQ(loaded->ui.Messages[0], "The file \"" + path.string() +
+                                          "\" is not well-formed XML: line 7, column 24: a reference to the "
+                                          "undefined entity \"&gnd;\".");
+  }
   // U+2600, U+3C26 (bytes 26 3C in little endian), U+5D5D; "&amp;" makes the checks look at the text.
   const std::string lookalikes = "\xE2\x98\x80\xE3\xB0\xA6&amp;\xE5\xB5\x9D";
   const std::string declaration = R"(<?xml version="1.0" encoding="UTF-16"?>)";
