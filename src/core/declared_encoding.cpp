@@ -3,6 +3,8 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <charconv>
+#include <cstdint>
 #include <pugixml.hpp>
 
 #include "errors.h"
@@ -83,8 +85,11 @@ std::string DecodeText(std::string_view text, bool references) {
       }
     if (!known && name.size() > 1 && name[0] == '#') {
       const bool hex = name[1] == 'x';
-      AppendUtf8(out, std::stoul(std::string(name.substr(hex ? 2 : 1)), nullptr, hex ? 16 : 10));
-      known = true;
+      const std::string_view digits = name.substr(hex ? 2 : 1);
+      uint32_t code = 0;
+      const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
+      known = error == std::errc() && end == digits.data() + digits.size() && code <= 0x10FFFF;
+      if (known) AppendUtf8(out, code);
     }
     if (!known) {
       out += c;

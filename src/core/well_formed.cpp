@@ -240,9 +240,12 @@ private:
   void CheckBeforeRoot(size_t rootStart) {
     size_t at = 0;
     if (FRaw.At(0) == 0xFEFF) at = FRaw.Next(0);
+    const size_t start = at;
     while (at < rootStart && !FFault) {
       if (IsBlank(FRaw.At(at))) {
         at = FRaw.Next(at);
+      } else if (at != start && FRaw.StartsWith(at, "<?xml") && IsBlank(FRaw.At(at + 5 * (FRaw.Next(at) - at)))) {
+        Fail(at, std::string(texts::XmlMisplacedDeclaration));
       } else if (FRaw.StartsWith(at, "<?")) {
         at = FRaw.After(at, "?>");
       } else if (FRaw.StartsWith(at, "<!--")) {

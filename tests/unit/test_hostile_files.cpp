@@ -205,6 +205,8 @@ TEST(HostileFiles, MalformedXmlIsRefusedWithWhatAndWhere) {
       {"comment ending in '-'", Board(Net("N") + "<!-- a --->\n"), "line 12, column 8: \"--\" inside a comment."},
       {"declaration after the start", board + "<?xml version=\"1.0\"?>\n",
        "line 16, column 1: an XML declaration after the start of the file."},
+      {"blank line before the declaration", "\n" + board,
+       "line 2, column 1: an XML declaration after the start of the file."},
       {"document type after the root", board + "<!DOCTYPE Source>\n",
        "line 16, column 11: a document type declaration after the root element or a second one."},
   };
