@@ -123,7 +123,7 @@ public:
     line = 1;
     column = 1;
     char32_t c = 0;
-    for (size_t at = 0, next = 0; at < raw && Get(at, c, next); at = next) {
+    for (size_t at = Start(), next = 0; at < raw && Get(at, c, next); at = next) {
       if (c == '\n') {
         ++line;
         column = 1;
@@ -131,6 +131,12 @@ public:
         ++column;
       }
     }
+  }
+
+  // Where the text starts: after the byte order mark, if there is one.
+  size_t Start() const {
+    if (FEncoding == TEncoding::Utf8) return FBytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+    return At(0) == 0xFEFF ? Next(0) : 0;
   }
 
 private:
@@ -238,9 +244,8 @@ private:
   // Declaration, comments, processing instructions and the document type may
   // come before the root element; text may not.
   void CheckBeforeRoot(size_t rootStart) {
-    size_t at = 0;
-    if (FRaw.At(0) == 0xFEFF) at = FRaw.Next(0);
-    const size_t start = at;
+    const size_t start = FRaw.Start();
+    size_t at = start;
     while (at < rootStart && !FFault) {
       if (IsBlank(FRaw.At(at))) {
         at = FRaw.Next(at);

@@ -237,6 +237,7 @@ TEST(HostileFiles, WellFormedLookalikesLoad) {
        Board(Net("N") + "<!-- a - b -->\n", " Note=\"a]]>b\" Other='x\"y'"), "N"},
       {"a document type without entities", Board(Net("N"), "", Declaration + "\n" + doctype), "N"},
       {"many attributes", Board(Net("N"), ManyAttributes(40)), "N"},
+      {"a UTF-8 byte order mark", "\xEF\xBB\xBF" + Board(Net("N")), "N"},
       {"comments and instructions around the root",
        Board(Net("N"), "", Declaration + "<!-- c --><?pi x?>") + "<!-- c --><?pi x?>\n", "N"},
   };
