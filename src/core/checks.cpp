@@ -106,9 +106,13 @@ void CheckShapes(TProgramState& state) {
   const double swell = state.MaskSwell;
   for (const auto& shape : state.ShapeList) {
     // A shape too narrow for the swell is listed without splitting it.
-    const bool listed = (IsNegative(swell) && !shape->IsCorrect(swell)) ||
-                        (!shape->IsFilled() && !PositiveWidth(shape->LineWidth())) ||
-                        !ShapeOpeningFinite(*shape, swell);
+    // An outline's opening is drawn LineWidth + 2 x swell wide: the shape's own
+    // test lets swells within Epsilon pass, but the file never gets a width of
+    // zero or less.
+    const bool noOutline = !shape->IsFilled() && (!PositiveWidth(shape->LineWidth()) ||
+                                                  !PositiveWidth(shape->LineWidth() + 2 * swell));
+    const bool listed =
+        (IsNegative(swell) && !shape->IsCorrect(swell)) || noOutline || !ShapeOpeningFinite(*shape, swell);
     if (listed) state.IncorrectShapes.push_back(shape.get());
   }
 }

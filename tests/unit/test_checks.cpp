@@ -129,6 +129,14 @@ TEST(CheckShapesTest, TooNarrowOrNotFiniteInListOrderOnce) {
   state.MaskSwell = -0.1;
   CheckShapes(state);
   EXPECT_EQ(state.IncorrectShapes, (std::vector<TShapeBase*>{narrow, notANumber}));
+  state.IncorrectShapes.clear();
+
+  // A swell within Epsilon passes the shape's own test, yet would leave a
+  // hair-thin line no width at all.
+  TShapeBase* hair = line(1e-7);
+  state.MaskSwell = -4e-7;
+  CheckShapes(state);
+  EXPECT_EQ(state.IncorrectShapes, (std::vector<TShapeBase*>{notANumber, hair}));
 }
 
 // Copper whose width is not positive, or an outlined shape whose width is unknown,
