@@ -13,6 +13,9 @@ class xml_node;
 
 namespace coppervent {
 
+// The character's UTF-8 bytes appended to text.
+void AppendUtf8(std::string& text, char32_t c);
+
 // The encoding="..." of the declaration that starts the bytes; empty when there is none.
 std::string_view DeclaredEncodingName(std::string_view bytes);
 

@@ -44,6 +44,8 @@ public:
   explicit TRawText(std::string_view bytes) : FBytes(bytes), FEncoding(DetectEncoding(bytes)) {}
 
   size_t Size() const { return FBytes.size(); }
+  // Characters come as the bytes of UTF-8 (as code points otherwise).
+  bool Utf8() const { return FEncoding == TEncoding::Utf8; }
 
   // The character (for UTF-8, the byte; for UTF-16, the code unit) at `at`, and
   // where the next one starts; false at the end.
@@ -173,24 +175,6 @@ bool IsBlank(char32_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n
 bool IsNameChar(char32_t c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':' ||
          c == '-' || c == '.' || c >= 0x80;
-}
-
-void AppendUtf8(std::string& text, char32_t c) {
-  if (c < 0x80) {
-    text += static_cast<char>(c);
-  } else if (c < 0x800) {
-    text += static_cast<char>(0xC0 | c >> 6);
-    text += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    text += static_cast<char>(0xE0 | c >> 12);
-    text += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    text += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    text += static_cast<char>(0xF0 | c >> 18);
-    text += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-    text += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    text += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 bool IsCharacterReference(std::string_view name) {
@@ -406,7 +390,10 @@ private:
     for (; p < FRaw.Size() && name.size() < LongestShown; p = FRaw.Next(p)) {
       const char32_t c = FRaw.At(p);
       if (!(IsNameChar(c) || (c == '#' && name.empty()))) break;
-      AppendUtf8(name, c);
+      if (FRaw.Utf8())
+        name += static_cast<char>(c);
+      else
+        AppendUtf8(name, c);
     }
     if (FRaw.At(p) != ';' || name.empty())
       return Fail(at, std::string(texts::XmlBareAmpersand));
