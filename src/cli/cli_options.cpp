@@ -41,6 +41,15 @@ public:
   std::string make_usage(const CLI::App*, std::string name) const override {
     return "Usage: " + name + " [OPTIONS] FILE\n";
   }
+  // "-r, --region", and long-only options lined up under the long names: the
+  // layout of GNU tools, which help2man reads into the manual page.
+  std::string make_option_name(const CLI::Option* option, bool positional) const override {
+    if (positional) return option->get_name(true, false);
+    std::string names = option->get_snames().empty() ? "    " : "";
+    for (const std::string& name : option->get_snames()) names += "-" + name + ", ";
+    for (const std::string& name : option->get_lnames()) names += "--" + name + ", ";
+    return names.substr(0, names.size() - 2);
+  }
 };
 
 int RegionIndexOf(const std::string& text) {

@@ -124,10 +124,11 @@ TEST(CliOptions, HelpAndVersionGoToStdoutAndExitZero) {
   TParsed parsed = Parse({"--help"});
   EXPECT_EQ(parsed.Line.ExitCode, ExitDone);
   EXPECT_EQ(parsed.Err, "");
-  for (const char* expected : {"Usage: coppervent-cli [OPTIONS] FILE", "-r,--region segments|traces|nets",
-                               "-s,--swell VALUE", "-u,--units inch|mil|mm", "-y,--yes", "-o,--output PATH",
-                               "-n,--dry-run", "--preview PATH.svg", "--report PATH.json", "--min-web VALUE",
-                               "--no-check", "-q,--quiet", "-V,--version", "Exit codes:", "  4  ", "Example:"})
+  for (const char* expected :
+       {"Usage: coppervent-cli [OPTIONS] FILE", "  -r, --region segments|traces|nets", "  -s, --swell VALUE",
+        "  -u, --units inch|mil|mm", "  -y, --yes", "  -o, --output PATH", "  -n, --dry-run",
+        "      --preview PATH.svg", "      --report PATH.json", "      --min-web VALUE", "      --no-check",
+        "  -q, --quiet", "  -h, --help", "  -V, --version", "Exit codes:", "  4  ", "Example:"})
     EXPECT_NE(parsed.Out.find(expected), std::string::npos) << expected << "\n" << parsed.Out;
 
   // Help wins over a bad option after it, as a user asking for it expects.
