@@ -101,7 +101,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args, std::ostream
   app.get_formatter()->column_width(38);
   app.footer(Footer);
   app.allow_extras();
-  app.option_defaults()->disable_flag_override();
+  // A later option overrides an earlier one, so a script's alias can set defaults.
+  app.option_defaults()->disable_flag_override()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.set_help_flag("-h,--help", "show this help");
   app.set_version_flag("-V,--version", "coppervent-cli " + TVersionInfo::BuildVersion(), "show the version");
 

@@ -49,6 +49,9 @@ TEST(CliOptions, ShortLongAndEqualsFormsGiveTheSameChoices) {
       {{"b.xml", "--region", "1", "-s", "-2", "--units", "mm"}, riSelectedTraces, "-2", 2, false, false, false, "", "",
        "b.xml"},
       {{"-r2", "-qny", "b.xml"}, riSelectedNets, "0", -1, true, true, true, "", "", "b.xml"},
+      // The last of a repeated option counts.
+      {{"-s", "1", "--swell=2", "-u", "mm", "-u", "mil", "-y", "-y", "b.xml"}, riSelectedSegments, "2", 1, true,
+       false, false, "", "", "b.xml"},
       // After "--" a FILE may start with '-'.
       {{"-r", "0", "--", "-b.xml"}, riSelectedSegments, "0", -1, false, false, false, "", "", "-b.xml"},
   };
