@@ -51,14 +51,14 @@ set(CPACK_PACKAGE_VENDOR "Coppervent")
 set(CPACK_PACKAGE_CONTACT "Coppervent developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Opens the solder mask over chosen copper of a Velmora PCB board")
 set(CPACK_PACKAGE_DESCRIPTION
-    "A plug-in of the Velmora PCB design application: it reads the board's XML exchange file,\n"
-    "lets the user choose copper to open the solder mask for, appends the mask shapes and saves\n"
-    "the file in place. coppervent is the window the host starts; coppervent-cli does the same\n"
-    "job for scripts and batch use.")
+    "A plug-in of the Velmora PCB design application: it reads the board's XML exchange file, \
+lets the user choose copper to open the solder mask for, appends the mask shapes and saves \
+the file in place. coppervent is the window the host starts; coppervent-cli does the same \
+job for scripts and batch use.")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n${CPACK_PACKAGE_DESCRIPTION}")
 include(CPack)
