@@ -85,6 +85,21 @@ std::string EmptyValueMessage(const CLI::App& app) {
   return {};
 }
 
+// CLI11 reads "--preview=" as "--preview" and takes the next argument as its
+// value: "--preview= -n FILE" would write FILE with a picture named "-n".
+std::string EmptyEqualsMessage(const CLI::App& app, const std::vector<std::string>& args) {
+  for (const std::string& arg : args) {
+    if (arg == "--") break;
+    if (!arg.starts_with("--") || !arg.ends_with("=")) continue;
+    const std::string name = arg.substr(2, arg.size() - 3);
+    for (const CLI::Option* option : app.get_options()) {
+      if (option->get_type_size() != 0 && option->check_lname(name))
+        return "option '--" + name + "' needs a value that is not empty";
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string UsageMessage(const std::string& message) {
@@ -136,6 +151,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args, std::ostream
     return line;
   };
 
+  if (const std::string message = EmptyEqualsMessage(app, args); !message.empty()) return fail(message);
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {
     app.parse(reversed);

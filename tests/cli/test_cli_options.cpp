@@ -104,6 +104,8 @@ TEST(CliOptions, BadCommandLinesExitOneNamingTheArgumentAtFault) {
       {{"-o", "", "b.xml"}, "option '--output' needs a value that is not empty"},
       {{"--preview", "", "b.xml"}, "option '--preview' needs a value that is not empty"},
       {{"--report", "", "b.xml"}, "option '--report' needs a value that is not empty"},
+      {{"--preview=", "-n", "b.xml"}, "option '--preview' needs a value that is not empty"},
+      {{"b.xml", "--output="}, "option '--output' needs a value that is not empty"},
       {{"-s", "", "b.xml"}, "option '--swell' needs a value that is not empty"},
       {{"-s", "abc", "b.xml"}, "the swell 'abc' is not a number"},
       {{"-r", "everything", "b.xml"}, "unknown region 'everything'"},
