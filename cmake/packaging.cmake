@@ -16,7 +16,8 @@ install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${COPPERVENT_DOC_DIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION ${COPPERVENT_DOC_DIR}/docs FILES_MATCHING PATTERN "*.png")
 install(FILES ${CMAKE_SOURCE_DIR}/examples/demo-board.xml DESTINATION ${COPPERVENT_DOC_DIR}/examples)
 
-# The sanitizers' leak report at exit would make help2man refuse the output.
+# The sanitizers' leak report at exit would make help2man refuse the output;
+# the installed tree is checked in the plain build.
 if(NOT COPPERVENT_SANITIZE AND NOT COPPERVENT_FUZZ)
   find_program(HELP2MAN help2man REQUIRED)
   find_program(GZIP gzip REQUIRED)
@@ -39,11 +40,11 @@ if(NOT COPPERVENT_SANITIZE AND NOT COPPERVENT_FUZZ)
   endforeach()
   add_custom_target(man_pages ALL DEPENDS ${pages})
   install(FILES ${pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-endif()
 
-if(COPPERVENT_TESTS)
-  add_test(NAME install_tree
-           COMMAND ${CMAKE_SOURCE_DIR}/tests/install/check-install ${CMAKE_BINARY_DIR} ${COPPERVENT_PROGRAMS})
+  if(COPPERVENT_TESTS)
+    add_test(NAME install_tree
+             COMMAND ${CMAKE_SOURCE_DIR}/tests/install/check-install ${CMAKE_BINARY_DIR} ${COPPERVENT_PROGRAMS})
+  endif()
 endif()
 
 set(CPACK_PACKAGE_NAME coppervent)
