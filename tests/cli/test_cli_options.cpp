@@ -2,13 +2,12 @@
 // options give which choices, which are refused with which message, and which
 // files the run may not write.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "cli_options.h"
+#include "temp_folder.h"
 #include "terminal_text.h"
 
 namespace {
@@ -147,16 +146,12 @@ TEST(CliOptions, HelpAndVersionGoToStdoutAndExitZero) {
 class WrittenPathsTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    Dir = fs::temp_directory_path() / ("coppervent-paths-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(Dir);
     fs::create_directories(Dir / "sub");
-    std::ofstream(Dir / "board.xml") << "<Source/>";
-    std::ofstream(Dir / "blocked") << "not a folder";
+    Dir.Write("<Source/>", "board.xml");
+    Dir.Write("not a folder", "blocked");
     fs::create_symlink("board.xml", Dir / "link.xml");
     fs::create_hard_link(Dir / "board.xml", Dir / "hard.xml");
   }
-  void TearDown() override { fs::remove_all(Dir); }
 
   std::string Check(const std::string& output, const std::string& preview, const std::string& report = {},
                     bool dryRun = false) {
@@ -169,7 +164,7 @@ protected:
     return CheckWrittenPaths(options);
   }
 
-  fs::path Dir;
+  coppervent::testing::TTempFolder Dir{"coppervent-paths"};
 };
 
 TEST_F(WrittenPathsTest, FilesThatWouldLandOnEachOtherAreRefused) {
