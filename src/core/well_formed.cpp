@@ -297,6 +297,9 @@ private:
         case pugi::node_cdata:
           Fail(RawOf(node), std::string(texts::XmlTextOutsideRoot));
           break;
+        case pugi::node_comment:
+          CheckComment(node);
+          break;
         default:
           break;
       }
@@ -316,16 +319,19 @@ private:
           if (const char* mark = std::strpbrk(node.value(), "&]"))
             if (*mark == '&' || std::strstr(mark, "]]>")) CheckText(RawOf(node));
           break;
-        case pugi::node_comment: {
-          const std::string_view text = node.value();
-          if (text.find("--") != std::string_view::npos || (!text.empty() && text.back() == '-'))
-            Fail(FRaw.Find(RawOf(node), "--"), std::string(texts::XmlDoubleHyphen));
+        case pugi::node_comment:
+          CheckComment(node);
           break;
-        }
         default:
           break;
       }
     }
+  }
+
+  void CheckComment(const pugi::xml_node& comment) {
+    const std::string_view text = comment.value();
+    if (text.find("--") != std::string_view::npos || (!text.empty() && text.back() == '-'))
+      Fail(FRaw.Find(RawOf(comment), "--"), std::string(texts::XmlDoubleHyphen));
   }
 
   static pugi::xml_node NextInDocumentOrder(pugi::xml_node node, const pugi::xml_node& root) {

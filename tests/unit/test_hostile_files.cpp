@@ -203,6 +203,7 @@ TEST(HostileFiles, MalformedXmlIsRefusedWithWhatAndWhere) {
       {"']]>' in text", Board(Net("A]]>B")), "line 7, column 20: \"]]>\" in text."},
       {"'--' in a comment", Board(Net("N") + "<!-- a -- b -->\n"), "line 12, column 8: \"--\" inside a comment."},
       {"comment ending in '-'", Board(Net("N") + "<!-- a --->\n"), "line 12, column 8: \"--\" inside a comment."},
+      {"'--' in a comment after the root", board + "<!-- a -- b -->\n", "line 16, column 8: \"--\" inside a comment."},
       {"declaration after the start", board + "<?xml version=\"1.0\"?>\n",
        "line 16, column 1: an XML declaration after the start of the file."},
       {"blank line before the declaration", "\n" + board,
