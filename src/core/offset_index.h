@@ -10,7 +10,8 @@
 
 namespace coppervent::offset_detail {
 
-// Below this many points the side index scans the ring as IsInPoly does.
+// Below SmallSideRing points the side index scans the ring as IsInPoly does;
+// below GridSideRing it lists the edges per band of y, without the tree.
 inline constexpr int SmallSideRing = 24;
 inline constexpr int GridSideRing = 1024;
 
