@@ -1,86 +1,132 @@
-// The exchange document over pugixml: parsing in place from a buffer pugixml
-// owns (boards can be large), remembering the encoding for the save, and
-// precise positions when the file is not well-formed.
+// The exchange document over pugixml. The file is read once into memory and
+// parsed from a copy, so that its bytes stay as they were: the save writes them
+// back untouched around the new elements, and precise positions of a fault come
+// from them. What identifies the file (size, a hash of its bytes, device, inode,
+// modification time) is kept after the tree is dropped, so that "OK" can tell
+// whether the file on disk is still the one read without parsing it again.
 #include "xml_document.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <xxhash.h>
+
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <pugixml.hpp>
+#include <unordered_set>
 
 #include "errors.h"
 #include "safe_save.h"
+#include "splice.h"
+#include "texts.h"
 
 namespace coppervent {
 
 namespace {
 
-// Keep everything a later save must carry through; whitespace-only text is layout.
+// Keep everything the reader may look at; whitespace-only text is layout.
 constexpr unsigned ParseOptions =
     pugi::parse_default | pugi::parse_declaration | pugi::parse_doctype | pugi::parse_comments | pugi::parse_pi;
 
-// pugixml indents the saved tree itself; never add a declaration the file lacked.
-constexpr unsigned SaveFlags = pugi::format_indent | pugi::format_no_declaration;
+constexpr size_t ChunkSize = size_t{1} << 20;
 
-// Indentation grows with depth, so a pathologically deep file would grow with
-// the square of its depth. Boards are a handful of levels deep; beyond this the
-// document is written without indentation.
-constexpr int MaxIndentedDepth = 100;
-
-bool DeeperThan(const pugi::xml_node& root, int limit) {
-  int depth = 0;
-  pugi::xml_node node = root.first_child();
-  while (node) {
-    if (node.first_child()) {
-      if (++depth > limit) return true;
-      node = node.first_child();
-      continue;
-    }
-    while (node && !node.next_sibling()) {
-      node = node.parent();
-      --depth;
-      if (node == root) return false;
-    }
-    if (node) node = node.next_sibling();
+class TFd {
+public:
+  explicit TFd(int fd) : FFd(fd) {}
+  ~TFd() {
+    if (FFd >= 0) ::close(FFd);
   }
-  return false;
-}
+  TFd(const TFd&) = delete;
+  TFd& operator=(const TFd&) = delete;
+  int Get() const { return FFd; }
 
-// The whole file in a buffer from pugixml's allocator, so the document can own it.
-struct TFileBuffer {
-  void* data = nullptr;
-  size_t size = 0;
+private:
+  int FFd;
 };
 
-TFileBuffer ReadWholeFile(const std::string& fileName) {
-  std::FILE* file = std::fopen(fileName.c_str(), "rb");
-  if (!file) throw EXmlError("Cannot open the file \"" + fileName + "\": " + std::strerror(errno));
-  TFileBuffer buffer;
-  bool ok = std::fseek(file, 0, SEEK_END) == 0;
-  const long length = ok ? std::ftell(file) : -1;
-  ok = ok && length >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
-  if (ok) {
-    buffer.size = static_cast<size_t>(length);
-    // One spare byte so that an empty file still gets a buffer of its own.
-    buffer.data = pugi::get_memory_allocation_function()(buffer.size + 1);
-    ok = buffer.data && std::fread(buffer.data, 1, buffer.size, file) == buffer.size;
-  }
-  std::fclose(file);
-  if (!ok) {
-    if (buffer.data) pugi::get_memory_deallocation_function()(buffer.data);
-    throw EXmlError("Cannot read the file \"" + fileName + "\".");
-  }
-  return buffer;
+std::string Formatted(std::string_view format, std::initializer_list<std::string_view> args) {
+  return texts::Format(format, args);
 }
 
-bool StartsWithBom(const unsigned char* b, size_t n) {
-  return (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) ||
-         (n >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) ||
-         (n >= 4 && b[0] == 0 && b[1] == 0 && b[2] == 0xFE && b[3] == 0xFF);
+// What a path that is not a regular file is, for the message that refuses it.
+std::string_view KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return texts::KindDirectory;
+  if (S_ISFIFO(mode)) return texts::KindFifo;
+  if (S_ISCHR(mode)) return texts::KindCharacterDevice;
+  if (S_ISBLK(mode)) return texts::KindBlockDevice;
+  if (S_ISSOCK(mode)) return texts::KindSocket;
+  return texts::KindOther;
 }
 
-// The next code point of the raw file in the given encoding; false at the end.
-bool NextCodePoint(const std::string& raw, size_t& at, pugi::xml_encoding encoding, unsigned& cp) {
+// Opens without blocking (a FIFO would wait for a writer for ever) and refuses
+// anything that is not a regular file before a byte of it is read.
+int OpenRegularFile(const std::string& fileName, struct stat& info) {
+  const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    throw EXmlError(Formatted(texts::CannotOpenFile, {fileName, std::strerror(errno)}));
+  }
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const mode_t mode = info.st_mode;
+    ::close(fd);
+    throw EXmlError(Formatted(texts::NotARegularFile, {fileName, KindOf(mode)}));
+  }
+  return fd;
+}
+
+// Reads exactly size bytes; false when the file ends early or holds more.
+bool ReadExactly(int fd, char* data, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::read(fd, data + done, std::min(size - done, ChunkSize));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  char extra;
+  ssize_t n;
+  while ((n = ::read(fd, &extra, 1)) < 0 && errno == EINTR) {
+  }
+  return n == 0;
+}
+
+struct TFileIdentity {
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  off_t Size = 0;
+  timespec Modified{};
+
+  static TFileIdentity Of(const struct stat& info) {
+    return {info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+  }
+  bool operator==(const TFileIdentity& other) const {
+    return Device == other.Device && Inode == other.Inode && Size == other.Size &&
+           Modified.tv_sec == other.Modified.tv_sec && Modified.tv_nsec == other.Modified.tv_nsec;
+  }
+};
+
+// The hash of a whole open file, read from its start, and its length.
+uint64_t HashOfFile(int fd, uint64_t& length) {
+  XXH3_state_t* state = XXH3_createState();
+  if (!state) throw std::bad_alloc();
+  XXH3_64bits_reset(state);
+  std::unique_ptr<char[]> chunk(new char[ChunkSize]);
+  length = 0;
+  off_t at = 0;
+  for (;;) {
+    const ssize_t n = ::pread(fd, chunk.get(), ChunkSize, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    XXH3_64bits_update(state, chunk.get(), static_cast<size_t>(n));
+    at += n;
+  }
+  length = static_cast<uint64_t>(at);
+  const uint64_t hash = XXH3_64bits_digest(state);
+  XXH3_freeState(state);
+  return hash;
+}
+
+bool NextCodePoint(std::string_view raw, size_t& at, pugi::xml_encoding encoding, unsigned& cp) {
   auto byte = [&](size_t i) { return static_cast<unsigned char>(raw[i]); };
   switch (encoding) {
     case pugi::encoding_utf16_le:
@@ -109,7 +155,7 @@ bool NextCodePoint(const std::string& raw, size_t& at, pugi::xml_encoding encodi
 
 // pugixml's offset counts UTF-8 bytes of the text it parsed; walk the raw file
 // in its own encoding to turn that into a line and a column (both from 1).
-void LineAndColumn(const std::string& raw, pugi::xml_encoding encoding, ptrdiff_t offset, int& line, int& column) {
+void LineAndColumn(std::string_view raw, pugi::xml_encoding encoding, ptrdiff_t offset, int& line, int& column) {
   line = 1;
   column = 1;
   size_t at = 0;
@@ -135,15 +181,26 @@ void LineAndColumn(const std::string& raw, pugi::xml_encoding encoding, ptrdiff_
   }
 }
 
-std::string ReadRaw(const std::string& fileName) {
-  std::string raw;
-  if (std::FILE* file = std::fopen(fileName.c_str(), "rb")) {
-    char chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) raw.append(chunk, n);
-    std::fclose(file);
-  }
-  return raw;
+// Processing instructions have names too; only elements count.
+pugi::xml_node FirstElement(const pugi::xml_node& parent, const char* name) {
+  for (const pugi::xml_node child : parent.children(name))
+    if (child.type() == pugi::node_element) return child;
+  return {};
+}
+
+bool IsMaskLayer(std::string_view layer) { return layer == "Top Mask" || layer == "Bottom Mask"; }
+
+class TStringWriter final : public pugi::xml_writer {
+public:
+  void write(const void* data, size_t size) override { Text.append(static_cast<const char*>(data), size); }
+  std::string Text;
+};
+
+// A Shape element as the writers' text, without layout, hashed.
+uint64_t ShapeTextHash(const pugi::xml_node& shape, TStringWriter& scratch) {
+  scratch.Text.clear();
+  shape.print(scratch, "", pugi::format_raw, pugi::encoding_utf8);
+  return XXH3_64bits(scratch.Text.data(), scratch.Text.size());
 }
 
 class TStreamWriter final : public pugi::xml_writer {
@@ -159,36 +216,72 @@ private:
 
 struct TXmlDocument::Impl {
   pugi::xml_document Document;
+  std::unique_ptr<char[]> Bytes;
+  size_t Size = 0;
   std::string FileName;
   pugi::xml_encoding Encoding = pugi::encoding_utf8;
-  bool HadBom = false;
   bool Active = false;
+  uint64_t Hash = 0;
+  TFileIdentity Identity;
+  TSplicePlace Place;
+  // The mask shapes the file holds, as hashes of their text: a second run
+  // with the same choices adds nothing.
+  std::unordered_set<uint64_t> MaskShapes;
+  pugi::xml_document Additions;
+  pugi::xml_node NewShapes;
+
+  void Drop() {
+    Document.reset();
+    Bytes.reset();
+    Active = false;
+  }
 };
 
-TXmlDocument::TXmlDocument() : FImpl(std::make_unique<Impl>()) {}
+TXmlDocument::TXmlDocument() : FImpl(std::make_unique<Impl>()) {
+  FImpl->NewShapes = FImpl->Additions.append_child("Shapes");
+}
 TXmlDocument::~TXmlDocument() = default;
 
 void TXmlDocument::LoadFromFile(const std::string& fileName) {
   Impl& d = *FImpl;
-  d.Document.reset();
-  d.Active = false;
+  d.Drop();
+  d.Place = TSplicePlace{};
+  d.MaskShapes.clear();
   d.FileName = fileName;
-  const TFileBuffer buffer = ReadWholeFile(fileName);
-  d.HadBom = StartsWithBom(static_cast<const unsigned char*>(buffer.data), buffer.size);
-  // The document takes the buffer whatever the outcome and frees it itself.
-  const pugi::xml_parse_result result =
-      d.Document.load_buffer_inplace_own(buffer.data, buffer.size, ParseOptions, pugi::encoding_auto);
+
+  struct stat info {};
+  const TFd fd(OpenRegularFile(fileName, info));
+  d.Size = static_cast<size_t>(info.st_size);
+  // One spare byte so that an empty file still gets a buffer of its own.
+  d.Bytes.reset(new char[d.Size + 1]);
+  if (!ReadExactly(fd.Get(), d.Bytes.get(), d.Size)) {
+    d.Bytes.reset();
+    throw EXmlError(Formatted(texts::FileChangedWhileRead, {fileName}));
+  }
+  d.Identity = TFileIdentity::Of(info);
+  d.Hash = XXH3_64bits(d.Bytes.get(), d.Size);
+
+  // pugixml parses a copy of its own; the bytes read stay as they are.
+  const pugi::xml_parse_result result = d.Document.load_buffer(d.Bytes.get(), d.Size, ParseOptions, pugi::encoding_auto);
   if (!result) {
     d.Document.reset();
     int line = 0;
     int column = 0;
-    // The buffer was parsed in place; the positions come from a fresh read.
-    LineAndColumn(ReadRaw(fileName), result.encoding, result.offset, line, column);
+    LineAndColumn(Bytes(), result.encoding, result.offset, line, column);
+    d.Bytes.reset();
     throw EXmlError("The file \"" + fileName + "\" is not well-formed XML: line " + std::to_string(line) +
                     ", column " + std::to_string(column) + ": " + result.description() + ".");
   }
   d.Encoding = result.encoding;
   d.Active = true;
+  d.Place = FindSplicePlace(d.Document, Bytes(), d.Encoding);
+
+  TStringWriter scratch;
+  const pugi::xml_node shapes = FirstElement(FirstElement(FirstElement(d.Document, "Source"), "Board"), "Shapes");
+  for (const pugi::xml_node shape : shapes.children("Shape")) {
+    if (shape.type() == pugi::node_element && IsMaskLayer(shape.attribute("Layer").value()))
+      d.MaskShapes.insert(ShapeTextHash(shape, scratch));
+  }
 }
 
 void TXmlDocument::SetActive(bool active) {
@@ -196,8 +289,7 @@ void TXmlDocument::SetActive(bool active) {
     const std::string fileName = FImpl->FileName;
     LoadFromFile(fileName);
   } else {
-    FImpl->Document.reset();
-    FImpl->Active = false;
+    FImpl->Drop();
   }
 }
 
@@ -205,20 +297,114 @@ bool TXmlDocument::Active() const { return FImpl->Active; }
 
 const std::string& TXmlDocument::FileName() const { return FImpl->FileName; }
 
-void TXmlDocument::SaveToFile(const std::string& fileName) const {
-  const Impl& d = *FImpl;
-  // A dropped tree is empty: saving it would wipe the board.
-  if (!d.Active) throw ESaveError("Cannot save \"" + fileName + "\": the document is not loaded.");
-  unsigned flags = SaveFlags | (d.HadBom ? pugi::format_write_bom : 0u);
-  if (DeeperThan(d.Document, MaxIndentedDepth)) flags = (flags & ~pugi::format_indent) | pugi::format_raw;
-  SaveAtomically(fileName, [&](TSaveStream& stream) {
-    TStreamWriter writer(stream);
-    d.Document.save(writer, "  ", flags, d.Encoding);
-    return !stream.Failed();
-  });
+std::string_view TXmlDocument::Bytes() const {
+  return FImpl->Bytes ? std::string_view(FImpl->Bytes.get(), FImpl->Size) : std::string_view();
 }
 
 pugi::xml_document& TXmlDocument::Document() { return FImpl->Document; }
 const pugi::xml_document& TXmlDocument::Document() const { return FImpl->Document; }
+
+pugi::xml_node TXmlDocument::NewShapes() const { return FImpl->NewShapes; }
+
+int TXmlDocument::NewShapeCount() const {
+  int count = 0;
+  for (const pugi::xml_node shape : FImpl->NewShapes.children()) {
+    (void)shape;
+    ++count;
+  }
+  return count;
+}
+
+void TXmlDocument::ClearNewShapes() {
+  FImpl->Additions.reset();
+  FImpl->NewShapes = FImpl->Additions.append_child("Shapes");
+}
+
+std::vector<bool> TXmlDocument::DropShapesAlreadyInFile() {
+  std::vector<bool> dropped;
+  if (FImpl->MaskShapes.empty()) {
+    dropped.assign(static_cast<size_t>(NewShapeCount()), false);
+    return dropped;
+  }
+  TStringWriter scratch;
+  pugi::xml_node shape = FImpl->NewShapes.first_child();
+  while (shape) {
+    const pugi::xml_node next = shape.next_sibling();
+    const bool known = FImpl->MaskShapes.count(ShapeTextHash(shape, scratch)) > 0;
+    if (known) FImpl->NewShapes.remove_child(shape);
+    dropped.push_back(known);
+    shape = next;
+  }
+  return dropped;
+}
+
+bool TXmlDocument::SaveToFile(const std::string& fileName, const TFileSystemOps& ops) const {
+  const Impl& d = *FImpl;
+  if (!d.NewShapes.first_child()) return false;
+  if (d.FileName.empty()) throw ESaveError("Cannot save \"" + fileName + "\": no board was read.");
+  if (!d.Place.Found) throw ESaveError("Cannot save \"" + fileName + "\": " + d.Place.Problem + ".");
+  const std::string changed(texts::BoardChangedOnDisk);
+
+  // The file is read again; its bytes must be those read at the start.
+  const int sourceFd = ::open(d.FileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (sourceFd < 0) throw ESaveError(changed);
+  const TFd source(sourceFd);
+  struct stat info {};
+  if (::fstat(source.Get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+      static_cast<size_t>(info.st_size) != d.Size)
+    throw ESaveError(changed);
+
+  // Replacing the file read: it must still be the one read just before the rename.
+  struct stat target {};
+  const bool replacing = fileName == d.FileName || (::stat(fileName.c_str(), &target) == 0 &&
+                                                    target.st_dev == d.Identity.Device &&
+                                                    target.st_ino == d.Identity.Inode);
+  TTargetCheck check;
+  if (replacing) {
+    check = [&d, &fileName](int fd) {
+      struct stat now {};
+      if (fd >= 0 && ::fstat(fd, &now) == 0) {
+        if (TFileIdentity::Of(now) == d.Identity) return;
+        uint64_t length = 0;
+        if (static_cast<size_t>(now.st_size) == d.Size && HashOfFile(fd, length) == d.Hash && length == d.Size)
+          return;
+      }
+      throw ESaveError(texts::Format(texts::BoardReplacedWhileSaving, {fileName}));
+    };
+  }
+
+  SaveAtomically(
+      fileName,
+      [&](TSaveStream& stream) {
+        XXH3_state_t* hashState = XXH3_createState();
+        if (!hashState) throw std::bad_alloc();
+        const std::unique_ptr<XXH3_state_t, XXH_errorcode (*)(XXH3_state_t*)> owner(hashState, XXH3_freeState);
+        XXH3_64bits_reset(hashState);
+        std::unique_ptr<char[]> chunk(new char[ChunkSize]);
+        uint64_t done = 0;
+        // Copies (or, when keep is false, only reads) the file up to byte end.
+        const auto copy = [&](uint64_t end, bool keep) {
+          while (done < end && !stream.Failed()) {
+            const ssize_t n = ::read(source.Get(), chunk.get(), static_cast<size_t>(std::min<uint64_t>(ChunkSize, end - done)));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) throw ESaveError(changed);
+            XXH3_64bits_update(hashState, chunk.get(), static_cast<size_t>(n));
+            if (keep) stream.Put(chunk.get(), static_cast<size_t>(n));
+            done += static_cast<uint64_t>(n);
+          }
+        };
+        copy(d.Place.Offset, true);
+        copy(d.Place.Offset + d.Place.Replace, false);
+        TStreamWriter writer(stream);
+        WriteSplicedElements(d.Place, d.NewShapes, writer);
+        copy(d.Size, true);
+        if (stream.Failed()) return false;
+        char extra;
+        if (::read(source.Get(), &extra, 1) != 0 || XXH3_64bits_digest(hashState) != d.Hash) throw ESaveError(changed);
+        return true;
+      },
+      ops, check);
+  return true;
+}
 
 }  // namespace coppervent
