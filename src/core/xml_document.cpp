@@ -188,7 +188,8 @@ pugi::xml_node FirstElement(const pugi::xml_node& parent, const char* name) {
   return {};
 }
 
-bool IsMaskLayer(std::string_view layer) { return layer == "Top Mask" || layer == "Bottom Mask"; }
+// The Layer values the writers give (a shape on neither mask side gets "-1").
+bool IsWrittenLayer(std::string_view layer) { return layer == "Top Mask" || layer == "Bottom Mask" || layer == "-1"; }
 
 class TStringWriter final : public pugi::xml_writer {
 public:
@@ -279,7 +280,7 @@ void TXmlDocument::LoadFromFile(const std::string& fileName) {
   TStringWriter scratch;
   const pugi::xml_node shapes = FirstElement(FirstElement(FirstElement(d.Document, "Source"), "Board"), "Shapes");
   for (const pugi::xml_node shape : shapes.children("Shape")) {
-    if (shape.type() == pugi::node_element && IsMaskLayer(shape.attribute("Layer").value()))
+    if (shape.type() == pugi::node_element && IsWrittenLayer(shape.attribute("Layer").value()))
       d.MaskShapes.insert(ShapeTextHash(shape, scratch));
   }
 }
