@@ -5,21 +5,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+using coppervent::testing::ReadBytes;
 
 // Starts the CLI on board with the given swell, stderr to errPath.
 pid_t Start(const fs::path& board, const char* swell, const fs::path& errPath) {
@@ -41,9 +36,8 @@ int Wait(pid_t pid) {
 }
 
 TEST(ConcurrentCliRuns, EachRunHasItsOpeningsInTheFileOrFails) {
-  const fs::path dir = fs::temp_directory_path() / ("coppervent-concurrent-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const coppervent::testing::TTempFolder folder("coppervent-concurrent");
+  const fs::path& dir = folder.Path();
   const fs::path board = dir / "board.xml";
   for (int round = 0; round < 12; ++round) {
     SCOPED_TRACE(round);
@@ -52,7 +46,7 @@ TEST(ConcurrentCliRuns, EachRunHasItsOpeningsInTheFileOrFails) {
     const pid_t first = Start(board, "0.01", dir / "first.err");
     const pid_t second = Start(board, "0.02", dir / "second.err");
     const int codes[] = {Wait(first), Wait(second)};
-    const std::string saved = ReadFile(board);
+    const std::string saved = ReadBytes(board);
     const char* widths[] = {"LineWidth=\"0.22\"", "LineWidth=\"0.24\""};
     const fs::path errors[] = {dir / "first.err", dir / "second.err"};
     for (int i = 0; i < 2; ++i) {
@@ -60,7 +54,7 @@ TEST(ConcurrentCliRuns, EachRunHasItsOpeningsInTheFileOrFails) {
         EXPECT_NE(saved.find(widths[i]), std::string::npos) << "run " << i << " said it wrote";
       } else {
         EXPECT_EQ(codes[i], 1);
-        const std::string err = ReadFile(errors[i]);
+        const std::string err = ReadBytes(errors[i]);
         EXPECT_TRUE(err.find("changed on disk") != std::string::npos ||
                     err.find("replaced by another program") != std::string::npos)
             << err;
@@ -68,11 +62,8 @@ TEST(ConcurrentCliRuns, EachRunHasItsOpeningsInTheFileOrFails) {
       }
     }
     EXPECT_TRUE(codes[0] == 0 || codes[1] == 0) << "the first to save succeeds";
-    size_t files = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir)) ++files;
-    EXPECT_EQ(files, 3u) << "the board and the two stderr files; no temporary file left";
+    EXPECT_EQ(folder.Files().size(), 3u) << "the board and the two stderr files; no temporary file left";
   }
-  fs::remove_all(dir);
 }
 
 }  // namespace

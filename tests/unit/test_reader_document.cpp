@@ -12,7 +12,8 @@
 #include <pugixml.hpp>
 
 #include "errors.h"
-#include "reader_test_support.h"
+#include "board_builder.h"
+#include "plugin.h"
 #include "texts.h"
 #include "writer.h"
 #include "xml_document.h"

@@ -8,7 +8,8 @@
 #include <fstream>
 #include <pugixml.hpp>
 
-#include "reader_test_support.h"
+#include "board_builder.h"
+#include "plugin.h"
 #include "texts.h"
 
 namespace coppervent {
@@ -16,19 +17,6 @@ namespace {
 
 using testing::ReadBytes;
 using testing::TTempFile;
-
-class TAnsweringUi : public IUserInterface {
-public:
-  explicit TAnsweringUi(bool answer) : Answer(answer) {}
-  void ShowMessage(const std::string& text) override { Messages.push_back(text); }
-  bool AskToContinue(const TWarningRows& rows) override {
-    Rows.push_back(rows);
-    return Answer;
-  }
-  bool Answer;
-  std::vector<std::string> Messages;
-  std::vector<TWarningRows> Rows;
-};
 
 // One selected trace of two segments, 0.2 and 0.4 wide.
 const std::string TwoSegments = testing::Board(
@@ -61,7 +49,7 @@ TEST(LoadBoardTest, ShowsEveryFaultAndDropsTheTree) {
   for (const Case& c : cases) {
     TTempFile file(c.xml);
     TProgramState state;
-    TAnsweringUi ui(true);
+    testing::TRecordingUi ui(true);
     EXPECT_EQ(LoadBoard(state, file.Path(), ui), c.ok) << c.xml;
     if (c.ok) {
       EXPECT_FALSE(state.XmlDocument.Active()) << "nothing of the tree is kept while the window waits";
@@ -77,7 +65,7 @@ TEST(LoadBoardTest, ShowsEveryFaultAndDropsTheTree) {
 TEST(RunOkTest, DeclinedWritesNothingAndKeepsPredSize) {
   TTempFile file(TwoSegments);
   TProgramState state;
-  TAnsweringUi ui(false);
+  testing::TRecordingUi ui(false);
   ASSERT_TRUE(LoadBoard(state, file.Path(), ui));
   state.MaskSwell = -0.1;
   EXPECT_EQ(RunOk(state, riSelectedTraces, ui).Outcome, TOkOutcome::Declined);
@@ -94,7 +82,7 @@ TEST(RunOkTest, DeclinedWritesNothingAndKeepsPredSize) {
 TEST(RunOkTest, WritesWithoutTheListedItemsOrAsADryRun) {
   TTempFile file(TwoSegments);
   TProgramState state;
-  TAnsweringUi ui(true);
+  testing::TRecordingUi ui(true);
   ASSERT_TRUE(LoadBoard(state, file.Path(), ui));
 
   state.MaskSwell = 0.05;
@@ -120,7 +108,7 @@ TEST(RunOkTest, AFailedSaveChangesNothingAndARetryStartsAfresh) {
   const std::string blocked = std::filesystem::path(file.Path()).parent_path() / "blocked";
   std::ofstream(blocked) << "a file where a folder should be";
   TProgramState state;
-  TAnsweringUi ui(true);
+  testing::TRecordingUi ui(true);
   ASSERT_TRUE(LoadBoard(state, file.Path(), ui));
   state.MaskSwell = -0.1;
   EXPECT_EQ(RunOk(state, riSelectedTraces, ui, {.OutputPath = blocked + "/out.xml", .DryRun = false}).Outcome, TOkOutcome::Failed);
@@ -141,7 +129,7 @@ TEST(RunOkTest, AFailedSaveChangesNothingAndARetryStartsAfresh) {
 TEST(RunOkTest, AFileChangedSinceItWasReadIsRefusedAndLeftAsItIs) {
   TTempFile file(TwoSegments);
   TProgramState state;
-  TAnsweringUi ui(true);
+  testing::TRecordingUi ui(true);
   ASSERT_TRUE(LoadBoard(state, file.Path(), ui));
   const std::string changed = TwoSegments + "<!-- saved again by the host -->\n";
   std::ofstream(file.Path(), std::ios::binary | std::ios::trunc) << changed;
@@ -179,7 +167,7 @@ TEST(RunOkTest, ASecondRunWithTheSameChoicesLeavesTheFileAsItIs) {
     TOkResult first;
     {
       TProgramState state;
-      TAnsweringUi ui(true);
+      testing::TRecordingUi ui(true);
       ASSERT_TRUE(LoadBoard(state, file.Path(), ui));
       state.MaskSwell = c.swell;
       first = RunOk(state, c.region, ui);
@@ -191,7 +179,7 @@ TEST(RunOkTest, ASecondRunWithTheSameChoicesLeavesTheFileAsItIs) {
     ASSERT_EQ(::utimensat(AT_FDCWD, file.Path().c_str(), times, 0), 0);
 
     TProgramState state;
-    TAnsweringUi ui(true);
+    testing::TRecordingUi ui(true);
     ASSERT_TRUE(LoadBoard(state, file.Path(), ui));
     state.MaskSwell = c.swell;
     const TOkResult second = RunOk(state, c.region, ui);

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "mask_test_support.h"
+#include "board_builder.h"
 #include "writer.h"
 
 namespace coppervent {
