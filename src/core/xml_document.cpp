@@ -1,12 +1,13 @@
-// The exchange document over pugixml. The file is read once into memory and
-// parsed from a copy, so that its bytes stay as they were: the save writes them
-// back untouched around the new elements, and precise positions of a fault come
-// from them. What identifies the file (size, a hash of its bytes, device, inode,
+// The exchange document over pugixml. The file is read once and parsed in
+// place; its bytes as they were stay at hand through a read-only mapping: the
+// place of the new elements and the precise position of a fault come from them.
+// The save copies them from the file, checked against their hash. What identifies the file (size, a hash of its bytes, device, inode,
 // modification time) is kept after the tree is dropped, so that "OK" can tell
 // whether the file on disk is still the one read without parsing it again.
 #include "xml_document.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <xxhash.h>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <pugixml.hpp>
 #include <unordered_set>
+#include <utility>
 
 #include "errors.h"
 #include "safe_save.h"
@@ -213,11 +215,41 @@ private:
   TSaveStream& FStream;
 };
 
+// The file's bytes as read, mapped from the file rather than copied: they are
+// needed only here and there (the place of the new elements, the position of a
+// fault, the reader's checks of raw text), and a copy of a large board would
+// cost its size again in fresh memory.
+class TMappedBytes {
+public:
+  TMappedBytes() = default;
+  TMappedBytes(int fd, size_t size) : FSize(size) {
+    if (size == 0) return;
+    void* data = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+    if (data == MAP_FAILED) throw std::bad_alloc();
+    FData = static_cast<const char*>(data);
+  }
+  ~TMappedBytes() {
+    if (FData) ::munmap(const_cast<char*>(FData), FSize);
+  }
+  TMappedBytes(TMappedBytes&& other) noexcept
+      : FData(std::exchange(other.FData, nullptr)), FSize(std::exchange(other.FSize, 0)) {}
+  TMappedBytes& operator=(TMappedBytes&& other) noexcept {
+    std::swap(FData, other.FData);
+    std::swap(FSize, other.FSize);
+    return *this;
+  }
+  std::string_view View() const { return FData ? std::string_view(FData, FSize) : std::string_view(); }
+
+private:
+  const char* FData = nullptr;
+  size_t FSize = 0;
+};
+
 }  // namespace
 
 struct TXmlDocument::Impl {
   pugi::xml_document Document;
-  std::unique_ptr<char[]> Bytes;
+  TMappedBytes Bytes;
   size_t Size = 0;
   std::string FileName;
   pugi::xml_encoding Encoding = pugi::encoding_utf8;
@@ -233,7 +265,7 @@ struct TXmlDocument::Impl {
 
   void Drop() {
     Document.reset();
-    Bytes.reset();
+    Bytes = TMappedBytes();
     Active = false;
   }
 };
@@ -253,23 +285,35 @@ void TXmlDocument::LoadFromFile(const std::string& fileName) {
   struct stat info {};
   const TFd fd(OpenRegularFile(fileName, info));
   d.Size = static_cast<size_t>(info.st_size);
-  // One spare byte so that an empty file still gets a buffer of its own.
-  d.Bytes.reset(new char[d.Size + 1]);
-  if (!ReadExactly(fd.Get(), d.Bytes.get(), d.Size)) {
-    d.Bytes.reset();
+  // Read into a buffer from pugixml's allocator, which the document then owns
+  // and parses in place. One spare byte so that an empty file still gets a
+  // buffer of its own.
+  void* buffer = pugi::get_memory_allocation_function()(d.Size + 1);
+  if (!buffer) throw std::bad_alloc();
+  struct stat after {};
+  if (!ReadExactly(fd.Get(), static_cast<char*>(buffer), d.Size) || ::fstat(fd.Get(), &after) != 0 ||
+      !(TFileIdentity::Of(after) == TFileIdentity::Of(info))) {
+    pugi::get_memory_deallocation_function()(buffer);
     throw EXmlError(Formatted(texts::FileChangedWhileRead, {fileName}));
   }
   d.Identity = TFileIdentity::Of(info);
-  d.Hash = XXH3_64bits(d.Bytes.get(), d.Size);
+  d.Hash = XXH3_64bits(buffer, d.Size);
+  try {
+    d.Bytes = TMappedBytes(fd.Get(), d.Size);
+  } catch (...) {
+    pugi::get_memory_deallocation_function()(buffer);
+    throw;
+  }
 
-  // pugixml parses a copy of its own; the bytes read stay as they are.
-  const pugi::xml_parse_result result = d.Document.load_buffer(d.Bytes.get(), d.Size, ParseOptions, pugi::encoding_auto);
+  // The document takes the buffer whatever the outcome and frees it itself.
+  const pugi::xml_parse_result result =
+      d.Document.load_buffer_inplace_own(buffer, d.Size, ParseOptions, pugi::encoding_auto);
   if (!result) {
     d.Document.reset();
     int line = 0;
     int column = 0;
     LineAndColumn(Bytes(), result.encoding, result.offset, line, column);
-    d.Bytes.reset();
+    d.Drop();
     throw EXmlError("The file \"" + fileName + "\" is not well-formed XML: line " + std::to_string(line) +
                     ", column " + std::to_string(column) + ": " + result.description() + ".");
   }
@@ -298,9 +342,7 @@ bool TXmlDocument::Active() const { return FImpl->Active; }
 
 const std::string& TXmlDocument::FileName() const { return FImpl->FileName; }
 
-std::string_view TXmlDocument::Bytes() const {
-  return FImpl->Bytes ? std::string_view(FImpl->Bytes.get(), FImpl->Size) : std::string_view();
-}
+std::string_view TXmlDocument::Bytes() const { return FImpl->Bytes.View(); }
 
 pugi::xml_document& TXmlDocument::Document() { return FImpl->Document; }
 const pugi::xml_document& TXmlDocument::Document() const { return FImpl->Document; }
