@@ -200,5 +200,30 @@ TEST(RunOkTest, ASecondRunWithTheSameChoicesLeavesTheFileAsItIs) {
   }
 }
 
+// Processing instructions carry names too; only elements are Source, Board and
+// Shapes, so what a run says it wrote is what the file then holds.
+TEST(RunOkTest, ProcessingInstructionsNamedLikeTheElementsAreNotThem) {
+  const std::string net =
+      "<Net><Name>N</Name><Traces><Trace Selected=\"Y\"><Points><P X=\"0\" Y=\"0\" Width=\"0.2\" Lay=\"0\"/>"
+      "<P X=\"1\" Y=\"0\" Width=\"0.2\" Lay=\"0\"/></Points></Trace></Traces></Net>";
+  std::string insideBoard = testing::Board(net);
+  insideBoard.replace(insideBoard.find("<Nets>"), 0, "<?Shapes note?>");
+  std::string beforeRoot = testing::Board(net, "<Shape Type=\"Host\"/>");
+  beforeRoot.replace(beforeRoot.find("<Source"), 0, "<?Source note?>");
+  for (const std::string& text : {insideBoard, beforeRoot}) {
+    SCOPED_TRACE(text);
+    TTempFile file(text);
+    TProgramState state;
+    testing::TRecordingUi ui(true);
+    ASSERT_TRUE(LoadBoard(state, file.Path(), ui));
+    const TOkResult result = RunOk(state, riSelectedNets, ui);
+    EXPECT_EQ(result.Outcome, TOkOutcome::Written) << (ui.Messages.empty() ? "" : ui.Messages[0]);
+    EXPECT_EQ(result.SegmentShapes, 1);
+    pugi::xml_document saved;
+    ASSERT_TRUE(saved.load_file(file.Path().c_str(), pugi::parse_default | pugi::parse_pi));
+    EXPECT_EQ(saved.select_nodes("/Source/Board/Shapes/Shape[@Layer='Top Mask']").size(), 1u);
+  }
+}
+
 }  // namespace
 }  // namespace coppervent
