@@ -3,6 +3,7 @@
 #include "plugin.h"
 
 #include <exception>
+#include <future>
 #include <vector>
 
 #include "checks.h"
@@ -82,8 +83,12 @@ TOkResult RunOk(TProgramState& state, int regionIndex, IUserInterface& ui, const
       // The file is not parsed again: the save splices the new elements into
       // its bytes, once it has made sure they are still those read.
       state.XmlDocument.ClearNewShapes();
+      // The openings of the shapes depend on the board model alone, and offsetting
+      // a large polygon takes as long as writing a million segments: both go on
+      // at once. (On an exception the future waits for its task before it is dropped.)
+      auto openings = std::async(std::launch::async, [&state] { return SplitShapeOpenings(state); });
       result.SegmentShapes = WriteRegion(state, regionIndex);
-      result.ShapeOpenings = WriteShapeOpenings(state);
+      result.ShapeOpenings = AppendShapeOpenings(state, openings.get());
       LeaveOutShapesAlreadyOpen(state, result);
       if (!options.DryRun) {
         result.Saved =

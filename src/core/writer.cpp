@@ -206,15 +206,23 @@ int WriteSelectedSegments(TProgramState& state) { return WriteRegion(state, riSe
 int WriteSelectedTraces(TProgramState& state) { return WriteRegion(state, riSelectedTraces); }
 int WriteSelectedNets(TProgramState& state) { return WriteRegion(state, riSelectedNets); }
 
-int WriteShapeOpenings(TProgramState& state) {
+TShapeOpenings SplitShapeOpenings(const TProgramState& state) {
+  TShapeOpenings openings;
+  for (const auto& shape : state.ShapeList) {
+    if (!shape->Enabled()) continue;
+    TShapeList pieces = shape->SplitToShapes(state.MaskSwell);
+    // The check lists such shapes; this keeps "NAN" out of the file whoever calls.
+    if (!PiecesFinite(pieces)) continue;
+    openings.push_back(std::move(pieces));
+  }
+  return openings;
+}
+
+int AppendShapeOpenings(TProgramState& state, const TShapeOpenings& openings) {
   pugi::xml_node shapes = state.XmlDocument.NewShapes();
   const TTemplates templates(shapes);
   int written = 0;
-  for (const auto& shape : state.ShapeList) {
-    if (!shape->Enabled()) continue;
-    const TShapeList pieces = shape->SplitToShapes(state.MaskSwell);
-    // The check lists such shapes; this keeps "NAN" out of the file whoever calls.
-    if (!PiecesFinite(pieces)) continue;
+  for (const TShapeList& pieces : openings) {
     for (const auto& piece : pieces) {
       pugi::xml_node element = shapes.append_copy(templates.Shape);
       WriteShape(templates, element, *piece);
@@ -223,6 +231,8 @@ int WriteShapeOpenings(TProgramState& state) {
   }
   return written;
 }
+
+int WriteShapeOpenings(TProgramState& state) { return AppendShapeOpenings(state, SplitShapeOpenings(state)); }
 
 void WriteShape(pugi::xml_node& shape, const TShapeBase& T) {
   const TTemplates templates(shape);

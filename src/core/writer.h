@@ -1,5 +1,7 @@
 #pragma once
 // Writing the openings into the exchange document.
+#include <vector>
+
 #include "program_state.h"
 
 namespace pugi {
@@ -27,6 +29,14 @@ int WriteSelectedSegments(TProgramState& state);
 int WriteSelectedTraces(TProgramState& state);
 int WriteSelectedNets(TProgramState& state);
 int WriteShapeOpenings(TProgramState& state);
+
+// The openings of the enabled shapes, in list order: what WriteShapeOpenings
+// writes, split in two so that the geometry (the costly part on large
+// polygons) can be worked out while the segments' elements are written.
+// SplitShapeOpenings reads the board model only.
+using TShapeOpenings = std::vector<TShapeList>;
+TShapeOpenings SplitShapeOpenings(const TProgramState& state);
+int AppendShapeOpenings(TProgramState& state, const TShapeOpenings& openings);
 
 void WriteShape(pugi::xml_node& shape, const TShapeBase& T);
 
