@@ -242,6 +242,64 @@ private:
   TEncodedSink& FSink;
 };
 
+// <Shapes/> is opened where it stands: its '/' gives way to the new children
+// and the closing tag.
+void OpenInPlace(TSplicePlace& place, const TRawText& raw, size_t tagEnd, const TLine& shapesLine) {
+  place.Offset = tagEnd - raw.Unit();
+  place.Replace = raw.Unit();
+  if (shapesLine.AtLineStart) {
+    place.Before = ">" + place.Eol;
+    place.Layout = TElementLayout::Lines;
+    place.Indent = shapesLine.Indent + place.Unit;
+    place.After = shapesLine.Indent + "</Shapes";
+  } else {
+    place.Before = ">";
+    place.Layout = TElementLayout::Inline;
+    place.After = "</Shapes";
+  }
+  place.Found = true;
+}
+
+// Before the closing tag at close of the element whose start tag ends at
+// tagEnd; wrap when the elements need a Shapes of their own (Board has none).
+void PlaceBeforeClosingTag(TSplicePlace& place, const TRawText& raw, size_t tagEnd, size_t close,
+                           const TLine& childLine, bool wrap) {
+  const TLine closeLine = LineOf(raw, close);
+  if (closeLine.AtLineStart && !closeLine.Eol.empty()) place.Eol = closeLine.Eol;
+
+  // The new elements sit where the last child sits, or a level inside the closing tag.
+  const std::string siblingIndent = childLine.AtLineStart ? childLine.Indent : closeLine.Indent + place.Unit;
+  const bool closeOnItsLine = closeLine.AtLineStart && closeLine.LineStart > tagEnd;
+  if (closeOnItsLine) {
+    place.Offset = closeLine.LineStart;
+    place.Layout = TElementLayout::Lines;
+  } else {
+    place.Offset = close;
+    place.Layout = childLine.AtLineStart ? TElementLayout::LinesAfter : TElementLayout::Inline;
+  }
+  if (!wrap) {
+    place.Indent = siblingIndent;
+  } else {
+    // No Shapes: one of their own, as the last child of Board.
+    place.Indent = siblingIndent + place.Unit;
+    switch (place.Layout) {
+      case TElementLayout::Lines:
+        place.Before = siblingIndent + "<Shapes>" + place.Eol;
+        place.After = siblingIndent + "</Shapes>" + place.Eol;
+        break;
+      case TElementLayout::LinesAfter:
+        place.Before = place.Eol + siblingIndent + "<Shapes>";
+        place.After = place.Eol + siblingIndent + "</Shapes>";
+        break;
+      case TElementLayout::Inline:
+        place.Before = "<Shapes>";
+        place.After = "</Shapes>";
+        break;
+    }
+  }
+  place.Found = true;
+}
+
 }  // namespace
 
 TSplicePlace FindSplicePlace(const pugi::xml_document& document, std::string_view bytes, int encodingValue) {
@@ -276,21 +334,8 @@ TSplicePlace FindSplicePlace(const pugi::xml_document& document, std::string_vie
   place.Eol = FirstEol(raw);
 
   if (raw.Before(tagEnd, '/')) {
-    // <Shapes/> is opened where it stands: its '/' gives way to the new children and the closing tag.
     if (!shapes) return Fail(place, lost);
-    place.Offset = tagEnd - raw.Unit();
-    place.Replace = raw.Unit();
-    if (containerLine.AtLineStart) {
-      place.Before = ">" + place.Eol;
-      place.Layout = TElementLayout::Lines;
-      place.Indent = containerLine.Indent + place.Unit;
-      place.After = containerLine.Indent + "</Shapes";
-    } else {
-      place.Before = ">";
-      place.Layout = TElementLayout::Inline;
-      place.After = "</Shapes";
-    }
-    place.Found = true;
+    OpenInPlace(place, raw, tagEnd, containerLine);
     return place;
   }
 
@@ -305,40 +350,7 @@ TSplicePlace FindSplicePlace(const pugi::xml_document& document, std::string_vie
   const size_t end = after.type() == pugi::node_document ? raw.Size() : NodeStart(raw, encoding, after.next_sibling());
   const size_t close = end == NoPosition ? NoPosition : ClosingTagBefore(raw, end, closingTags, name);
   if (close == NoPosition || close <= tagEnd) return Fail(place, lost);
-  const TLine closeLine = LineOf(raw, close);
-  if (closeLine.AtLineStart && !closeLine.Eol.empty()) place.Eol = closeLine.Eol;
-
-  // The new elements sit where the last child sits, or a level inside the closing tag.
-  const std::string siblingIndent = childLine.AtLineStart ? childLine.Indent : closeLine.Indent + place.Unit;
-  const bool closeOnItsLine = closeLine.AtLineStart && closeLine.LineStart > tagEnd;
-  if (closeOnItsLine) {
-    place.Offset = closeLine.LineStart;
-    place.Layout = TElementLayout::Lines;
-  } else {
-    place.Offset = close;
-    place.Layout = childLine.AtLineStart ? TElementLayout::LinesAfter : TElementLayout::Inline;
-  }
-  if (shapes) {
-    place.Indent = siblingIndent;
-  } else {
-    // No Shapes: one of their own, as the last child of Board.
-    place.Indent = siblingIndent + place.Unit;
-    switch (place.Layout) {
-      case TElementLayout::Lines:
-        place.Before = siblingIndent + "<Shapes>" + place.Eol;
-        place.After = siblingIndent + "</Shapes>" + place.Eol;
-        break;
-      case TElementLayout::LinesAfter:
-        place.Before = place.Eol + siblingIndent + "<Shapes>";
-        place.After = place.Eol + siblingIndent + "</Shapes>";
-        break;
-      case TElementLayout::Inline:
-        place.Before = "<Shapes>";
-        place.After = "</Shapes>";
-        break;
-    }
-  }
-  place.Found = true;
+  PlaceBeforeClosingTag(place, raw, tagEnd, close, childLine, !shapes);
   return place;
 }
 
@@ -356,9 +368,30 @@ void TEncodedSink::Put(std::string_view ascii) {
   FOut.write(FWide.data(), FWide.size());
 }
 
+namespace {
+
+// How many Units make the Indent; -1 when it is not a whole number of them.
+int IndentDepth(const TSplicePlace& place) {
+  if (place.Unit.empty() || place.Indent.size() % place.Unit.size() != 0) return -1;
+  for (size_t at = 0; at < place.Indent.size(); at += place.Unit.size())
+    if (place.Indent.compare(at, place.Unit.size(), place.Unit) != 0) return -1;
+  return static_cast<int>(place.Indent.size() / place.Unit.size());
+}
+
+}  // namespace
+
 void WriteSplicedElements(const TSplicePlace& place, const pugi::xml_node& newShapes, pugi::xml_writer& out) {
   TEncodedSink sink(place, out);
   sink.Put(place.Before);
+  // The common case, UTF-8 with "\n" and indentation in whole levels, is how
+  // pugixml itself indents: printed straight through, without a pass per line.
+  if (const int depth = IndentDepth(place);
+      place.Layout == TElementLayout::Lines && place.Eol == "\n" && place.CodeUnit == 1 && depth >= 0) {
+    for (const pugi::xml_node shape : newShapes.children())
+      shape.print(out, place.Unit.c_str(), pugi::format_indent, pugi::encoding_utf8, static_cast<unsigned>(depth));
+    sink.Put(place.After);
+    return;
+  }
   TLineWriter lines(place, sink);
   TPassWriter pass(sink);
   for (const pugi::xml_node shape : newShapes.children()) {

@@ -215,6 +215,39 @@ private:
   TSaveStream& FStream;
 };
 
+// Copies the board from sourceFd into stream with the new elements spliced in
+// at their place, hashing every byte read: ESaveError when the file no longer
+// holds the bytes read (size and hash). false when the stream failed.
+bool WriteSpliced(int sourceFd, uint64_t size, uint64_t hash, const TSplicePlace& place,
+                  const pugi::xml_node& newShapes, TSaveStream& stream) {
+  const std::string changed(texts::BoardChangedOnDisk);
+  const std::unique_ptr<XXH3_state_t, XXH_errorcode (*)(XXH3_state_t*)> state(XXH3_createState(), XXH3_freeState);
+  if (!state) throw std::bad_alloc();
+  XXH3_64bits_reset(state.get());
+  const std::unique_ptr<char[]> chunk(new char[ChunkSize]);
+  uint64_t done = 0;
+  // Copies (or, when keep is false, only reads) the file up to byte end.
+  const auto copy = [&](uint64_t end, bool keep) {
+    while (done < end && !stream.Failed()) {
+      const ssize_t n = ::read(sourceFd, chunk.get(), static_cast<size_t>(std::min<uint64_t>(ChunkSize, end - done)));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) throw ESaveError(changed);
+      XXH3_64bits_update(state.get(), chunk.get(), static_cast<size_t>(n));
+      if (keep) stream.Put(chunk.get(), static_cast<size_t>(n));
+      done += static_cast<uint64_t>(n);
+    }
+  };
+  copy(place.Offset, true);
+  copy(place.Offset + place.Replace, false);  // the '/' of <Shapes/>
+  TStreamWriter writer(stream);
+  WriteSplicedElements(place, newShapes, writer);
+  copy(size, true);
+  if (stream.Failed()) return false;
+  char extra;
+  if (::read(sourceFd, &extra, 1) != 0 || XXH3_64bits_digest(state.get()) != hash) throw ESaveError(changed);
+  return true;
+}
+
 // The file's bytes as read, mapped from the file rather than copied: they are
 // needed only here and there (the place of the new elements, the position of a
 // fault, the reader's checks of raw text), and a copy of a large board would
@@ -419,32 +452,7 @@ bool TXmlDocument::SaveToFile(const std::string& fileName, const TFileSystemOps&
   SaveAtomically(
       fileName,
       [&](TSaveStream& stream) {
-        XXH3_state_t* hashState = XXH3_createState();
-        if (!hashState) throw std::bad_alloc();
-        const std::unique_ptr<XXH3_state_t, XXH_errorcode (*)(XXH3_state_t*)> owner(hashState, XXH3_freeState);
-        XXH3_64bits_reset(hashState);
-        std::unique_ptr<char[]> chunk(new char[ChunkSize]);
-        uint64_t done = 0;
-        // Copies (or, when keep is false, only reads) the file up to byte end.
-        const auto copy = [&](uint64_t end, bool keep) {
-          while (done < end && !stream.Failed()) {
-            const ssize_t n = ::read(source.Get(), chunk.get(), static_cast<size_t>(std::min<uint64_t>(ChunkSize, end - done)));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) throw ESaveError(changed);
-            XXH3_64bits_update(hashState, chunk.get(), static_cast<size_t>(n));
-            if (keep) stream.Put(chunk.get(), static_cast<size_t>(n));
-            done += static_cast<uint64_t>(n);
-          }
-        };
-        copy(d.Place.Offset, true);
-        copy(d.Place.Offset + d.Place.Replace, false);
-        TStreamWriter writer(stream);
-        WriteSplicedElements(d.Place, d.NewShapes, writer);
-        copy(d.Size, true);
-        if (stream.Failed()) return false;
-        char extra;
-        if (::read(source.Get(), &extra, 1) != 0 || XXH3_64bits_digest(hashState) != d.Hash) throw ESaveError(changed);
-        return true;
+        return WriteSpliced(source.Get(), d.Size, d.Hash, d.Place, d.NewShapes, stream);
       },
       ops, check);
   return true;
