@@ -19,7 +19,7 @@ struct TOkOptions {
 enum class TOkOutcome {
   Written,    // saved (or, for a dry run or with nothing new to add, nothing to save)
   Declined,   // the user answered "No"; nothing written, the window stays
-  Failed,     // re-reading, writing or saving failed; shown through ui, nothing changed
+  Failed,     // writing or saving failed (or the file changed since it was read); shown through ui, nothing changed
   NoRegion,   // a region index outside 0..2: nothing to do
 };
 
