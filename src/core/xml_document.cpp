@@ -47,10 +47,6 @@ private:
   int FFd;
 };
 
-std::string Formatted(std::string_view format, std::initializer_list<std::string_view> args) {
-  return texts::Format(format, args);
-}
-
 // What a path that is not a regular file is, for the message that refuses it.
 std::string_view KindOf(mode_t mode) {
   if (S_ISDIR(mode)) return texts::KindDirectory;
@@ -66,12 +62,12 @@ std::string_view KindOf(mode_t mode) {
 int OpenRegularFile(const std::string& fileName, struct stat& info) {
   const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
-    throw EXmlError(Formatted(texts::CannotOpenFile, {fileName, std::strerror(errno)}));
+    throw EXmlError(texts::Format(texts::CannotOpenFile, {fileName, std::strerror(errno)}));
   }
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     const mode_t mode = info.st_mode;
     ::close(fd);
-    throw EXmlError(Formatted(texts::NotARegularFile, {fileName, KindOf(mode)}));
+    throw EXmlError(texts::Format(texts::NotARegularFile, {fileName, KindOf(mode)}));
   }
   return fd;
 }
@@ -109,23 +105,20 @@ struct TFileIdentity {
 
 // The hash of a whole open file, read from its start, and its length.
 uint64_t HashOfFile(int fd, uint64_t& length) {
-  XXH3_state_t* state = XXH3_createState();
+  const std::unique_ptr<XXH3_state_t, XXH_errorcode (*)(XXH3_state_t*)> state(XXH3_createState(), XXH3_freeState);
   if (!state) throw std::bad_alloc();
-  XXH3_64bits_reset(state);
-  std::unique_ptr<char[]> chunk(new char[ChunkSize]);
-  length = 0;
+  XXH3_64bits_reset(state.get());
+  const std::unique_ptr<char[]> chunk(new char[ChunkSize]);
   off_t at = 0;
   for (;;) {
     const ssize_t n = ::pread(fd, chunk.get(), ChunkSize, at);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
-    XXH3_64bits_update(state, chunk.get(), static_cast<size_t>(n));
+    XXH3_64bits_update(state.get(), chunk.get(), static_cast<size_t>(n));
     at += n;
   }
   length = static_cast<uint64_t>(at);
-  const uint64_t hash = XXH3_64bits_digest(state);
-  XXH3_freeState(state);
-  return hash;
+  return XXH3_64bits_digest(state.get());
 }
 
 bool NextCodePoint(std::string_view raw, size_t& at, pugi::xml_encoding encoding, unsigned& cp) {
@@ -327,7 +320,7 @@ void TXmlDocument::LoadFromFile(const std::string& fileName) {
   if (!ReadExactly(fd.Get(), static_cast<char*>(buffer), d.Size) || ::fstat(fd.Get(), &after) != 0 ||
       !(TFileIdentity::Of(after) == TFileIdentity::Of(info))) {
     pugi::get_memory_deallocation_function()(buffer);
-    throw EXmlError(Formatted(texts::FileChangedWhileRead, {fileName}));
+    throw EXmlError(texts::Format(texts::FileChangedWhileRead, {fileName}));
   }
   d.Identity = TFileIdentity::Of(info);
   d.Hash = XXH3_64bits(buffer, d.Size);
