@@ -301,8 +301,10 @@ void SaveAtomically(const std::string& path, const std::function<bool(TSaveStrea
   TTemporaryFile temporary(target);
   const int fd = ::fileno(temporary.File());
   if (exists) {
-    if ((original.st_uid != ::geteuid() || original.st_gid != ::getegid()) &&
-        ::fchown(fd, original.st_uid, original.st_gid) != 0) {
+    // The new file may already have them (a folder that passes on its group).
+    struct stat fresh {};
+    const bool same = ::fstat(fd, &fresh) == 0 && fresh.st_uid == original.st_uid && fresh.st_gid == original.st_gid;
+    if (!same && ::fchown(fd, original.st_uid, original.st_gid) != 0) {
       fail("its owner and group (" + std::to_string(original.st_uid) + ":" + std::to_string(original.st_gid) +
                ") cannot be kept",
            errno);
