@@ -244,31 +244,38 @@ bool WriteSpliced(int sourceFd, uint64_t size, uint64_t hash, const TSplicePlace
 // The file's bytes as read, mapped from the file rather than copied: they are
 // needed only here and there (the place of the new elements, the position of a
 // fault, the reader's checks of raw text), and a copy of a large board would
-// cost its size again in fresh memory.
+// cost its size again in fresh memory. Where the file system cannot map the
+// file, they are copied after all.
 class TMappedBytes {
 public:
   TMappedBytes() = default;
-  TMappedBytes(int fd, size_t size) : FSize(size) {
+  // buffer holds the bytes read: the copy kept where the file cannot be mapped.
+  TMappedBytes(int fd, size_t size, const char* buffer) : FSize(size) {
     if (size == 0) return;
     void* data = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
-    if (data == MAP_FAILED) throw std::bad_alloc();
-    FData = static_cast<const char*>(data);
+    if (data != MAP_FAILED) {
+      FData = static_cast<const char*>(data);
+    } else {
+      FCopy.assign(buffer, size);
+    }
   }
   ~TMappedBytes() {
     if (FData) ::munmap(const_cast<char*>(FData), FSize);
   }
   TMappedBytes(TMappedBytes&& other) noexcept
-      : FData(std::exchange(other.FData, nullptr)), FSize(std::exchange(other.FSize, 0)) {}
+      : FData(std::exchange(other.FData, nullptr)), FSize(std::exchange(other.FSize, 0)), FCopy(std::move(other.FCopy)) {}
   TMappedBytes& operator=(TMappedBytes&& other) noexcept {
     std::swap(FData, other.FData);
     std::swap(FSize, other.FSize);
+    std::swap(FCopy, other.FCopy);
     return *this;
   }
-  std::string_view View() const { return FData ? std::string_view(FData, FSize) : std::string_view(); }
+  std::string_view View() const { return FData ? std::string_view(FData, FSize) : std::string_view(FCopy); }
 
 private:
   const char* FData = nullptr;
   size_t FSize = 0;
+  std::string FCopy;
 };
 
 }  // namespace
@@ -325,7 +332,7 @@ void TXmlDocument::LoadFromFile(const std::string& fileName) {
   d.Identity = TFileIdentity::Of(info);
   d.Hash = XXH3_64bits(buffer, d.Size);
   try {
-    d.Bytes = TMappedBytes(fd.Get(), d.Size);
+    d.Bytes = TMappedBytes(fd.Get(), d.Size, static_cast<const char*>(buffer));
   } catch (...) {
     pugi::get_memory_deallocation_function()(buffer);
     throw;
