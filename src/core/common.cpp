@@ -18,44 +18,6 @@ void SetTolerancesForUnits(int unitIndex) {
   MediumTolerance = ConvertUnits(uiMm, unitIndex, MediumToleranceMm);
 }
 
-TDPoint operator+(const TDPoint& a, const TDPoint& b) { return {a.x + b.x, a.y + b.y}; }
-TDPoint operator-(const TDPoint& a, const TDPoint& b) { return {a.x - b.x, a.y - b.y}; }
-TDPoint operator*(const TDPoint& p, double s) { return {p.x * s, p.y * s}; }
-TDPoint operator*(double s, const TDPoint& p) { return {p.x * s, p.y * s}; }
-TDPoint operator/(const TDPoint& p, double s) { return {p.x / s, p.y / s}; }
-
-bool operator==(const TDPoint& a, const TDPoint& b) {
-  return std::abs(a.x - b.x) <= Epsilon && std::abs(a.y - b.y) <= Epsilon;
-}
-
-bool operator!=(const TDPoint& a, const TDPoint& b) {
-  return std::abs(a.x - b.x) > Epsilon || std::abs(a.y - b.y) > Epsilon;
-}
-
-void TDPoint::Offset(double dx, double dy) {
-  x += dx;
-  y += dy;
-}
-
-double TDPoint::Dot(const TDPoint& p) const { return x * p.x + y * p.y; }
-
-double TDPoint::Cross(const TDPoint& p) const { return x * p.y - y * p.x; }
-
-TDPoint TDPoint::MidPoint(const TDPoint& p) const { return (*this + p) * 0.5; }
-
-double TDPoint::Length() const {
-  // Scaled so that squaring never overflows for large coordinates.
-  const double ax = std::abs(x);
-  const double ay = std::abs(y);
-  const double big = ax > ay ? ax : ay;
-  const double small = ax > ay ? ay : ax;
-  if (big == 0) return 0;
-  const double ratio = small / big;
-  return big * std::sqrt(1 + ratio * ratio);
-}
-
-double TDPoint::Distance(const TDPoint& p) const { return (p - *this).Length(); }
-
 double TDPoint::DistanceToLine(const TDPoint& a, const TDPoint& b, TDPoint& closest) const {
   const TDPoint d = b - a;
   const double L = d.Length();

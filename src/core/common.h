@@ -1,6 +1,7 @@
 #pragma once
 // Points, point lists, the solder-mask side, the board settings and the
 // process-wide geometry tolerances.
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -33,9 +34,12 @@ struct TDPoint {
   constexpr TDPoint(double ax, double ay) : x(ax), y(ay) {}
   static constexpr TDPoint Create(double ax, double ay) { return {ax, ay}; }
 
-  void Offset(double dx, double dy);
-  double Dot(const TDPoint& p) const;
-  double Cross(const TDPoint& p) const;
+  void Offset(double dx, double dy) {
+    x += dx;
+    y += dy;
+  }
+  double Dot(const TDPoint& p) const { return x * p.x + y * p.y; }
+  double Cross(const TDPoint& p) const { return x * p.y - y * p.x; }
   TDPoint MidPoint(const TDPoint& p) const;
   double Length() const;
   double Distance(const TDPoint& p) const;
@@ -47,14 +51,36 @@ struct TDPoint {
   TDPoint Normalized() const;
 };
 
-TDPoint operator+(const TDPoint& a, const TDPoint& b);
-TDPoint operator-(const TDPoint& a, const TDPoint& b);
-TDPoint operator*(const TDPoint& p, double s);
-TDPoint operator*(double s, const TDPoint& p);
-TDPoint operator/(const TDPoint& p, double s);
+// The small operations are defined here, where every caller can inline them:
+// the offsetting of small outlines spends much of its time in them.
+inline TDPoint operator+(const TDPoint& a, const TDPoint& b) { return {a.x + b.x, a.y + b.y}; }
+inline TDPoint operator-(const TDPoint& a, const TDPoint& b) { return {a.x - b.x, a.y - b.y}; }
+inline TDPoint operator*(const TDPoint& p, double s) { return {p.x * s, p.y * s}; }
+inline TDPoint operator*(double s, const TDPoint& p) { return {p.x * s, p.y * s}; }
+inline TDPoint operator/(const TDPoint& p, double s) { return {p.x / s, p.y / s}; }
+
 // Equal within Epsilon per coordinate. With a NaN both == and != are false.
-bool operator==(const TDPoint& a, const TDPoint& b);
-bool operator!=(const TDPoint& a, const TDPoint& b);
+inline bool operator==(const TDPoint& a, const TDPoint& b) {
+  return std::abs(a.x - b.x) <= Epsilon && std::abs(a.y - b.y) <= Epsilon;
+}
+inline bool operator!=(const TDPoint& a, const TDPoint& b) {
+  return std::abs(a.x - b.x) > Epsilon || std::abs(a.y - b.y) > Epsilon;
+}
+
+inline TDPoint TDPoint::MidPoint(const TDPoint& p) const { return (*this + p) * 0.5; }
+
+inline double TDPoint::Length() const {
+  // Scaled so that squaring never overflows for large coordinates.
+  const double ax = std::abs(x);
+  const double ay = std::abs(y);
+  const double big = ax > ay ? ax : ay;
+  const double small = ax > ay ? ay : ax;
+  if (big == 0) return 0;
+  const double ratio = small / big;
+  return big * std::sqrt(1 + ratio * ratio);
+}
+
+inline double TDPoint::Distance(const TDPoint& p) const { return (p - *this).Length(); }
 
 // One edge A->B's share of the winding number around P: +1 crossing upwards
 // with P on its left, -1 crossing downwards with P on its right, else 0. Every
