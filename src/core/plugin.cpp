@@ -48,6 +48,13 @@ void SetListedItemsWritable(TProgramState& state, bool writable) {
   for (TShapeBase* shape : state.IncorrectShapes) shape->SetEnabled(writable);
 }
 
+std::vector<TConflict> CheckOpenings(const TProgramState& state, int regionIndex, const TOkOptions& options,
+                                     const TShapeOpenings& openings) {
+  const double minWeb =
+      options.MinWeb < 0 ? ConvertUnits(uiMm, state.FileUnitsIndex, DefaultMinWebMm) : options.MinWeb;
+  return FindConflicts(state, regionIndex, minWeb, openings);
+}
+
 }  // namespace
 
 TOkResult RunOk(TProgramState& state, int regionIndex, IUserInterface& ui, const TOkOptions& options) {
@@ -68,17 +75,28 @@ TOkResult RunOk(TProgramState& state, int regionIndex, IUserInterface& ui, const
       // The openings of the shapes depend on the board model alone, and offsetting
       // a large polygon takes as long as parsing the file: both go on at once.
       // (On an exception the future waits for its task before it is dropped.)
-      auto openings = std::async(std::launch::async, [&state] { return SplitShapeOpenings(state); });
-      state.XmlDocument.SetActive(true);
-      result.SegmentShapes = WriteRegion(state, regionIndex);
-      result.ShapeOpenings = AppendShapeOpenings(state, openings.get());
-      if (!options.DryRun) {
-        state.XmlDocument.SaveToFile(options.OutputPath.empty() ? state.SourceFileName : options.OutputPath);
+      auto openings = std::async(std::launch::async, [&state] { return SplitShapeOpenings(state); }).share();
+      // Before anything is written: "No" goes back to the window, as the warning does.
+      if (options.CheckConflicts) {
+        result.Conflicts = CheckOpenings(state, regionIndex, options, openings.get());
+        if (!result.Conflicts.empty() && !ui.AskToWriteConflicts(FillConflictRows(state, result.Conflicts)))
+          result.Outcome = TOkOutcome::Declined;
       }
-      result.Outcome = TOkOutcome::Written;
+      if (result.Outcome == TOkOutcome::Declined) {
+        SetListedItemsWritable(state, true);
+      } else {
+        state.XmlDocument.SetActive(true);
+        result.SegmentShapes = WriteRegion(state, regionIndex);
+        result.ShapeOpenings = AppendShapeOpenings(state, openings.get());
+        if (!options.DryRun) {
+          state.XmlDocument.SaveToFile(options.OutputPath.empty() ? state.SourceFileName : options.OutputPath);
+        }
+        result.Outcome = TOkOutcome::Written;
+      }
     } catch (const std::exception& error) {
       ui.ShowMessage(error.what());
-      result = TOkResult{TOkOutcome::Failed};
+      result = TOkResult{};
+      result.Outcome = TOkOutcome::Failed;
       // The window stays open: a retry must re-read the file and write every item again.
       state.XmlDocument.SetActive(false);
       SetListedItemsWritable(state, true);
