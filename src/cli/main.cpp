@@ -12,6 +12,7 @@
 #include "errors.h"
 #include "plugin.h"
 #include "preview.h"
+#include "run_report.h"
 #include "safe_save.h"
 #include "texts.h"
 #include "units.h"
@@ -25,6 +26,7 @@ constexpr int ExitUsage = 1;
 constexpr int ExitSaveFailed = 1;
 constexpr int ExitUnreadable = 2;
 constexpr int ExitIncompatible = 3;
+constexpr int ExitConflicts = 4;
 
 const char* const Usage =
     "Usage: coppervent-cli [options] FILE\n"
@@ -38,10 +40,17 @@ const char* const Usage =
     "                                      opening; '.' or ',' as decimal separator\n"
     "  -u, --units inch|mil|mm             unit of VALUE (default: the file's own unit)\n"
     "  -y, --yes                           go on when some items cannot take the swell\n"
-    "                                      (they are left out)\n"
+    "                                      (they are left out), and write openings that\n"
+    "                                      conflict with other nets\n"
     "  -o, --output PATH                   write the result to PATH instead of replacing FILE\n"
     "  -n, --dry-run                       read and check only; write nothing\n"
     "      --preview PATH.svg              draw the copper and the openings as an SVG picture\n"
+    "      --min-web VALUE                 narrowest mask web between openings of different\n"
+    "                                      nets, in --units (default 0.1 mm); 0 turns the\n"
+    "                                      web check off\n"
+    "      --no-check                      do not check the openings against other nets\n"
+    "      --report PATH.json              write a report of the run (written, left out,\n"
+    "                                      conflicts; lengths in the file's unit)\n"
     "  -q, --quiet                         no summary on stdout\n"
     "  -h, --help                          show this help\n"
     "  -V, --version                       show the version\n"
@@ -52,6 +61,8 @@ const char* const Usage =
     "  2  FILE could not be read, or nothing in it is selected\n"
     "  3  some items cannot take the swell and --yes was not given (listed on\n"
     "     stderr; nothing written)\n"
+    "  4  some openings uncover another net's copper or leave too thin a mask web\n"
+    "     and --yes was not given (listed on stderr; nothing written)\n"
     "\n"
     "Example:\n"
     "  coppervent-cli --region traces --swell 0.05 --units mm board.xml\n";
@@ -63,6 +74,8 @@ struct TOptions {
   bool Yes = false;
   bool Quiet = false;
   std::string Preview;
+  std::string MinWebText;  // empty: the default
+  std::string Report;
   TOkOptions Ok;
   std::string File;
 };
@@ -121,18 +134,30 @@ public:
     return FYes;
   }
 
+  bool AskToWriteConflicts(const TConflictRows& rows) override {
+    std::cerr << texts::ConflictText << '\n';
+    PrintTable<5>(std::cerr,
+                  {texts::HeaderItem, texts::HeaderOtherItem, texts::HeaderKind, texts::HeaderGap,
+                   texts::HeaderPosition},
+                  rows);
+    std::cerr << (FYes ? "Writing them anyway (--yes).\n" : "Nothing was written; give --yes to write them anyway.\n");
+    return FYes;
+  }
+
 private:
   bool FYes;
 };
 
 // 0 when the options are good and the run should go on; otherwise the exit code.
 int ParseOptions(int argc, char** argv, TOptions& options, bool& stop) {
-  enum { optPreview = 256 };
+  enum { optPreview = 256, optMinWeb, optNoCheck, optReport };
   static const option longOptions[] = {
       {"region", required_argument, nullptr, 'r'}, {"swell", required_argument, nullptr, 's'},
       {"units", required_argument, nullptr, 'u'},  {"yes", no_argument, nullptr, 'y'},
       {"output", required_argument, nullptr, 'o'}, {"dry-run", no_argument, nullptr, 'n'},
       {"preview", required_argument, nullptr, optPreview},
+      {"min-web", required_argument, nullptr, optMinWeb}, {"no-check", no_argument, nullptr, optNoCheck},
+      {"report", required_argument, nullptr, optReport},
       {"quiet", no_argument, nullptr, 'q'},        {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'},      {nullptr, 0, nullptr, 0}};
   opterr = 0;  // our own messages
@@ -159,6 +184,15 @@ int ParseOptions(int argc, char** argv, TOptions& options, bool& stop) {
       case 'o': options.Ok.OutputPath = optarg; break;
       case 'n': options.Ok.DryRun = true; break;
       case optPreview: options.Preview = optarg; break;
+      case optMinWeb: {
+        options.MinWebText = optarg;
+        const double value = TextToFloat(options.MinWebText);
+        if (!std::isfinite(value) || value < 0)
+          return UsageError("the minimum web '" + options.MinWebText + "' is not a number of 0 or more");
+        break;
+      }
+      case optNoCheck: options.Ok.CheckConflicts = false; break;
+      case optReport: options.Report = optarg; break;
       case 'q': options.Quiet = true; break;
       case 'h':
         std::cout << Usage;
@@ -207,20 +241,35 @@ int main(int argc, char** argv) {
   const int units = options.Units < 0 ? state.FileUnitsIndex : options.Units;
   state.SwellUnitsIndex = units;  // the warning shows widths in the swell's unit, as the window does
   state.MaskSwell = ConvertUnits(units, state.FileUnitsIndex, TextToFloat(options.SwellText));
+  const double minWeb = options.MinWebText.empty()
+                            ? ConvertUnits(uiMm, state.FileUnitsIndex, DefaultMinWebMm)
+                            : ConvertUnits(units, state.FileUnitsIndex, TextToFloat(options.MinWebText));
 
   // With a preview, the picture is saved before the board: a preview that cannot
   // be saved must leave the board untouched, or a second run would add its
   // openings twice.
   TOkOptions okOptions = options.Ok;
+  okOptions.MinWeb = minWeb;
   const bool savePreviewFirst = !options.Preview.empty() && !okOptions.DryRun;
   if (savePreviewFirst) okOptions.DryRun = true;
   const TOkResult result = RunOk(state, options.Region, ui, okOptions);
-  if (result.Outcome == TOkOutcome::Declined) return ExitIncompatible;
+  // The report is written for a declined run too: it lists why nothing was written.
+  if (!options.Report.empty() &&
+      (result.Outcome == TOkOutcome::Declined || result.Outcome == TOkOutcome::Written)) {
+    try {
+      const std::string json = RunReportJson(state, options.Region, okOptions.CheckConflicts ? minWeb : -1, result);
+      SaveAtomically(options.Report, [&](TSaveStream& out) { return out.Put(json.data(), json.size()); });
+    } catch (const ECoppervent& error) {
+      std::cerr << error.what() << '\n';
+      return ExitSaveFailed;
+    }
+  }
+  if (result.Outcome == TOkOutcome::Declined) return result.Conflicts.empty() ? ExitIncompatible : ExitConflicts;
   if (result.Outcome != TOkOutcome::Written) return ExitSaveFailed;
 
   try {
     if (!options.Preview.empty()) {
-      const std::string svg = PreviewSvg(state, result.SegmentShapes + result.ShapeOpenings);
+      const std::string svg = PreviewSvg(state, result.SegmentShapes + result.ShapeOpenings, result.Conflicts);
       SaveAtomically(options.Preview, [&](TSaveStream& out) { return out.Put(svg.data(), svg.size()); });
     }
     if (savePreviewFirst)

@@ -75,11 +75,9 @@ struct TFilled {
     const size_t n = Ring.size();
     const size_t bands = std::clamp<size_t>(n / 4, 1, 1 << 16);
     BandHeight = (Max.y - Min.y) / static_cast<double>(bands);
-    if (!(BandHeight > 0)) return;  // a flat outline: every edge is tested
-    auto bandOf = [&](double y) {
-      const double k = std::floor((y - Min.y) / BandHeight);
-      return static_cast<size_t>(std::clamp(k, 0.0, static_cast<double>(bands - 1)));
-    };
+    // A flat outline, or one beyond the doubles' range: every edge is tested.
+    if (!(BandHeight > 0) || !std::isfinite(BandHeight)) return;
+    auto bandOf = [&](double y) { return BandOf(y, bands); };
     std::vector<uint32_t> counts(bands + 1, 0);
     for (int pass = 0; pass < 2; ++pass) {
       for (size_t i = 0; i < n; ++i) {
@@ -100,6 +98,12 @@ struct TFilled {
     }
   }
 
+  size_t BandOf(double y, size_t bands) const {
+    const double k = std::floor((y - Min.y) / BandHeight);
+    if (!(k > 0)) return 0;  // NaN too
+    return k >= static_cast<double>(bands - 1) ? bands - 1 : static_cast<size_t>(k);
+  }
+
   // Even-odd rule; a point on the outline may fall either way, and its
   // distance to the outline's edges is 0 anyhow.
   bool Inside(const TDPoint& p) const {
@@ -117,9 +121,7 @@ struct TFilled {
     if (BandStart.empty()) {
       for (size_t i = 0; i < n; ++i) cross(i);
     } else {
-      const size_t bands = BandStart.size() - 1;
-      const double k = std::floor((p.y - Min.y) / BandHeight);
-      const size_t band = static_cast<size_t>(std::clamp(k, 0.0, static_cast<double>(bands - 1)));
+      const size_t band = BandOf(p.y, BandStart.size() - 1);
       for (uint32_t e = BandStart[band]; e < BandStart[band + 1]; ++e) cross(BandEdges[e]);
     }
     return inside;
@@ -260,6 +262,11 @@ void ArcToArc(TNear& near, const TArc& s, const TDPoint& sA, const TDPoint& sB, 
     if (s.Holds(std::atan2(x.y - s.C.y, x.x - s.C.x)) && t.Holds(std::atan2(x.y - t.C.y, x.x - t.C.x)))
       near.Take(0, x, x);
   }
+}
+
+bool BoxFinite(const TBox& box) {
+  return std::isfinite(box.min_corner().get<0>()) && std::isfinite(box.min_corner().get<1>()) &&
+         std::isfinite(box.max_corner().get<0>()) && std::isfinite(box.max_corner().get<1>());
 }
 
 struct TItemInfo {
@@ -499,11 +506,16 @@ private:
     auto build = [&](const std::vector<TPiece>& pieces) {
       std::vector<TIndexed> boxes;
       boxes.reserve(pieces.size());
-      for (size_t i = 0; i < pieces.size(); ++i) boxes.emplace_back(BoxOf(pieces[i], 0), static_cast<uint32_t>(i));
+      for (size_t i = 0; i < pieces.size(); ++i) {
+        const TBox box = BoxOf(pieces[i], 0);
+        // Only hostile numbers reach beyond the doubles; the index cannot sort them.
+        if (BoxFinite(box)) boxes.emplace_back(box, static_cast<uint32_t>(i));
+      }
       return TTree(boxes.begin(), boxes.end());  // packed in one go
     };
     const TTree copper = build(side.Copper);
     for (const TPiece& opening : side.Openings) {
+      if (!BoxFinite(BoxOf(opening, 0))) continue;
       copper.query(bgi::intersects(BoxOf(opening, Tolerance)),
                    boost::make_function_output_iterator([&](const TIndexed& hit) {
                      const TPiece& other = side.Copper[hit.second];
@@ -515,6 +527,7 @@ private:
     const TTree openings = build(side.Openings);
     for (size_t i = 0; i < side.Openings.size(); ++i) {
       const TPiece& opening = side.Openings[i];
+      if (!BoxFinite(BoxOf(opening, FMinWeb))) continue;
       openings.query(bgi::intersects(BoxOf(opening, FMinWeb + Tolerance)),
                      boost::make_function_output_iterator([&](const TIndexed& hit) {
                        if (hit.second <= i) return;  // each pair of pieces once
@@ -605,6 +618,31 @@ std::vector<TConflict> FindConflicts(const TProgramState& state, int regionIndex
                                      const TShapeOpenings& openings) {
   TChecker checker(state, minWeb);
   return checker.Run(regionIndex, openings);
+}
+
+std::vector<TLeftOut> ListLeftOut(const TProgramState& state) {
+  std::vector<TLeftOut> leftOut;
+  for (const TLineSegment* segment : state.IncorrectSegments) {
+    const TNetTrace* trace = segment->Trace();
+    const TNet* net = trace ? trace->Net() : nullptr;
+    TCopperItem item{net, -1, -1, -1};
+    if (net) {
+      for (size_t t = 0; t < net->Traces().size(); ++t)
+        if (net->Traces()[t].get() == trace) item.Trace = static_cast<int>(t);
+      for (size_t i = 0; i < trace->Segments().size(); ++i)
+        if (trace->Segments()[i].get() == segment) item.Segment = static_cast<int>(i);
+    }
+    const bool finite = SegmentOpeningFinite(*segment, state.MaskSwell);
+    leftOut.push_back({item, std::string(finite ? texts::LeftOutTooNarrow : texts::LeftOutNotFinite)});
+  }
+  for (const TShapeBase* shape : state.IncorrectShapes) {
+    TCopperItem item{shape->Net(), -1, -1, -1};
+    for (const TCopperShape& copper : state.BoardCopper.Shapes)
+      if (copper.Listed == shape) item.Shape = copper.Index;
+    const bool finite = ShapeOpeningFinite(*shape, state.MaskSwell);
+    leftOut.push_back({item, std::string(finite ? texts::LeftOutTooNarrow : texts::LeftOutNotFinite)});
+  }
+  return leftOut;
 }
 
 std::string ConflictItemText(const TCopperItem& item) {

@@ -34,6 +34,15 @@ struct TConflict {
   double Gap = 0;      // file units; negative for an overlap
 };
 
+// An item the run leaves out (it cannot take the swell), and why.
+struct TLeftOut {
+  TCopperItem Item;
+  std::string Reason;
+};
+
+// The items of IncorrectSegments and IncorrectShapes, in their order.
+std::vector<TLeftOut> ListLeftOut(const TProgramState& state);
+
 // The default minimum web, in millimetres.
 inline constexpr double DefaultMinWebMm = 0.1;
 

@@ -70,6 +70,7 @@ TOkResult RunOk(TProgramState& state, int regionIndex, IUserInterface& ui, const
   } else {
     result.ExcludedSegments = static_cast<int>(state.IncorrectSegments.size());
     result.ExcludedShapes = static_cast<int>(state.IncorrectShapes.size());
+    result.LeftOut = ListLeftOut(state);
     SetListedItemsWritable(state, false);
     try {
       // The openings of the shapes depend on the board model alone, and offsetting

@@ -35,6 +35,7 @@ struct TOkResult {
   int ExcludedSegments = 0;
   int ExcludedShapes = 0;
   std::vector<TConflict> Conflicts;  // what the openings uncover or leave too thin
+  std::vector<TLeftOut> LeftOut;     // the items listed by the warning and left out
 };
 
 // "OK": check, ask, mark, re-read, write, save. Empties the two lists at the end.

@@ -85,6 +85,8 @@ inline constexpr std::string_view NoNet = "(no net)";
 inline constexpr std::string_view ConflictSegmentItem = "Net %s, trace #%d, segment #%d";
 inline constexpr std::string_view ConflictShapeItem = "Shape #%d, net %s";
 inline constexpr std::string_view ConflictPosition = "X %s, Y %s";
+inline constexpr std::string_view LeftOutTooNarrow = "too narrow for the swell";
+inline constexpr std::string_view LeftOutNotFinite = "opening not finite";
 
 // Version information.
 inline constexpr std::string_view InfoNotAvailable = "<info not available>";
