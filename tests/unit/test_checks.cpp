@@ -5,7 +5,7 @@
 #include <map>
 
 #include "checks.h"
-#include "mask_test_support.h"
+#include "board_builder.h"
 
 namespace coppervent {
 namespace {

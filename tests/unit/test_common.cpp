@@ -16,7 +16,6 @@ constexpr double pi = std::numbers::pi;
 class Primitives : public ::testing::Test {
 protected:
   void SetUp() override { SetTolerancesForUnits(uiMm); }
-  void TearDown() override { SetTolerancesForUnits(uiMm); }
 };
 
 TDPointList Square(bool clockwise) {

@@ -8,7 +8,7 @@
 
 #include "checks.h"
 #include "exposure.h"
-#include "reader_test_support.h"
+#include "board_builder.h"
 
 namespace coppervent {
 namespace {

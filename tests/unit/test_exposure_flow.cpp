@@ -7,7 +7,7 @@
 
 #include "plugin.h"
 #include "preview.h"
-#include "reader_test_support.h"
+#include "board_builder.h"
 
 namespace coppervent {
 namespace {

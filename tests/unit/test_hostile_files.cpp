@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "plugin.h"
+#include "recording_ui.h"
+#include "temp_folder.h"
 #include "units.h"
 
 namespace coppervent {
@@ -22,57 +24,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TRecorder final : public IUserInterface {
+using testing::ReadBytes;
+using testing::WriteBytes;
+
+// A folder of its own for each test, with the hostile fixtures at hand.
+class TWorkFolder : public testing::TTempFolder {
 public:
-  void ShowMessage(const std::string& text) override { Messages.push_back(text); }
-  bool AskToContinue(const TWarningRows&) override { return true; }
-  std::vector<std::string> Messages;
-};
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// A folder of its own for each test, removed afterwards.
-class TWorkFolder {
-public:
-  TWorkFolder() {
-    static std::atomic<int> counter{0};
-    FPath = fs::temp_directory_path() /
-            ("coppervent-hostile-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::create_directories(FPath);
-  }
-  ~TWorkFolder() {
-    std::error_code ignored;
-    fs::remove_all(FPath, ignored);
-  }
-  TWorkFolder(const TWorkFolder&) = delete;
-  TWorkFolder& operator=(const TWorkFolder&) = delete;
-
-  fs::path Write(const std::string& bytes, const std::string& name = "board.xml") const {
-    WriteBytes(FPath / name, bytes);
-    return FPath / name;
-  }
+  TWorkFolder() : TTempFolder("coppervent-hostile") {}
   fs::path CopyFixture(const std::string& name) const {
-    fs::copy_file(fs::path(COPPERVENT_FIXTURES) / "hostile" / name, FPath / name);
-    return FPath / name;
+    fs::copy_file(fs::path(COPPERVENT_FIXTURES) / "hostile" / name, Path() / name);
+    return Path() / name;
   }
-  // Nothing but the board may be left in the folder (no temporary files).
-  std::vector<std::string> Files() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(FPath)) names.push_back(entry.path().filename().string());
-    return names;
-  }
-
-private:
-  fs::path FPath;
 };
 
 const std::string Declaration = R"(<?xml version="1.0" encoding="UTF-8"?>)";
@@ -96,7 +58,7 @@ std::string Net(const std::string& name, const std::string& secondPoint = R"(X="
 
 struct TLoaded {
   TProgramState state;
-  TRecorder ui;
+  testing::TRecordingUi ui{true};
   bool ok = false;
 };
 

@@ -21,26 +21,17 @@
 
 #include "errors.h"
 #include "plugin.h"
+#include "recording_ui.h"
 #include "safe_save.h"
+#include "temp_folder.h"
 
 namespace coppervent {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-class TAgreeingUi final : public IUserInterface {
-public:
-  void ShowMessage(const std::string& text) override { Messages.push_back(text); }
-  bool AskToContinue(const TWarningRows&) override { return true; }
-  std::vector<std::string> Messages;
-};
+using testing::ReadBytes;
+using TAgreeingUi = testing::TRecordingUi;
 
 // A board of many selected nets, large enough that a save spans many disk blocks.
 std::string LargeBoard() {
@@ -63,25 +54,12 @@ std::string LargeBoard() {
 class InterruptedSaveTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    static std::atomic<int> counter{0};
-    Dir = fs::temp_directory_path() /
-          ("coppervent-interrupted-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(Dir);
-    fs::create_directories(Dir);
     Board = Dir / "board.xml";
     Original = LargeBoard();
-    std::ofstream(Board, std::ios::binary) << Original;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(Dir, ignored);
+    testing::WriteBytes(Board, Original);
   }
 
-  std::vector<std::string> Files() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(Dir)) names.push_back(entry.path().filename().string());
-    return names;
-  }
+  std::vector<std::string> Files() const { return Folder.Files(); }
 
   // Runs body in a child process and returns how it ended, as waitpid reports it.
   static int InChild(const std::function<int()>& body) {
@@ -93,7 +71,8 @@ protected:
     return status;
   }
 
-  fs::path Dir;
+  testing::TTempFolder Folder{"coppervent-interrupted"};
+  const fs::path& Dir = Folder.Path();
   fs::path Board;
   std::string Original;
 };
@@ -209,7 +188,7 @@ TEST_F(InterruptedSaveTest, RunOkOnAFileSizeLimitKeepsTheBoard) {
   fs::copy_file(Board, copy);
   {
     TProgramState state;
-    TAgreeingUi ui;
+    TAgreeingUi ui{true};
     ASSERT_TRUE(LoadBoard(state, copy.string(), ui));
     state.MaskSwell = 0.05;
     ASSERT_EQ(RunOk(state, riSelectedNets, ui).Outcome, TOkOutcome::Written);
@@ -224,7 +203,7 @@ TEST_F(InterruptedSaveTest, RunOkOnAFileSizeLimitKeepsTheBoard) {
     SCOPED_TRACE(limit);
     const int status = InChild([&] {
       TProgramState state;
-      TAgreeingUi ui;
+      TAgreeingUi ui{true};
       if (!LoadBoard(state, Board.string(), ui)) return int{NotLoaded};
       state.MaskSwell = 0.05;
       // Past the limit a write fails with EFBIG instead of stopping the process.

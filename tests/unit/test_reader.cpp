@@ -6,7 +6,7 @@
 #include <pugixml.hpp>
 
 #include "reader.h"
-#include "reader_test_support.h"
+#include "board_builder.h"
 #include "texts.h"
 
 namespace coppervent {
@@ -19,11 +19,8 @@ using testing::TTempFile;
 
 using testing::LoadText;
 
-// Restores the millimetre tolerances whatever unit a test loaded.
-class Reader : public ::testing::Test {
-protected:
-  void TearDown() override { SetTolerancesForUnits(uiMm); }
-};
+// The tolerances go back to millimetres after each test (tests/support).
+using Reader = ::testing::Test;
 
 TEST_F(Reader, NoPathAndMissingFile) {
   TProgramState state;

@@ -5,7 +5,7 @@
 #include <pugixml.hpp>
 
 #include "errors.h"
-#include "reader_test_support.h"
+#include "board_builder.h"
 #include "xml_document.h"
 
 namespace coppervent {

@@ -2,7 +2,7 @@
 // messages, and the traces and segments built from good points.
 #include <gtest/gtest.h>
 
-#include "reader_test_support.h"
+#include "board_builder.h"
 
 namespace coppervent {
 namespace {

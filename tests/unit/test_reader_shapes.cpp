@@ -5,7 +5,7 @@
 #include <cmath>
 #include <pugixml.hpp>
 
-#include "reader_test_support.h"
+#include "board_builder.h"
 
 namespace coppervent {
 namespace {

@@ -4,7 +4,8 @@
 #include <fstream>
 #include <pugixml.hpp>
 
-#include "reader_test_support.h"
+#include "board_builder.h"
+#include "plugin.h"
 #include "texts.h"
 
 namespace coppervent {
@@ -12,19 +13,6 @@ namespace {
 
 using testing::ReadBytes;
 using testing::TTempFile;
-
-class TAnsweringUi : public IUserInterface {
-public:
-  explicit TAnsweringUi(bool answer) : Answer(answer) {}
-  void ShowMessage(const std::string& text) override { Messages.push_back(text); }
-  bool AskToContinue(const TWarningRows& rows) override {
-    Rows.push_back(rows);
-    return Answer;
-  }
-  bool Answer;
-  std::vector<std::string> Messages;
-  std::vector<TWarningRows> Rows;
-};
 
 // One selected trace of two segments, 0.2 and 0.4 wide.
 const std::string TwoSegments = testing::Board(
@@ -57,7 +45,7 @@ TEST(LoadBoardTest, ShowsEveryFaultAndDropsTheTree) {
   for (const Case& c : cases) {
     TTempFile file(c.xml);
     TProgramState state;
-    TAnsweringUi ui(true);
+    testing::TRecordingUi ui(true);
     EXPECT_EQ(LoadBoard(state, file.Path(), ui), c.ok) << c.xml;
     if (c.ok) {
       EXPECT_FALSE(state.XmlDocument.Active()) << "nothing of the tree is kept while the window waits";
@@ -73,7 +61,7 @@ TEST(LoadBoardTest, ShowsEveryFaultAndDropsTheTree) {
 TEST(RunOkTest, DeclinedWritesNothingAndKeepsPredSize) {
   TTempFile file(TwoSegments);
   TProgramState state;
-  TAnsweringUi ui(false);
+  testing::TRecordingUi ui(false);
   ASSERT_TRUE(LoadBoard(state, file.Path(), ui));
   state.MaskSwell = -0.1;
   EXPECT_EQ(RunOk(state, riSelectedTraces, ui).Outcome, TOkOutcome::Declined);
@@ -90,7 +78,7 @@ TEST(RunOkTest, DeclinedWritesNothingAndKeepsPredSize) {
 TEST(RunOkTest, WritesWithoutTheListedItemsOrAsADryRun) {
   TTempFile file(TwoSegments);
   TProgramState state;
-  TAnsweringUi ui(true);
+  testing::TRecordingUi ui(true);
   ASSERT_TRUE(LoadBoard(state, file.Path(), ui));
 
   state.MaskSwell = 0.05;
@@ -116,7 +104,7 @@ TEST(RunOkTest, AFailedSaveChangesNothingAndARetryStartsAfresh) {
   const std::string blocked = std::filesystem::path(file.Path()).parent_path() / "blocked";
   std::ofstream(blocked) << "a file where a folder should be";
   TProgramState state;
-  TAnsweringUi ui(true);
+  testing::TRecordingUi ui(true);
   ASSERT_TRUE(LoadBoard(state, file.Path(), ui));
   state.MaskSwell = -0.1;
   EXPECT_EQ(RunOk(state, riSelectedTraces, ui, {.OutputPath = blocked + "/out.xml", .DryRun = false}).Outcome, TOkOutcome::Failed);

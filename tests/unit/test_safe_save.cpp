@@ -11,6 +11,7 @@
 
 #include "errors.h"
 #include "safe_save.h"
+#include "temp_folder.h"
 
 namespace coppervent {
 namespace {
@@ -20,22 +21,12 @@ namespace fs = std::filesystem;
 class SafeSaveTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    Dir = fs::temp_directory_path() / ("coppervent-save-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(Dir);
-    fs::create_directories(Dir);
     Board = Dir / "board.xml";
     Put(Board, "original");
   }
-  void TearDown() override { fs::remove_all(Dir); }
 
-  static void Put(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-  static std::string Get(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-  }
+  static void Put(const fs::path& path, const std::string& text) { testing::WriteBytes(path, text); }
+  static std::string Get(const fs::path& path) { return testing::ReadBytes(path); }
   static std::function<bool(TSaveStream&)> Writing(const std::string& text) {
     return [text](TSaveStream& out) { return out.Put(text.data(), text.size()); };
   }
@@ -43,7 +34,8 @@ protected:
     return static_cast<size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
   }
 
-  fs::path Dir;
+  testing::TTempFolder Folder{"coppervent-save"};
+  const fs::path& Dir = Folder.Path();
   fs::path Board;
 };
 

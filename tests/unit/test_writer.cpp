@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "errors.h"
-#include "mask_test_support.h"
+#include "board_builder.h"
 #include "writer.h"
 
 namespace coppervent {

@@ -1,16 +1,45 @@
 #pragma once
-// Hand-built boards for the check and writer tests: nets of traces of segments
-// put together directly, without a file, and a Shapes element to write into.
+// Boards for tests, two ways: as exchange-file text around the given nets and
+// shapes (read through the reader), and as nets of traces of segments put
+// together directly in the model, without a file.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <pugixml.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "plugin.h"
+#include "program_state.h"
+#include "reader.h"
+#include "recording_ui.h"
+#include "temp_folder.h"
 
 namespace coppervent::testing {
+
+// A valid header with copper layers 0, 1, 2, 3 (3 is the bottom) around the given nets and shapes.
+inline std::string Board(const std::string& nets, const std::string& shapes = "",
+                         const std::string& units = "mm") {
+  return "<?xml version=\"1.0\"?>\n<Source Units=\"" + units +
+         "\"><Board><Settings><LineWidth/></Settings>"
+         "<CopperLayers><L Id=\"0\"/><L Id=\"1\"/><L Id=\"2\"/><L Id=\"3\"/></CopperLayers>"
+         "<Nets>" + nets + "</Nets>" + (shapes.empty() ? "" : "<Shapes>" + shapes + "</Shapes>") +
+         "</Board></Source>\n";
+}
+
+// A whole load of the given document from a temporary file.
+struct TLoad {
+  std::unique_ptr<TProgramState> State = std::make_unique<TProgramState>();
+  TRecordingUi Ui;
+  bool Ok = false;
+};
+
+inline std::unique_ptr<TLoad> LoadText(const std::string& xml) {
+  TTempFile file(xml);
+  auto load = std::make_unique<TLoad>();
+  load->Ok = LoadExchangeFile(*load->State, file.Path(), load->Ui);
+  return load;
+}
 
 struct TSeg {
   std::vector<TDPoint> Points;
@@ -20,7 +49,8 @@ struct TSeg {
   bool Arc = false;
 };
 
-struct TTraceSpec {
+// What one trace of a hand-built net holds: its selection flag and its segments.
+struct TTraceContents {
   bool Selected = false;
   std::vector<TSeg> Segments;
 };
@@ -33,9 +63,9 @@ inline std::vector<TSeg> Chain(const std::vector<TDPoint>& points, double width 
   return segments;
 }
 
-inline TNet& AddNet(TNetList& nets, const std::string& name, const std::vector<TTraceSpec>& traces) {
+inline TNet& AddNet(TNetList& nets, const std::string& name, const std::vector<TTraceContents>& traces) {
   auto net = std::make_unique<TNet>(nets.Count() + 1, name);
-  for (const TTraceSpec& wanted : traces) {
+  for (const TTraceContents& wanted : traces) {
     auto trace = std::make_unique<TNetTrace>();
     trace->SetSelected(wanted.Selected);
     for (const TSeg& s : wanted.Segments) {
