@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 #include "allocator.h"
@@ -135,12 +136,15 @@ public:
   }
 
   bool AskToWriteConflicts(const TConflictRows& rows) override {
-    std::cerr << texts::ConflictText << '\n';
-    PrintTable<5>(std::cerr,
+    // A dense board has millions of rows: one write, not one per cell (stderr is unbuffered).
+    std::ostringstream text;
+    text << texts::ConflictText << '\n';
+    PrintTable<5>(text,
                   {texts::HeaderItem, texts::HeaderOtherItem, texts::HeaderKind, texts::HeaderGap,
                    texts::HeaderPosition},
                   rows);
-    std::cerr << (FYes ? "Writing them anyway (--yes).\n" : "Nothing was written; give --yes to write them anyway.\n");
+    text << (FYes ? "Writing them anyway (--yes).\n" : "Nothing was written; give --yes to write them anyway.\n");
+    std::cerr << text.str();
     return FYes;
   }
 
