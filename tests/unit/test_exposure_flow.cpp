@@ -81,9 +81,15 @@ TEST(ExposureFlowTest, TheQuestionFollowsTheWarningAndNoWritesNothing) {
 }
 
 TEST(ExposureFlowTest, TheCheckCanBeTurnedOffAndTheWebSet) {
-  for (const auto& [options, asked] : {std::pair{TOkOptions{"", true, -1, false}, false},
-                                       std::pair{TOkOptions{"", true, 0, true}, false},
-                                       std::pair{TOkOptions{"", true, 0.07, true}, true}}) {
+  auto make = [](double minWeb, bool check) {
+    TOkOptions o;
+    o.DryRun = true;
+    o.MinWeb = minWeb;
+    o.CheckConflicts = check;
+    return o;
+  };
+  for (const auto& [options, asked] : {std::pair{make(-1, false), false}, std::pair{make(0, true), false},
+                                       std::pair{make(0.07, true), true}}) {
     TTempFile file(Board);
     TProgramState state;
     TAnsweringUi ui(true, true);
