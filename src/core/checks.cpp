@@ -1,6 +1,8 @@
 // Which segments a region opens the mask for, and which items cannot take the
-// swell: too narrow for a negative one, or numbers that would not be finite in
-// the file (a huge swell, a shape whose line width is not a number).
+// swell: too narrow for a negative one, copper whose width is unknown or not
+// positive (its opening would get a line width of zero or less whatever the
+// swell), or numbers that would not be finite in the file (a huge swell, a
+// shape whose line width is not a number).
 #include "checks.h"
 
 #include <algorithm>
@@ -12,6 +14,10 @@ namespace coppervent {
 namespace {
 
 bool IsNegative(double swell) { return swell < 0; }  // -0 and NaN are not
+
+// A copper width the opening can be built on; false for NaN too. A shape
+// without LineWidth reads as -1: its width is unknown.
+bool PositiveWidth(double width) { return width > 0; }
 
 bool PointsFinite(std::span<const TDPoint> points) {
   return std::all_of(points.begin(), points.end(),
@@ -88,7 +94,7 @@ void CheckSegments(TProgramState& state, int regionIndex) {
     for (const auto& segment : trace.Segments()) {
       if (!SegmentVisited(*segment, regionIndex)) continue;
       const bool tooNarrow = IsNegative(swell) && segment->Width() - shrink <= 0;
-      const bool unwritable = !SegmentOpeningFinite(*segment, swell);
+      const bool unwritable = !PositiveWidth(segment->Width()) || !SegmentOpeningFinite(*segment, swell);
       // Only a negative swell touches PredSize, unless the segment is listed anyway.
       if (IsNegative(swell) || unwritable) segment->SetPredSize(segment->Width() - shrink);
       if (tooNarrow || unwritable) state.IncorrectSegments.push_back(segment.get());
@@ -100,7 +106,13 @@ void CheckShapes(TProgramState& state) {
   const double swell = state.MaskSwell;
   for (const auto& shape : state.ShapeList) {
     // A shape too narrow for the swell is listed without splitting it.
-    const bool listed = (IsNegative(swell) && !shape->IsCorrect(swell)) || !ShapeOpeningFinite(*shape, swell);
+    // An outline's opening is drawn LineWidth + 2 x swell wide: the shape's own
+    // test lets swells within Epsilon pass, but the file never gets a width of
+    // zero or less.
+    const bool noOutline = !shape->IsFilled() && (!PositiveWidth(shape->LineWidth()) ||
+                                                  !PositiveWidth(shape->LineWidth() + 2 * swell));
+    const bool listed =
+        (IsNegative(swell) && !shape->IsCorrect(swell)) || noOutline || !ShapeOpeningFinite(*shape, swell);
     if (listed) state.IncorrectShapes.push_back(shape.get());
   }
 }

@@ -1,22 +1,26 @@
 // Reading the exchange file into the board model: the header (units, default
 // line widths, copper layers), then every net and every shape. Board faults are
-// shown through the user interface and end the load; XML-level faults throw.
+// shown through the user interface and end the load; XML-level faults throw,
+// and so does a file that is not well-formed XML although pugixml took it, or
+// that declares entities: the board is saved back, so it must be one we can keep.
 //
 // Only element children count as children: comments, processing instructions
 // and stray text between elements are never taken for a net, a trace, a point,
 // a copper layer or a shape.
 #include "reader.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <pugixml.hpp>
 #include <vector>
 
 #include "copper.h"
+#include "declared_encoding.h"
 #include "errors.h"
 #include "texts.h"
+#include "well_formed.h"
 
 namespace coppervent {
 
@@ -63,11 +67,6 @@ std::string ElementPath(const pugi::xml_node& node) {
     path = path.empty() ? step : step + "/" + path;
   }
   return path;
-}
-
-std::string LowerCase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
 }
 
 bool FileExists(const std::string& path) {
@@ -134,31 +133,10 @@ TSolderMaskLayer MaskLayerOfLay(const TProgramState& state, int32_t lay) {
   return smlNone;
 }
 
-}  // namespace
-
-std::string ElementText(const pugi::xml_node& node) {
-  std::string text;
-  for (const pugi::xml_node child : node.children()) {
-    switch (child.type()) {
-      case pugi::node_pcdata:
-      case pugi::node_cdata:
-        text += child.value();
-        break;
-      case pugi::node_comment:
-      case pugi::node_pi:
-        break;
-      default:
-        throw EXmlError("Element \"" + std::string(node.name()) + "\" (" + ElementPath(node) +
-                        ") does not hold a single text value.");
-    }
-  }
-  return text;
-}
-
 // Each point reader shows its own message and returns false on a fault. They
 // take the attribute (null when the point lacks it) found by PointAttributes.
-static bool ReadPointWidth(const TProgramState& state, const std::string& netName, int p,
-                           const pugi::xml_attribute& attribute, double& width, IUserInterface& ui) {
+bool ReadPointWidth(const TProgramState& state, const std::string& netName, int p,
+                    const pugi::xml_attribute& attribute, double& width, IUserInterface& ui) {
   if (!attribute) {
     Show(ui, texts::PointNoWidth, {netName, std::to_string(p)});
     return false;
@@ -171,8 +149,8 @@ static bool ReadPointWidth(const TProgramState& state, const std::string& netNam
   return true;
 }
 
-static bool ReadPointLay(const TProgramState& state, const std::string& netName, int p,
-                         const pugi::xml_attribute& attribute, int32_t& lay, IUserInterface& ui) {
+bool ReadPointLay(const TProgramState& state, const std::string& netName, int p, const pugi::xml_attribute& attribute,
+                  int32_t& lay, IUserInterface& ui) {
   if (!attribute) {
     Show(ui, texts::PointNoLay, {netName, std::to_string(p)});
     return false;
@@ -186,9 +164,9 @@ static bool ReadPointLay(const TProgramState& state, const std::string& netName,
   return true;
 }
 
-static bool ReadPointCoordinate(const TProgramState& state, const std::string& netName, int q,
-                                const pugi::xml_attribute& attribute, const char* attributeName, double& value,
-                                IUserInterface& ui) {
+bool ReadPointCoordinate(const TProgramState& state, const std::string& netName, int q,
+                         const pugi::xml_attribute& attribute, const char* attributeName, double& value,
+                         IUserInterface& ui) {
   if (!attribute) {
     Show(ui, texts::PointNoAttribute, {netName, std::to_string(q), attributeName});
     return false;
@@ -200,8 +178,6 @@ static bool ReadPointCoordinate(const TProgramState& state, const std::string& n
   }
   return true;
 }
-
-namespace {
 
 // The attributes a trace point may carry, each the first of its name (as
 // node.attribute(name) finds it), gathered in one pass: boards have millions of points.
@@ -253,123 +229,102 @@ pugi::xml_node NextElement(pugi::xml_node node) {
   return node;
 }
 
-}  // namespace
+// One point of a trace with what has been read of it. Consecutive segments
+// share a point, so its checks and coordinates are kept for the next one.
+struct TTracePoint {
+  pugi::xml_node Node;
+  TPointAttributes Attributes;
+  bool Checked = false;  // Width and Lay have passed
+  double Width = 0;
+  int32_t Lay = 0;
+  bool Placed = false;  // X and Y have been read
+  TDPoint Coordinates;
+};
+
+// The points of a trace by number, walked once: a segment looks at most one
+// point behind and one ahead of the point it ends at.
+class TPointCursor {
+public:
+  explicit TPointCursor(const pugi::xml_node& points) : FNext(FirstElement(points)) {}
+
+  // Point q, or null past the trace's last point. q never goes back more than
+  // two points behind the furthest point asked for.
+  TTracePoint* At(int q) {
+    while (FLast < q) {
+      if (!FNext) return nullptr;
+      ++FLast;
+      FWindow[Slot(FLast)] = TTracePoint();
+      FWindow[Slot(FLast)].Node = FNext;
+      FWindow[Slot(FLast)].Attributes = PointAttributes(FNext);
+      FNext = NextElement(FNext);
+    }
+    return &FWindow[Slot(q)];
+  }
+
+private:
+  static size_t Slot(int q) { return static_cast<size_t>(q) % 3; }
+  TTracePoint FWindow[3];
+  int FLast = -1;
+  pugi::xml_node FNext;
+};
+
+// Width and Lay of point p, once per point.
+bool CheckPoint(const TProgramState& state, const std::string& name, int p, TTracePoint& point, IUserInterface& ui) {
+  if (point.Checked) return true;
+  point.Checked = ReadPointWidth(state, name, p, point.Attributes.Width, point.Width, ui) &&
+                  ReadPointLay(state, name, p, point.Attributes.Lay, point.Lay, ui);
+  return point.Checked;
+}
+
+// X and Y of point q, once per point; both are judged before giving up, so both faults are shown.
+bool PlacePoint(const TProgramState& state, const std::string& name, int q, TTracePoint& point, IUserInterface& ui) {
+  if (point.Placed) return true;
+  const bool hasX = ReadPointCoordinate(state, name, q, point.Attributes.X, "X", point.Coordinates.x, ui);
+  const bool hasY = ReadPointCoordinate(state, name, q, point.Attributes.Y, "Y", point.Coordinates.y, ui);
+  point.Placed = hasX && hasY;
+  return point.Placed;
+}
 
 // One trace of a net: consecutive points make straight segments, a point marked
-// Arc="Y" makes an arc from the point before it to the point after it. The
-// trace joins the net only when it is complete, so the net's counters hold.
-//
-// The points are walked once, without a list of them. Each segment checks its
-// start point too; a start point that was the previous segment's end has passed
-// those checks already, and its coordinates are those the previous segment
-// ended with, so neither is read twice: the messages and values are the same.
-static bool ReadTrace(TProgramState& state, TNet& net, const pugi::xml_node& traceNode, IUserInterface& ui) {
+// Arc="Y" is the middle of an arc from the point before it to the point after
+// it. The trace joins the net only when it is complete, so the net's counters hold.
+bool ReadTrace(TProgramState& state, TNet& net, const pugi::xml_node& traceNode, IUserInterface& ui) {
   const std::string& name = net.Name();
-  const bool traceSelected = AttributeView(traceNode.attribute("Selected")) == "Y";
-  const pugi::xml_node firstPoint = FirstElement(FirstChild(traceNode, "Points"));
-  if (!firstPoint) return true;
+  TPointCursor points(FirstChild(traceNode, "Points"));
+  if (!points.At(0)) return true;
 
+  const bool traceSelected = AttributeView(traceNode.attribute("Selected")) == "Y";
   auto trace = std::make_unique<TNetTrace>();
   trace->SetSelected(traceSelected);
   if (traceSelected) state.HasSelection = true;
 
-  int p = 1;
-  pugi::xml_node startNode = firstPoint;  // point p - 1
-  TPointAttributes start = PointAttributes(startNode);
-  int checkedEnd = -1;       // the last point whose Width and Lay passed as a segment's end
-  bool startRead = false;    // startPoint holds the coordinates of point p - 1
-  TDPoint startPoint;
-  for (pugi::xml_node endNode = NextElement(startNode); endNode; endNode = NextElement(startNode)) {
-    const TPointAttributes end = PointAttributes(endNode);
-    double width = 0;
-    int32_t lay = 0;
-    if (!ReadPointWidth(state, name, p, end.Width, width, ui) || !ReadPointLay(state, name, p, end.Lay, lay, ui))
-      return false;
-    const bool arc = AttributeView(end.Arc) == "Y";
-    const bool selected = AttributeView(end.Selected) == "Y";
+  for (int p = 1; TTracePoint* end = points.At(p);) {
+    if (!CheckPoint(state, name, p, *end, ui)) return false;
+    const bool arc = AttributeView(end->Attributes.Arc) == "Y";
+    const bool selected = AttributeView(end->Attributes.Selected) == "Y";
     // The start point must be valid too, though its values belong to the segment before.
-    if (checkedEnd != p - 1) {
-      double unusedWidth = 0;
-      int32_t unusedLay = 0;
-      if (!ReadPointWidth(state, name, p - 1, start.Width, unusedWidth, ui) ||
-          !ReadPointLay(state, name, p - 1, start.Lay, unusedLay, ui))
-        return false;
-    }
-    checkedEnd = p;
+    if (!CheckPoint(state, name, p - 1, *points.At(p - 1), ui)) return false;
     if (selected) state.HasSelection = true;
 
     auto segment = std::make_unique<TLineSegment>();
     segment->SetArc(arc);
     segment->SetSelected(selected);
-    segment->SetWidth(width);
-    segment->SetLayer(MaskLayerOfLay(state, lay));
+    segment->SetWidth(end->Width);
+    segment->SetLayer(MaskLayerOfLay(state, end->Lay));
     const int last = arc ? p + 1 : p;
-    pugi::xml_node lastNode = endNode;
-    TPointAttributes lastAttributes = end;
     for (int q = p - 1; q <= last; ++q) {
-      if (q == p - 1 && startRead) {
-        segment->AppendPoint(startPoint);
-        continue;
-      }
-      const TPointAttributes* attributes = q == p - 1 ? &start : &end;
-      if (q == p + 1) {
-        lastNode = NextElement(endNode);
-        if (!lastNode)
-          throw EListIndexError("Net " + name + ": point #" + std::to_string(p) +
-                                " starts an arc, but the trace has no point #" + std::to_string(q) +
-                                " to end it (list index out of bounds).");
-        lastAttributes = PointAttributes(lastNode);
-        attributes = &lastAttributes;
-      }
-      double x = 0;
-      double y = 0;
-      // Both coordinates are judged before giving up, so both faults are shown.
-      const bool hasX = ReadPointCoordinate(state, name, q, attributes->X, "X", x, ui);
-      const bool hasY = ReadPointCoordinate(state, name, q, attributes->Y, "Y", y, ui);
-      if (!hasX || !hasY) return false;
-      segment->AppendPoint(TDPoint(x, y));
+      TTracePoint* point = points.At(q);
+      if (!point)
+        throw EListIndexError(texts::Format(texts::ArcWithoutEnd, {name, std::to_string(p), std::to_string(q)}));
+      if (!PlacePoint(state, name, q, *point, ui)) return false;
+      segment->AppendPoint(point->Coordinates);
     }
-    startPoint = segment->Points().back();
-    startRead = true;
     trace->AppendSegment(std::move(segment));
-    p += arc ? 2 : 1;
-    startNode = lastNode;
-    start = lastAttributes;
+    p = last + 1;
   }
   net.AppendTrace(std::move(trace));
   return true;
 }
-
-bool ReadNet(TProgramState& state, const pugi::xml_node& node, int n, IUserInterface& ui) {
-  const std::string number = std::to_string(n);
-  if (!HasChildElements(node)) {
-    Show(ui, texts::NetNoChildNodes, {number});
-    return false;
-  }
-  const pugi::xml_node nameNode = FirstChild(node, "Name");
-  if (!nameNode) {
-    Show(ui, texts::NetNoName, {number});
-    return false;
-  }
-  std::string name = ElementText(nameNode);
-  if (name.empty()) {
-    Show(ui, texts::NetIncorrectName, {number});
-    return false;
-  }
-  int32_t id = -1;
-  if (!TryIntegerText(AttributeText(node.attribute("Id")), id)) id = -1;
-
-  const pugi::xml_node traces = FirstChild(node, "Traces");
-  if (!HasChildElements(traces)) return true;  // a net without traces is left out
-
-  auto net = std::make_unique<TNet>(id, std::move(name));
-  for (pugi::xml_node trace = FirstElement(traces); trace; trace = NextElement(trace))
-    if (!ReadTrace(state, *net, trace, ui)) return false;
-  state.NetList.AppendNet(std::move(net));
-  return true;
-}
-
-namespace {
 
 std::unique_ptr<TShapeBase> CreateShape(std::string_view type, int pointCount, const std::string& copperLayer,
                                         double maskDefault, const TDPointList& points) {
@@ -388,7 +343,74 @@ std::unique_ptr<TShapeBase> CreateShape(std::string_view type, int pointCount, c
   return nullptr;
 }
 
+// ReadNet, with the net's name decoded from the file's declared encoding.
+bool ReadNetIn(TProgramState& state, const pugi::xml_node& node, int n, const TDeclaredEncoding* encoding,
+               IUserInterface& ui) {
+  const std::string number = std::to_string(n);
+  if (!HasChildElements(node)) {
+    Show(ui, texts::NetNoChildNodes, {number});
+    return false;
+  }
+  const pugi::xml_node nameNode = FirstChild(node, "Name");
+  if (!nameNode) {
+    Show(ui, texts::NetNoName, {number});
+    return false;
+  }
+  std::string name = ElementText(nameNode);
+  if (encoding && !encoding->Name().empty() && !encoding->ElementTextAsUtf8(nameNode, name)) {
+    Show(ui, texts::NetNameNotInEncoding, {number, encoding->Name()});
+    return false;
+  }
+  if (name.empty()) {
+    Show(ui, texts::NetIncorrectName, {number});
+    return false;
+  }
+  int32_t id = -1;
+  if (!TryIntegerText(AttributeText(node.attribute("Id")), id)) id = -1;
+
+  const pugi::xml_node traces = FirstChild(node, "Traces");
+  if (!HasChildElements(traces)) return true;  // a net without traces is left out
+
+  auto net = std::make_unique<TNet>(id, std::move(name));
+  for (pugi::xml_node trace = FirstElement(traces); trace; trace = NextElement(trace))
+    if (!ReadTrace(state, *net, trace, ui)) return false;
+  state.NetList.AppendNet(std::move(net));
+  return true;
+}
+
+// A file we may not read or keep: not well-formed, or with entity declarations.
+void RefuseFaults(const TXmlDocument& document) {
+  const std::optional<TXmlFault> fault = FindXmlFault(document.Document(), document.Bytes());
+  if (!fault) return;
+  throw EXmlError(texts::Format(fault->Unsupported ? texts::NotSupported : texts::NotWellFormed,
+                                {document.FileName(), std::to_string(fault->Line), std::to_string(fault->Column),
+                                 fault->What}));
+}
+
 }  // namespace
+
+std::string ElementText(const pugi::xml_node& node) {
+  std::string text;
+  for (const pugi::xml_node child : node.children()) {
+    switch (child.type()) {
+      case pugi::node_pcdata:
+      case pugi::node_cdata:
+        text += child.value();
+        break;
+      case pugi::node_comment:
+      case pugi::node_pi:
+        break;
+      default:
+        throw EXmlError("Element \"" + std::string(node.name()) + "\" (" + ElementPath(node) +
+                        ") does not hold a single text value.");
+    }
+  }
+  return text;
+}
+
+bool ReadNet(TProgramState& state, const pugi::xml_node& node, int n, IUserInterface& ui) {
+  return ReadNetIn(state, node, n, nullptr, ui);
+}
 
 TShapeBase* ReadShape(TProgramState& state, const pugi::xml_node& node) {
   // A missing attribute reads as "", which never matches.
@@ -464,6 +486,8 @@ bool LoadExchangeFile(TProgramState& state, const std::string& firstArgument, IU
     return false;
   }
   state.XmlDocument.LoadFromFile(state.SourceFileName);
+  RefuseFaults(state.XmlDocument);
+  const TDeclaredEncoding encoding(state.XmlDocument.Bytes(), state.SourceFileName);
   const pugi::xml_document& document = state.XmlDocument.Document();
 
   const pugi::xml_node source = FirstChild(document, "Source");
@@ -476,7 +500,7 @@ bool LoadExchangeFile(TProgramState& state, const std::string& firstArgument, IU
     Show(ui, texts::NoUnitsAttribute, {});
     return false;
   }
-  state.SourceUnits = LowerCase(AttributeText(units));
+  state.SourceUnits = AsciiLowerCase(AttributeText(units));
   const int unitIndex = UnitIndexOf(state.SourceUnits);
   if (unitIndex < 0) {
     Show(ui, texts::IncorrectUnits, {});
@@ -528,7 +552,7 @@ bool LoadExchangeFile(TProgramState& state, const std::string& firstArgument, IU
   int n = 0;
   for (const pugi::xml_node net : nets.children()) {
     if (!IsElement(net)) continue;
-    if (!ReadNet(state, net, ++n, ui)) return false;
+    if (!ReadNetIn(state, net, ++n, &encoding, ui)) return false;
   }
 
   if (const pugi::xml_node shapes = FirstChild(board, "Shapes")) {

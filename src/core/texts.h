@@ -91,6 +91,29 @@ inline constexpr std::string_view LeftOutNotFinite = "opening not finite";
 // Version information.
 inline constexpr std::string_view InfoNotAvailable = "<info not available>";
 
+// Files that are not well-formed XML, or not a board we can keep: the message,
+// then what is wrong.
+inline constexpr std::string_view NotWellFormed = "The file \"%s\" is not well-formed XML: line %d, column %d: %s.";
+inline constexpr std::string_view NotSupported = "The file \"%s\" cannot be read: line %d, column %d: %s.";
+inline constexpr std::string_view XmlSecondRoot = "a second root element \"%s\"";
+inline constexpr std::string_view XmlTextOutsideRoot = "text outside the root element";
+inline constexpr std::string_view XmlMisplacedDeclaration = "an XML declaration after the start of the file";
+inline constexpr std::string_view XmlMisplacedDoctype = "a document type declaration after the root element or a second one";
+inline constexpr std::string_view XmlDuplicateAttribute = "the attribute \"%s\" is given twice";
+inline constexpr std::string_view XmlUndefinedEntity = "a reference to the undefined entity \"%s\"";
+inline constexpr std::string_view XmlBadReference = "a malformed character reference \"%s\"";
+inline constexpr std::string_view XmlBareAmpersand = "a '&' that starts no reference (write \"&amp;\")";
+inline constexpr std::string_view XmlLessThanInAttribute = "a '<' in the value of the attribute \"%s\"";
+inline constexpr std::string_view XmlCdataEndInText = "\"]]>\" in text";
+inline constexpr std::string_view XmlDoubleHyphen = "\"--\" inside a comment";
+inline constexpr std::string_view XmlEntityDeclarations = "entity declarations are not supported";
+inline constexpr std::string_view UnsupportedEncoding =
+    "The file \"%s\" declares the encoding \"%s\", which cannot be read.";
+inline constexpr std::string_view NetNameNotInEncoding = "Net #%d: the name is not \"%s\" text.";
+inline constexpr std::string_view ArcWithoutEnd =
+    "Net %s: point #%d has Arc=\"Y\", which marks the middle point of an arc, but the trace has no point #%d to end "
+    "the arc.";
+
 // Fills %s and %d in order with the given texts. The arguments are data, never
 // a format: a net named "100%s" appears as it is.
 std::string Format(std::string_view format, std::initializer_list<std::string_view> args);

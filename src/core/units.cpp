@@ -21,6 +21,17 @@ constexpr double LargestNumber = 1.7e308;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The digits of a to_chars scientific text "d.ddde+XX", trailing zeros dropped.
+int SplitScientific(const char* text, const char* end, char* digits, int& exp10) {
+  int m = 0;
+  const char* c = text;
+  for (; *c != 'e'; ++c)
+    if (IsDigit(*c)) digits[m++] = *c;
+  std::from_chars(c + (c[1] == '+' ? 2 : 1), end, exp10);
+  while (m > 1 && digits[m - 1] == '0') --m;
+  return m;
+}
+
 }  // namespace
 
 std::string_view UnitName(int unitIndex) {
@@ -36,6 +47,13 @@ int UnitIndexOf(std::string_view name) {
   for (int i = uiInch; i <= uiMm; ++i)
     if (UnitName(i) == name) return i;
   return -1;
+}
+
+std::string AsciiLowerCase(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return lower;
 }
 
 double ConvertUnits(int from, int to, double x) {
@@ -140,21 +158,6 @@ double TextToFloat(std::string_view text, const TFormatSettings& settings) {
 }
 
 namespace number_text_detail {
-
-namespace {
-
-// The digits of a to_chars scientific text "d.ddde+XX", trailing zeros dropped.
-int SplitScientific(const char* text, const char* end, char* digits, int& exp10) {
-  int m = 0;
-  const char* c = text;
-  for (; *c != 'e'; ++c)
-    if (IsDigit(*c)) digits[m++] = *c;
-  std::from_chars(c + (c[1] == '+' ? 2 : 1), end, exp10);
-  while (m > 1 && digits[m - 1] == '0') --m;
-  return m;
-}
-
-}  // namespace
 
 int SignificantDigitsPlain(double ax, char* digits, int& exp10) {
   // Rounded to nearest at 15 digits, exactly as printf would.

@@ -18,6 +18,10 @@ inline constexpr int uiMm = 2;
 std::string_view UnitName(int unitIndex);
 // The index of an exact unit name, -1 when it is none of them.
 int UnitIndexOf(std::string_view name);
+// 'A' to 'Z' lowered, every other byte kept. The names matched this way are
+// ASCII; the C library's tolower follows the locale (in Turkish, 'I' does not
+// lower to 'i').
+std::string AsciiLowerCase(std::string_view text);
 
 // Only the decimal separator matters; the exchange file always uses '.'.
 struct TFormatSettings {

@@ -160,6 +160,7 @@ private:
 struct TXmlDocument::Impl {
   pugi::xml_document Document;
   std::string FileName;
+  std::string Bytes;
   pugi::xml_encoding Encoding = pugi::encoding_utf8;
   bool HadBom = false;
   bool Active = false;
@@ -175,11 +176,14 @@ void TXmlDocument::LoadFromFile(const std::string& fileName) {
   d.FileName = fileName;
   const TFileBuffer buffer = ReadWholeFile(fileName);
   d.HadBom = StartsWithBom(static_cast<const unsigned char*>(buffer.data), buffer.size);
+  // The parse works in place: keep the bytes as read.
+  d.Bytes.assign(static_cast<const char*>(buffer.data), buffer.size);
   // The document takes the buffer whatever the outcome and frees it itself.
   const pugi::xml_parse_result result =
       d.Document.load_buffer_inplace_own(buffer.data, buffer.size, ParseOptions, pugi::encoding_auto);
   if (!result) {
     d.Document.reset();
+    d.Bytes.clear();
     int line = 0;
     int column = 0;
     // The buffer was parsed in place; the positions come from a fresh read.
@@ -197,6 +201,8 @@ void TXmlDocument::SetActive(bool active) {
     LoadFromFile(fileName);
   } else {
     FImpl->Document.reset();
+    FImpl->Bytes.clear();
+    FImpl->Bytes.shrink_to_fit();
     FImpl->Active = false;
   }
 }
@@ -204,6 +210,8 @@ void TXmlDocument::SetActive(bool active) {
 bool TXmlDocument::Active() const { return FImpl->Active; }
 
 const std::string& TXmlDocument::FileName() const { return FImpl->FileName; }
+
+std::string_view TXmlDocument::Bytes() const { return FImpl->Bytes; }
 
 void TXmlDocument::SaveToFile(const std::string& fileName) const {
   const Impl& d = *FImpl;

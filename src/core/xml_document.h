@@ -4,6 +4,7 @@
 // behind this header so that the window never sees it.
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace pugi {
 class xml_document;
@@ -27,6 +28,8 @@ public:
   void SetActive(bool active);
   bool Active() const;
   const std::string& FileName() const;
+  // The file's bytes exactly as read; valid while the document is loaded.
+  std::string_view Bytes() const;
   // Writes the document to fileName through a temporary file in the same folder
   // and a rename, in the encoding it was read in; ESaveError on any failure,
   // with the original left as it was.

@@ -146,6 +146,9 @@ void TFormMain::CreateControls() {
   setTabOrder(EditSolderMaskSwell, ComboSolderMaskUnits);
   setTabOrder(ComboSolderMaskUnits, StringGridShapes);
   BtnOK->setFocus();
+  // Until the board is read and the window waits, "OK" and "Cancel" do nothing.
+  BtnOK->setEnabled(false);
+  BtnCancel->setEnabled(false);
 
   connect(BtnOK, &QPushButton::clicked, this, &TFormMain::BtnOKClick);
   connect(BtnCancel, &QPushButton::clicked, this, &TFormMain::BtnCancelClick);
@@ -198,6 +201,13 @@ void TFormMain::FormShow() {
     // The file's unit, set without running the change handler.
     ComboSolderMaskUnits->setCurrentIndex(FState->FileUnitsIndex);
     FillGrids();
+    // A click that came while the board was read waits in the queue: it meets
+    // the disabled buttons now, and is not taken for a choice made on the board shown.
+    QCoreApplication::processEvents();
+    if (!isVisible()) return;  // closed meanwhile
+    BtnOK->setEnabled(true);
+    BtnCancel->setEnabled(true);
+    BtnOK->setFocus();
     FWaiting = true;
   } catch (const std::exception& error) {
     ShowError(error);
@@ -287,6 +297,8 @@ void TFormMain::EditSolderMaskSwellChange() {
 
 void TFormMain::ComboSolderMaskUnitsChange(int index) {
   TProgramState& state = *FState;
+  // Picking the unit already chosen changes nothing: the typed text stays as typed.
+  if (index == state.SwellUnitsIndex) return;
   state.SwellUnitsIndex = index;
   // The stored swell is shown anew in the chosen unit; the typed text is not converted.
   state.SwellEditLock = true;

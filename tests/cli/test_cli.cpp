@@ -2,6 +2,7 @@
 // run on them, and the saved document compared with the expected one (element
 // and attribute structure, in order; the layout of the text is the XML library's).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -217,17 +218,56 @@ TEST_F(CliTest, BadCommandLinesExitOne) {
   EXPECT_EQ(version.Out.rfind("coppervent-cli ", 0), 0u);
 }
 
-// Root writes through permission bits, so the folder that cannot be written is
-// a file standing where the folder should be.
+// Root writes through permission bits, so the file that cannot be saved is a
+// pipe standing where the output should be.
 TEST_F(CliTest, AFailedSaveExitsOneAndLeavesTheBoard) {
   const fs::path board = Copy("regions.xml");
   const std::string before = ReadFile(board);
-  std::ofstream(Dir / "blocked") << "not a folder";
-  const TRun run = Run({"-o", (Dir / "blocked" / "out.xml").string(), board.string()});
+  const fs::path pipe = Dir / "pipe.xml";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const TRun run = Run({"-o", pipe.string(), board.string()});
   EXPECT_EQ(run.Code, 1);
   EXPECT_NE(run.Err.find("Cannot"), std::string::npos) << run.Err;
   EXPECT_EQ(ReadFile(board), before);
+}
+
+// A dry run with the board named as the picture, or an output in a folder that
+// is a file: refused before the board is even read.
+TEST_F(CliTest, WrittenPathsAreRefusedBeforeAnyWork) {
+  const fs::path board = Copy("regions.xml");
+  const std::string before = ReadFile(board);
+  std::ofstream(Dir / "blocked") << "not a folder";
+  const std::vector<std::vector<std::string>> cases = {
+      {"-n", "--preview", board.string(), board.string()},
+      {"-o", (Dir / "blocked" / "out.xml").string(), board.string()},
+      {"-o", (Dir / "p.svg").string(), "--preview", (Dir / "p.svg").string(), board.string()},
+  };
+  for (const auto& args : cases) {
+    const TRun run = Run(args);
+    EXPECT_EQ(run.Code, 1) << ::testing::PrintToString(args);
+    EXPECT_EQ(run.Err.rfind("coppervent-cli: --", 0), 0u) << run.Err;
+    EXPECT_EQ(ReadFile(board), before);
+  }
+  EXPECT_FALSE(fs::exists(Dir / "p.svg"));
   EXPECT_EQ(ReadFile(Dir / "blocked"), "not a folder");
+}
+
+// Names from the file reach the terminal with their control characters shown,
+// not obeyed: a net name in the list of items, a file name in a message.
+TEST_F(CliTest, ControlCharactersFromTheFileAreEscapedOnTheTerminal) {
+  const fs::path board = Copy("regions.xml");
+  std::string text = ReadFile(board);
+  text.replace(text.find("<Name>A</Name>"), 14, "<Name>A\x1b[2J</Name>");
+  std::ofstream(board, std::ios::binary | std::ios::trunc) << text;
+  TRun run = Run({"-r", "nets", "-s", "-0.1", board.string()});
+  EXPECT_EQ(run.Code, 3);
+  EXPECT_EQ(run.Err.find('\x1b'), std::string::npos) << run.Err;
+  EXPECT_NE(run.Err.find("A\\x1b[2J  #0     #0"), std::string::npos) << run.Err;
+
+  const std::string missing = (Dir / "no\rsuch\x1b.xml").string();
+  run = Run({missing});
+  EXPECT_EQ(run.Code, 2);
+  EXPECT_EQ(run.Err, "File \"" + (Dir / "no\\rsuch\\x1b.xml").string() + "\" not exists.\n");
 }
 
 // The picture is saved first: were the board saved before a preview that then

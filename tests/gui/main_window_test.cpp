@@ -2,6 +2,9 @@
 // copied into a temporary folder.
 #include <QComboBox>
 #include <QGroupBox>
+#include <QMouseEvent>
+#include <filesystem>
+#include <fstream>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,6 +45,16 @@ void Type(QLineEdit& edit, const QString& keys) {
 void ChooseUnit(QComboBox& combo, int index) {
   while (combo.currentIndex() < index) QTest::keyClick(&combo, Qt::Key_Down);
   while (combo.currentIndex() > index) QTest::keyClick(&combo, Qt::Key_Up);
+}
+
+// A click the window has not handled yet: it waits in the event queue.
+void PostClick(QPushButton& button) {
+  const QPointF centre = button.rect().center();
+  const QPointF global = button.mapToGlobal(centre);
+  QCoreApplication::postEvent(
+      &button, new QMouseEvent(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+  QCoreApplication::postEvent(
+      &button, new QMouseEvent(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
 }
 
 }  // namespace
@@ -163,6 +176,73 @@ private slots:
       form->close();
     }
     QVERIFY(driver.Messages.isEmpty());
+  }
+
+  void choosingTheSameUnitKeepsTheTypedText() {
+    QTemporaryDir dir;
+    ModalDriver driver;
+    auto form = OpenWindow(CopyFixture(dir, Fixtures + "board-mm.xml"));
+    auto& edit = Child<QLineEdit>(*form, "EditSolderMaskSwell");
+    auto& units = Child<QComboBox>(*form, "ComboSolderMaskUnits");
+    edit.selectAll();
+    Type(edit, "\b0.10");
+    // The user opens the list and picks "mm" again.
+    emit units.activated(uiMm);
+    QCOMPARE(edit.text(), QString("0,10"));
+    QCOMPARE(form->State().MaskSwell, 0.1);
+    form->close();
+  }
+
+  // The host may start us on a board it saved under a name in another encoding.
+  void opensAFileWhoseNameIsNotUtf8() {
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/win\xE9.xml";
+    {
+      std::ofstream(path, std::ios::binary) << ReadAll(Fixtures + "board-mm.xml").toStdString();
+    }
+    ModalDriver driver;
+    auto form = std::make_unique<TFormMain>(path);
+    form->show();
+    QVERIFY(QTest::qWaitFor([&] { return form->Waiting() || !form->isVisible(); }, 10000));
+    QVERIFY2(form->Waiting(), qPrintable(driver.Messages.join('\n')));
+    QTest::mouseClick(&Child<QPushButton>(*form, "BtnOK"), Qt::LeftButton);
+    QVERIFY(!form->isVisible());
+    std::ifstream saved(path, std::ios::binary);
+    const std::string after((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    QVERIFY(after.find("Layer=\"Top Mask\"") != std::string::npos);
+    std::filesystem::remove(path);  // QTemporaryDir cannot name it
+  }
+
+  // A click that arrives while the board is read is no choice of the user's:
+  // "OK" would write with the default region and swell.
+  void clicksDuringTheReadDoNothing_data() {
+    QTest::addColumn<QString>("button");
+    QTest::newRow("OK") << "BtnOK";
+    QTest::newRow("Cancel") << "BtnCancel";
+  }
+
+  void clicksDuringTheReadDoNothing() {
+    QFETCH(QString, button);
+    QTemporaryDir dir;
+    const QString path = CopyFixture(dir, Fixtures + "board-mm.xml");
+    const QByteArray before = ReadAll(path);
+    ModalDriver driver;
+    auto form = std::make_unique<TFormMain>(path.toStdString());
+    form->show();
+    // The read is queued by now; the click comes after it in the queue.
+    auto& clicked = Child<QPushButton>(*form, button.toLatin1().constData());
+    PostClick(clicked);
+    QVERIFY(QTest::qWaitFor([&] { return form->Waiting() || !form->isVisible(); }, 10000));
+    QTest::qWait(50);
+    QVERIFY(form->isVisible());
+    QVERIFY(form->Waiting());
+    QVERIFY(clicked.isEnabled());
+    QCOMPARE(ReadAll(path), before);
+    QVERIFY(driver.Messages.isEmpty());
+    QVERIFY(driver.Warnings.isEmpty());
+    // Once the window waits, the same click works.
+    QTest::mouseClick(&clicked, Qt::LeftButton);
+    QVERIFY(!form->isVisible());
   }
 
   void keyFilter_data() {

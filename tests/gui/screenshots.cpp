@@ -1,6 +1,8 @@
 // Refreshes the pictures of the two windows in docs/ from the demo board:
 //   COPPERVENT_SCREENSHOTS=docs build/tests/screenshots
-// Without that variable it has nothing to do.
+// and at the scales of high-resolution screens, as main-window@1.5x.png, ...:
+//   QT_SCALE_FACTOR=1.5 COPPERVENT_SCREENSHOTS=docs build/tests/screenshots
+// Without COPPERVENT_SCREENSHOTS it has nothing to do.
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -9,6 +11,13 @@
 
 using namespace coppervent;
 using namespace coppervent::testing;
+
+// "main-window.png" at scale 1, "main-window@1.5x.png" at 1.5.
+QString PictureName(const QString& name) {
+  const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR");
+  if (scale.isEmpty() || scale.toDouble() == 1.0) return name + ".png";
+  return name + "@" + scale + "x.png";
+}
 
 class Screenshots : public QObject {
   Q_OBJECT
@@ -22,13 +31,13 @@ private slots:
     ModalDriver driver;
     auto form = OpenWindow(CopyFixture(dir, COPPERVENT_EXAMPLES "/demo-board.xml"));
     QVERIFY(form->Waiting());
-    QVERIFY(form->grab().save(QDir(folder).filePath("main-window.png")));
+    QVERIFY(form->grab().save(QDir(folder).filePath(PictureName("main-window"))));
 
     form->findChild<QComboBox*>("ComboSolderMaskRegion")->setCurrentIndex(2);
     form->findChild<QLineEdit*>("EditSolderMaskSwell")->setText("-0,2");
     bool saved = false;
     driver.OnWarning = [&](TFormWarning& warning) {
-      saved = warning.grab().save(QDir(folder).filePath("warning-dialog.png"));
+      saved = warning.grab().save(QDir(folder).filePath(PictureName("warning-dialog")));
     };
     driver.Answers = {false};
     QTest::mouseClick(form->findChild<QPushButton*>("BtnOK"), Qt::LeftButton);

@@ -1,11 +1,14 @@
 // Which segments each region visits, the checks against the swell (too narrow,
 // or not writable as finite numbers) and the rows the warning shows.
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <map>
+#include <pugixml.hpp>
 
 #include "checks.h"
 #include "board_builder.h"
+#include "plugin.h"
 
 namespace coppervent {
 namespace {
@@ -126,6 +129,58 @@ TEST(CheckShapesTest, TooNarrowOrNotFiniteInListOrderOnce) {
   state.MaskSwell = -0.1;
   CheckShapes(state);
   EXPECT_EQ(state.IncorrectShapes, (std::vector<TShapeBase*>{narrow, notANumber}));
+  state.IncorrectShapes.clear();
+
+  // A swell within Epsilon passes the shape's own test, yet would leave a
+  // hair-thin line no width at all.
+  TShapeBase* hair = line(1e-7);
+  state.MaskSwell = -4e-7;
+  CheckShapes(state);
+  EXPECT_EQ(state.IncorrectShapes, (std::vector<TShapeBase*>{notANumber, hair}));
+}
+
+// Copper whose width is not positive, or an outlined shape whose width is unknown,
+// would be opened with a line width of zero or less whatever the swell: listed,
+// and no opening is written for it.
+TEST(CheckOpeningsTest, CopperWithoutAPositiveWidthIsListedAndNeverWritten) {
+  struct Case {
+    const char* fixture;
+    double swell;
+    int excludedSegments, excludedShapes, written;
+  } const cases[] = {
+      {"trace-width-negative.xml", 0.05, 2, 0, 1},
+      {"trace-width-negative.xml", 0, 2, 0, 1},
+      {"trace-width-negative.xml", -0.01, 2, 0, 1},
+      {"line-without-width.xml", 0.1, 0, 2, 1},
+      {"line-without-width.xml", -0.01, 0, 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.fixture) + " at swell " + std::to_string(c.swell));
+    testing::TTempFile file(testing::ReadBytes(std::string(COPPERVENT_FIXTURES) + "/openings/" + c.fixture));
+    TProgramState state;
+    testing::TRecordingUi ui(true);
+    ASSERT_TRUE(LoadBoard(state, file.Path(), ui));
+    state.MaskSwell = c.swell;
+    const TOkResult result = RunOk(state, riSelectedNets, ui);
+    ASSERT_EQ(result.Outcome, TOkOutcome::Written);
+    EXPECT_EQ(result.ExcludedSegments, c.excludedSegments);
+    EXPECT_EQ(result.ExcludedShapes, c.excludedShapes);
+    EXPECT_EQ(result.SegmentShapes + result.ShapeOpenings, c.written);
+    EXPECT_EQ(ui.Messages, std::vector<std::string>{});
+    EXPECT_EQ(ui.Questions(), 1);  // the listed items are shown first
+
+    pugi::xml_document saved;
+    ASSERT_TRUE(saved.load_file(file.Path().c_str()));
+    int written = 0;
+    for (const pugi::xml_node shape : saved.child("Source").child("Board").child("Shapes").children("Shape")) {
+      if (shape.attribute("Selected")) continue;  // the host's own
+      ++written;
+      if (const pugi::xml_attribute width = shape.attribute("LineWidth")) {
+        EXPECT_GT(TextToFloat(width.value()), 0) << shape.attribute("Type").value() << " " << width.value();
+      }
+    }
+    EXPECT_EQ(written, c.written);
+  }
 }
 
 TEST(FillWarningGridsTest, RowsInTheSwellUnit) {

@@ -126,8 +126,9 @@ TEST(HostileFiles, ArcWithoutItsEndPointIsAClearMessage) {
   auto loaded = Load(folder.CopyFixture("arc-at-end.xml"));
   EXPECT_FALSE(loaded->ok);
   ASSERT_EQ(loaded->ui.Messages.size(), 1u);
-  EXPECT_NE(loaded->ui.Messages[0].find("Net SIG"), std::string::npos) << loaded->ui.Messages[0];
-  EXPECT_NE(loaded->ui.Messages[0].find("#2"), std::string::npos) << loaded->ui.Messages[0];
+  EXPECT_EQ(loaded->ui.Messages[0],
+            "Net SIG: point #2 has Arc=\"Y\", which marks the middle point of an arc, but the trace has no "
+            "point #3 to end the arc.");
 }
 
 TEST(HostileFiles, HugeAndNonFiniteValuesNeverReachTheSavedFile) {
@@ -163,24 +164,107 @@ TEST(HostileFiles, HugeAndNonFiniteValuesNeverReachTheSavedFile) {
   }
 }
 
-TEST(HostileFiles, EntitiesAreNeitherExpandedNorFetched) {
-  struct TCase {
-    const char* fixture;
-    const char* netName;
+// " A0=\"\" A1=\"\" ..." with count attributes.
+std::string ManyAttributes(int count) {
+  std::string attributes;
+  for (int i = 0; i < count; ++i) attributes += " A" + std::to_string(i) + "=\"\"";
+  return attributes;
+}
+
+// pugixml lets these pass; kept, the save would write them back as they are.
+TEST(HostileFiles, MalformedXmlIsRefusedWithWhatAndWhere) {
+  const std::string board = Board(Net("N"));  // 15 lines
+  const auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string text = board;
+    text.replace(text.find(from), from.size(), to);
+    return text;
   };
-  for (const TCase c : {TCase{"billion-laughs.xml", "&lol9;"}, TCase{"external-entity.xml", "&passwd;"}}) {
-    SCOPED_TRACE(c.fixture);
+  struct TCase {
+    const char* what;
+    std::string xml;
+    const char* where;  // the end of the message
+  };
+  const TCase cases[] = {
+      {"two root elements", board + "<Source Units=\"mm\"/>\n", "line 16, column 1: a second root element \"Source\"."},
+      {"text after the root", board + "  junk\n", "line 16, column 3: text outside the root element."},
+      {"text before the root", replaced("<Source", "junk\n<Source"), "line 2, column 1: text outside the root element."},
+      {"duplicate attribute", Board(Net("N", R"(X="5" Y="0" Width="0.2" Lay="0" X="6")")),
+       "line 9, column 40: the attribute \"X\" is given twice."},
+      {"duplicate among many attributes", Board(Net("N"), ManyAttributes(20) + " A3=\"x\""),
+       "line 3, column 138: the attribute \"A3\" is given twice."},
+      {"undefined entity", Board(Net("A&gnd;B")), "line 7, column 20: a reference to the undefined entity \"&gnd;\"."},
+      {"undefined entity in a value", Board(Net("N"), " Note=\"&gnd;\""),
+       "line 3, column 14: a reference to the undefined entity \"&gnd;\"."},
+      {"bare ampersand", Board(Net("A & B")), "line 7, column 21: a '&' that starts no reference (write \"&amp;\")."},
+      {"bad character reference", Board(Net("A&#xZZ;")),
+       "line 7, column 20: a malformed character reference \"&#xZZ;\"."},
+      {"'<' in a value", Board(Net("N"), " Note=\"a<b\""),
+       "line 3, column 15: a '<' in the value of the attribute \"Note\"."},
+      {"']]>' in text", Board(Net("A]]>B")), "line 7, column 20: \"]]>\" in text."},
+      {"'--' in a comment", Board(Net("N") + "<!-- a -- b -->\n"), "line 12, column 8: \"--\" inside a comment."},
+      {"comment ending in '-'", Board(Net("N") + "<!-- a --->\n"), "line 12, column 8: \"--\" inside a comment."},
+      {"'--' in a comment after the root", board + "<!-- a -- b -->\n", "line 16, column 8: \"--\" inside a comment."},
+      {"declaration after the start", board + "<?xml version=\"1.0\"?>\n",
+       "line 16, column 1: an XML declaration after the start of the file."},
+      {"blank line before the declaration", "\n" + board,
+       "line 2, column 1: an XML declaration after the start of the file."},
+      {"document type after the root", board + "<!DOCTYPE Source>\n",
+       "line 16, column 11: a document type declaration after the root element or a second one."},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
     TWorkFolder folder;
-    const fs::path board = folder.CopyFixture(c.fixture);
-    const std::string original = ReadBytes(board);
-    std::unique_ptr<TLoaded> loaded;
-    const std::string saved = LoadAndWrite(board, 0.1, &loaded);
-    ASSERT_TRUE(loaded);
+    const fs::path path = folder.Write(c.xml);
+    auto loaded = Load(path);
+    EXPECT_FALSE(loaded->ok);
+    ASSERT_EQ(loaded->ui.Messages.size(), 1u);
+    EXPECT_EQ(loaded->ui.Messages[0],
+              "The file \"" + path.string() + "\" is not well-formed XML: " + std::string(c.where));
+  }
+}
+
+// What looks close to the faults above but is well-formed reads as before.
+TEST(HostileFiles, WellFormedLookalikesLoad) {
+  const std::string doctype = R"(<!DOCTYPE Source [<!-- no <!ENTITY here --> <!ATTLIST Net Id CDATA "">]>)";
+  struct TCase {
+    const char* what;
+    std::string xml;
+    std::string name;
+  };
+  const TCase cases[] = {
+      {"references", Board(Net("&lt;A&amp;B&gt; &#67;&#x44; &quot;&apos;")), "<A&B> CD \"'"},
+      {"']]>' written as ']]&gt;', and in CDATA", Board(Net("A]]&gt;<![CDATA[<&]]>")), "A]]><&"},
+      {"'>' and ']]>' in a value, '-' in comments",
+       Board(Net("N") + "<!-- a - b -->\n", " Note=\"a]]>b\" Other='x\"y'"), "N"},
+      {"a document type without entities", Board(Net("N"), "", Declaration + "\n" + doctype), "N"},
+      {"many attributes", Board(Net("N"), ManyAttributes(40)), "N"},
+      {"a UTF-8 byte order mark", "\xEF\xBB\xBF" + Board(Net("N")), "N"},
+      {"comments and instructions around the root",
+       Board(Net("N"), "", Declaration + "<!-- c --><?pi x?>") + "<!-- c --><?pi x?>\n", "N"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TWorkFolder folder;
+    auto loaded = Load(folder.Write(c.xml));
+    EXPECT_TRUE(loaded->ok) << (loaded->ui.Messages.empty() ? "" : loaded->ui.Messages[0]);
     ASSERT_EQ(loaded->state.NetList.Count(), 1);
-    EXPECT_EQ(loaded->state.NetList.GetNet(0)->Name(), c.netName);
-    EXPECT_LT(saved.size(), original.size() * 2);
-    EXPECT_EQ(saved.find("root:"), std::string::npos);
-    EXPECT_NE(saved.find("<!DOCTYPE"), std::string::npos);
+    EXPECT_EQ(loaded->state.NetList.GetNet(0)->Name(), c.name);
+  }
+}
+
+// An entity would show as "&gnd;" where the host shows "GND": such files are
+// refused whole, and external entities are never fetched.
+TEST(HostileFiles, EntityDeclarationsAreRefusedAndNeverFetched) {
+  for (const char* fixture : {"billion-laughs.xml", "external-entity.xml"}) {
+    SCOPED_TRACE(fixture);
+    TWorkFolder folder;
+    const fs::path board = folder.CopyFixture(fixture);
+    auto loaded = Load(board);
+    EXPECT_FALSE(loaded->ok);
+    ASSERT_EQ(loaded->ui.Messages.size(), 1u);
+    EXPECT_EQ(loaded->ui.Messages[0], "The file \"" + board.string() +
+                                          "\" cannot be read: line 3, column 3: entity declarations are not supported.");
+    EXPECT_EQ(folder.Files(), std::vector<std::string>{fixture});
   }
 }
 
@@ -266,6 +350,82 @@ TEST(HostileFiles, Utf16BoardsAreReadAndSavedAsUtf16) {
     // And the host can read it again: the saved file loads like the original.
     auto reloaded = Load(board);
     EXPECT_TRUE(reloaded->ok);
+  }
+}
+
+// In UTF-16 the bytes of '&', '<' and ']' turn up inside other characters: the
+// checks read characters, not bytes, and count columns in characters (as in
+// Latin-1, which pugixml turns into UTF-8 before parsing).
+TEST(HostileFiles, Utf16AndLatin1FilesAreCheckedByCharacter) {
+  {
+    TWorkFolder folder;
+    const fs::path path =
+        folder.Write(Board(Net("Caf\xE9\xE9&gnd;"), "", R"(<?xml version="1.0" encoding="ISO-8859-1"?>)"));
+    auto loaded = Load(path);
+    ASSERT_EQ(loaded->ui.Messages.size(), 1u);
+    EXPECT_EQ(loaded->ui.Messages[0], "The file \"" + path.string() +
+                                          "\" is not well-formed XML: line 7, column 24: a reference to the "
+                                          "undefined entity \"&gnd;\".");
+  }
+  // U+2600, U+3C26 (bytes 26 3C in little endian), U+5D5D; "&amp;" makes the checks look at the text.
+  const std::string lookalikes = "\xE2\x98\x80\xE3\xB0\xA6&amp;\xE5\xB5\x9D";
+  const std::string declaration = R"(<?xml version="1.0" encoding="UTF-16"?>)";
+  for (const bool littleEndian : {true, false}) {
+    SCOPED_TRACE(littleEndian ? "little endian" : "big endian");
+    {
+      TWorkFolder folder;
+      auto loaded = Load(folder.Write(ToUtf16(Board(Net(lookalikes), " Note=\"&lt;\xE2\x98\x80\"", declaration),
+                                              littleEndian)));
+      ASSERT_TRUE(loaded->ok) << (loaded->ui.Messages.empty() ? "" : loaded->ui.Messages[0]);
+      EXPECT_EQ(loaded->state.NetList.GetNet(0)->Name(), "\xE2\x98\x80\xE3\xB0\xA6&\xE5\xB5\x9D");
+    }
+    {
+      TWorkFolder folder;
+      const fs::path path = folder.Write(ToUtf16(Board(Net("\xE2\x98\x80&gnd;"), "", declaration), littleEndian));
+      auto loaded = Load(path);
+      EXPECT_FALSE(loaded->ok);
+      ASSERT_EQ(loaded->ui.Messages.size(), 1u);
+      EXPECT_EQ(loaded->ui.Messages[0], "The file \"" + path.string() +
+                                            "\" is not well-formed XML: line 7, column 20: a reference to the "
+                                            "undefined entity \"&gnd;\".");
+    }
+  }
+}
+
+// A file in another 8-bit encoding is parsed byte for byte; the names the window
+// shows are decoded from that encoding, or the file is refused, never shown wrong.
+TEST(HostileFiles, NamesAreDecodedFromTheDeclaredEncoding) {
+  const auto declaration = [](const std::string& encoding) {
+    return R"(<?xml version="1.0" encoding=")" + encoding + R"("?>)";
+  };
+  struct TCase {
+    const char* encoding;
+    std::string name;     // as written in the file
+    std::string message;  // empty: loads with the name below
+    std::string shown;
+  };
+  const TCase cases[] = {
+      {"windows-1252", "Caf\xE9 \x80&amp;&#8364;", "", "Caf\xC3\xA9 \xE2\x82\xAC&\xE2\x82\xAC"},
+      {"ISO-8859-15", "\xA4<![CDATA[\xE9]]>", "", "\xE2\x82\xAC\xC3\xA9"},
+      {"ISO-8859-1", "Caf\xE9", "", "Caf\xC3\xA9"},
+      {"utf-8", "Caf\xC3\xA9", "", "Caf\xC3\xA9"},
+      {"windows-1252", "A\x81", "Net #1: the name is not \"windows-1252\" text.", ""},
+      {"x-no-such-encoding", "N", "declares the encoding \"x-no-such-encoding\", which cannot be read.", ""},
+      {"UTF-16", "N", "declares the encoding \"UTF-16\", which cannot be read.", ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.encoding);
+    TWorkFolder folder;
+    const fs::path path = folder.Write(Board(Net(c.name), "", declaration(c.encoding)));
+    auto loaded = Load(path);
+    if (!c.message.empty()) {
+      EXPECT_FALSE(loaded->ok);
+      ASSERT_EQ(loaded->ui.Messages.size(), 1u);
+      EXPECT_NE(loaded->ui.Messages[0].find(c.message), std::string::npos) << loaded->ui.Messages[0];
+      continue;
+    }
+    ASSERT_TRUE(loaded->ok) << (loaded->ui.Messages.empty() ? "" : loaded->ui.Messages[0]);
+    EXPECT_EQ(loaded->state.NetList.GetNet(0)->Name(), c.shown);
   }
 }
 

@@ -2,6 +2,7 @@
 // widths, copper layers, the errors that are thrown, and the demo board.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <pugixml.hpp>
 
@@ -83,15 +84,30 @@ TEST_F(Reader, HeaderFaultsStopWithTheirMessage) {
   }
 }
 
-TEST_F(Reader, UnitsInAnyLetterCase) {
-  const std::pair<const char*, int> cases[] = {{"MM", uiMm}, {"Mil", uiMil}, {"INCH", uiInch}, {"mm", uiMm}};
+void ExpectUnitsInAnyLetterCase() {
+  const std::pair<const char*, int> cases[] = {
+      {"MM", uiMm}, {"Mil", uiMil}, {"MIL", uiMil}, {"INCH", uiInch}, {"Inch", uiInch}, {"mm", uiMm}};
   for (const auto& [units, index] : cases) {
     const auto load = LoadText(Board("", "", units));
-    ASSERT_TRUE(load->Ok) << units;
+    ASSERT_TRUE(load->Ok) << units << ": " << (load->Ui.Messages.empty() ? "" : load->Ui.Messages[0]);
     EXPECT_EQ(load->State->FileUnitsIndex, index) << units;
     EXPECT_EQ(load->State->SwellUnitsIndex, index) << units;
     EXPECT_EQ(load->State->SourceUnits, UnitName(index)) << units;
   }
+  // Only ASCII letters fold: a dotted capital I is no 'i'.
+  const auto load = LoadText(Board("", "", "M\xC4\xB0L"));
+  EXPECT_FALSE(load->Ok);
+}
+
+TEST_F(Reader, UnitsInAnyLetterCase) { ExpectUnitsInAnyLetterCase(); }
+
+// The window runs under the user's locale; in Turkish, tolower('I') is not 'i'.
+TEST_F(Reader, UnitsInAnyLetterCaseUnderATurkishLocale) {
+  const std::string previous = std::setlocale(LC_ALL, nullptr);
+  if (!std::setlocale(LC_ALL, "tr_TR.UTF-8"))
+    GTEST_SKIP() << "the tr_TR.UTF-8 locale is not installed (scripts/install-deps builds it)";
+  ExpectUnitsInAnyLetterCase();
+  std::setlocale(LC_ALL, previous.c_str());
 }
 
 TEST_F(Reader, ToleranceAndDefaultWidthInFileUnits) {
@@ -183,6 +199,57 @@ TEST_F(Reader, PlatformErrorsAreThrownWithClearMessages) {
     const std::string what = e.what();
     EXPECT_NE(what.find("Net CLK"), std::string::npos) << what;
     EXPECT_NE(what.find("#1"), std::string::npos) << what;
+  }
+}
+
+// pugixml finds processing instructions by name too ("<?Shapes note?>" is named
+// "Shapes"): only elements are the board's nodes.
+TEST_F(Reader, OnlyElementsAreTakenForTheBoardsNodes) {
+  const std::string net =
+      "<Net Id=\"1\"><?Name pi?><Name>N</Name><?Traces pi?><Traces><T Selected=\"Y\"><?Points pi?><Points>"
+      "<P X=\"0\" Y=\"0\" Width=\"1\" Lay=\"0\"/><?P pi?><P X=\"1\" Y=\"0\" Width=\"1\" Lay=\"0\"/>"
+      "</Points></T></Traces></Net>";
+  const std::string shape =
+      "<Shape Type=\"Line\" Selected=\"Y\" AllLayers=\"N\" Layer=\"Signal/Plane\" LayId=\"0\"><?Points pi?>"
+      "<Points><Point X=\"0\" Y=\"0\"/><?Point pi?><Point X=\"1\" Y=\"0\"/></Points></Shape>";
+  const std::string header = "<?Settings pi?><Settings><?LineWidth pi?><LineWidth/></Settings>"
+                             "<?CopperLayers pi?><CopperLayers><L Id=\"0\"/><L Id=\"1\"/></CopperLayers>";
+  struct Case {
+    const char* what;
+    std::string xml;
+    std::string message;  // empty: the board loads
+  };
+  const Case cases[] = {
+      {"an instruction named Source before another root", "<?Source note?><Other Units=\"mm\"><Board/></Other>",
+       "No root element of document."},
+      {"a document type named Source", "<!DOCTYPE Source><Other Units=\"mm\"><Board/></Other>",
+       "No root element of document."},
+      {"an instruction named Board", "<Source Units=\"mm\"><?Board note?><Other/></Source>",
+       "No \"Board\" node in \"Source\" node."},
+      {"instructions only in Source", "<Source Units=\"mm\"><?Board note?><!-- Board --></Source>",
+       "No children of \"Source\" node."},
+      {"an instruction named Settings", "<Source Units=\"mm\"><Board><?Settings pi?><Nets/></Board></Source>",
+       "No \"Settings\" node in \"Board\" node."},
+      {"an instruction named Nets", "<Source Units=\"mm\"><Board>" + header + "<?Nets pi?></Board></Source>",
+       "No selected nets traces and/or segments or shapes."},
+      {"instructions named like every node before it",
+       "<?Source note?><Source Units=\"mm\"><?Board note?><Board>" + header + "<?Nets pi?><Nets>" + net +
+           "</Nets><?Shapes note?><Shapes>" + shape + "</Shapes></Board></Source>",
+       ""},
+  };
+  for (const Case& c : cases) {
+    const auto load = LoadText(c.xml);
+    if (!c.message.empty()) {
+      EXPECT_FALSE(load->Ok) << c.what;
+      EXPECT_EQ(load->Ui.Messages, std::vector<std::string>{c.message}) << c.what;
+      continue;
+    }
+    ASSERT_TRUE(load->Ok) << c.what << ": " << (load->Ui.Messages.empty() ? "" : load->Ui.Messages[0]);
+    EXPECT_EQ(load->State->CopperLayerIds, (std::vector<int32_t>{0, 1}));
+    ASSERT_EQ(load->State->NetList.Count(), 1);
+    EXPECT_EQ(load->State->NetList.GetNet(0)->SegmentsCount(), 1);
+    ASSERT_EQ(load->State->ShapeList.Count(), 1);
+    EXPECT_EQ(load->State->ShapeList[0]->Points().Count(), 2);
   }
 }
 

@@ -1,0 +1,65 @@
+# Installing and packaging: the two programs, their manual pages (made by
+# help2man from the same --help and --version the user sees), the README with
+# its pictures and the demo board; `cpack -G DEB` wraps the same tree into a
+# Debian package whose dependencies dpkg-shlibdeps reads from the binaries.
+include(GNUInstallDirs)
+
+set(COPPERVENT_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/coppervent)
+
+set(COPPERVENT_PROGRAMS coppervent-cli)
+if(TARGET coppervent)
+  list(PREPEND COPPERVENT_PROGRAMS coppervent)
+endif()
+install(TARGETS ${COPPERVENT_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${COPPERVENT_DOC_DIR})
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION ${COPPERVENT_DOC_DIR}/docs FILES_MATCHING PATTERN "*.png")
+install(FILES ${CMAKE_SOURCE_DIR}/examples/demo-board.xml DESTINATION ${COPPERVENT_DOC_DIR}/examples)
+
+# The sanitizers' leak report at exit would make help2man refuse the output;
+# the installed tree is checked in the plain build.
+if(NOT COPPERVENT_SANITIZE AND NOT COPPERVENT_FUZZ)
+  find_program(HELP2MAN help2man REQUIRED)
+  find_program(GZIP gzip REQUIRED)
+  set(COPPERVENT_MAN_coppervent-cli_NAME "open the solder mask over chosen copper of a Velmora board, for scripts")
+  set(COPPERVENT_MAN_coppervent_NAME "open the solder mask over chosen copper of a Velmora board (plug-in window)")
+  set(pages)
+  foreach(program ${COPPERVENT_PROGRAMS})
+    set(page ${CMAKE_BINARY_DIR}/man/${program}.1.gz)
+    set(include ${CMAKE_SOURCE_DIR}/cmake/${program}.h2m)
+    add_custom_command(
+      OUTPUT ${page}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+      COMMAND ${HELP2MAN} --no-info --section=1 --name=${COPPERVENT_MAN_${program}_NAME}
+              --include=${include} --output=${CMAKE_BINARY_DIR}/man/${program}.1 $<TARGET_FILE:${program}>
+      COMMAND ${GZIP} -9nf ${CMAKE_BINARY_DIR}/man/${program}.1
+      DEPENDS ${program} ${include}
+      COMMENT "Manual page of ${program}"
+      VERBATIM)
+    list(APPEND pages ${page})
+  endforeach()
+  add_custom_target(man_pages ALL DEPENDS ${pages})
+  install(FILES ${pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+  if(COPPERVENT_TESTS)
+    add_test(NAME install_tree
+             COMMAND ${CMAKE_SOURCE_DIR}/tests/install/check-install ${CMAKE_BINARY_DIR} ${COPPERVENT_PROGRAMS})
+  endif()
+endif()
+
+set(CPACK_PACKAGE_NAME coppervent)
+set(CPACK_PACKAGE_VENDOR "Coppervent")
+set(CPACK_PACKAGE_CONTACT "Coppervent developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Opens the solder mask over chosen copper of a Velmora PCB board")
+set(CPACK_PACKAGE_DESCRIPTION
+    "A plug-in of the Velmora PCB design application: it reads the board's XML exchange file, \
+lets the user choose copper to open the solder mask for, appends the mask shapes and saves \
+the file in place. coppervent is the window the host starts; coppervent-cli does the same \
+job for scripts and batch use.")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+include(CPack)

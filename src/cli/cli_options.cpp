@@ -1,0 +1,260 @@
+#include "cli_options.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <ostream>
+
+#include "terminal_text.h"
+#include "units.h"
+#include "versioninfo.h"
+
+namespace coppervent {
+
+namespace {
+
+const char* const Description =
+    "Opens the solder mask over the selected copper of the board in FILE (a Velmora\n"
+    "exchange file) and saves the mask shapes into it, as \"OK\" in the window would.\n";
+
+const char* const Footer =
+    "Exit codes:\n"
+    "  0  done (written, or dry run)\n"
+    "  1  bad command line, or the result could not be saved (FILE untouched)\n"
+    "  2  FILE could not be read, or nothing in it is selected\n"
+    "  3  some items cannot take the swell and --yes was not given (listed on\n"
+    "     stderr; nothing written)\n"
+    "  4  an opening would expose another net's copper or leave a mask web below\n"
+    "     the minimum, and --yes was not given (listed on stderr; nothing written)\n"
+    "\n"
+    "Example:\n"
+    "  coppervent-cli --region traces --swell 0.05 --units mm board.xml\n";
+
+// CLI11 writes "[FILE]" for a positional it is not told to require; FILE is
+// required, but checked here, after the unknown options, so that those are named first.
+class TFormatter : public CLI::Formatter {
+public:
+  std::string make_usage(const CLI::App*, std::string name) const override {
+    return "Usage: " + name + " [OPTIONS] FILE\n";
+  }
+  // "-r, --region", and long-only options lined up under the long names: the
+  // layout of GNU tools, which help2man reads into the manual page.
+  std::string make_option_name(const CLI::Option* option, bool positional) const override {
+    if (positional) return option->get_name(true, false);
+    std::string names = option->get_snames().empty() ? "    " : "";
+    for (const std::string& name : option->get_snames()) names += "-" + name + ", ";
+    for (const std::string& name : option->get_lnames()) names += "--" + name + ", ";
+    return names.substr(0, names.size() - 2);
+  }
+};
+
+int RegionIndexOf(const std::string& text) {
+  if (text == "segments" || text == "0") return riSelectedSegments;
+  if (text == "traces" || text == "1") return riSelectedTraces;
+  if (text == "nets" || text == "2") return riSelectedNets;
+  return -1;
+}
+
+std::string Quote(const std::string& text) { return "'" + TerminalText(text) + "'"; }
+
+// CLI11's own messages name its internal option list ("-s,--swell"); ours name
+// the argument as the user typed it.
+std::string ParseErrorMessage(const CLI::ParseError& error) {
+  const std::string what = error.what();
+  const std::string flagOverride = " was given a disallowed flag override";
+  if (const size_t at = what.find(flagOverride); at != std::string::npos)
+    return "option '--" + what.substr(0, at) + "' takes no value";
+  const std::string missing = ": 1 required ";
+  if (const size_t at = what.find(missing); at != std::string::npos && what.ends_with(" missing"))
+    return "option '" + what.substr(0, at) + "' needs a value";
+  return TerminalText(what);
+}
+
+// An option given with an empty value would otherwise fall back to its
+// default in silence ("-o ''" would replace FILE).
+std::string EmptyValueMessage(const CLI::App& app) {
+  for (const CLI::Option* option : app.get_options()) {
+    if (option->get_positional() || option->get_type_size() == 0 || option->count() == 0) continue;
+    for (const std::string& value : option->results())
+      if (value.empty()) return "option '" + option->get_name() + "' needs a value that is not empty";
+  }
+  return {};
+}
+
+// CLI11 reads "--preview=" as "--preview" and takes the next argument as its
+// value: "--preview= -n FILE" would write FILE with a picture named "-n".
+std::string EmptyEqualsMessage(const CLI::App& app, const std::vector<std::string>& args) {
+  for (const std::string& arg : args) {
+    if (arg == "--") break;
+    if (!arg.starts_with("--") || !arg.ends_with("=")) continue;
+    const std::string name = arg.substr(2, arg.size() - 3);
+    for (const CLI::Option* option : app.get_options()) {
+      if (option->get_type_size() != 0 && option->check_lname(name))
+        return "option '--" + name + "' needs a value that is not empty";
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string UsageMessage(const std::string& message) {
+  return "coppervent-cli: " + message + "\nTry 'coppervent-cli --help' for more information.\n";
+}
+
+TCommandLine ParseCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  TCommandLine line;
+  TCliOptions& options = line.Options;
+  std::string region, swell, units, minWeb;
+
+  CLI::App app(Description, "coppervent-cli");
+  app.formatter(std::make_shared<TFormatter>());
+  app.get_formatter()->column_width(38);
+  app.footer(Footer);
+  app.allow_extras();
+  // A later option overrides an earlier one, so a script's alias can set defaults.
+  app.option_defaults()->disable_flag_override()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  app.set_help_flag("-h,--help", "show this help");
+  app.set_version_flag("-V,--version", "coppervent-cli " + TVersionInfo::BuildVersion(), "show the version");
+
+  app.add_option("FILE", options.File, "the board: a Velmora exchange file")->type_name("");
+  app.add_option("-r,--region", region, "what to open the mask for (default\nsegments); 0, 1, 2 also accepted")
+      ->option_text("segments|traces|nets");
+  app.add_option("-s,--swell", swell,
+                 "mask swell (default 0), negative narrows\nthe opening; '.' or ',' as decimal\nseparator")
+      ->option_text("VALUE");
+  app.add_option("-u,--units", units, "unit of VALUE (default: the file's own\nunit)")->option_text("inch|mil|mm");
+  app.add_flag("-y,--yes", options.Yes,
+               "go on when some items cannot take the\nswell (they are left out) or openings\n"
+               "would expose another net (they are\nwritten, and listed)");
+  app.add_option("-o,--output", options.Ok.OutputPath, "write the result to PATH instead of\nreplacing FILE")
+      ->option_text("PATH");
+  app.add_flag("-n,--dry-run", options.Ok.DryRun, "read and check only; write nothing");
+  app.add_option("--preview", options.Preview, "draw the copper and the openings as an\nSVG picture")
+      ->option_text("PATH.svg");
+  app.add_option("--report", options.ReportPath, "a JSON report of the run: written, left\nout, conflicts")
+      ->option_text("PATH.json");
+  app.add_option("--min-web", minWeb,
+                 "minimum mask web between openings of\ndifferent nets, in the unit of --units\n"
+                 "(default 0.1 mm; 0 turns the check off)")
+      ->option_text("VALUE");
+  app.add_flag("--no-check", options.NoCheck, "skip the exposure and web check");
+  app.add_flag("-q,--quiet", options.Quiet, "no summary on stdout");
+
+  const auto fail = [&](const std::string& message) {
+    err << UsageMessage(message);
+    line.ExitCode = ExitUsage;
+    return line;
+  };
+
+  if (const std::string message = EmptyEqualsMessage(app, args); !message.empty()) return fail(message);
+  std::vector<std::string> reversed(args.rbegin(), args.rend());
+  try {
+    app.parse(reversed);
+  } catch (const CLI::Success& success) {
+    line.ExitCode = app.exit(success, out, err);
+    return line;
+  } catch (const CLI::ParseError& error) {
+    return fail(ParseErrorMessage(error));
+  }
+
+  // Whatever CLI11 could not place: an unknown option, or a second FILE.
+  std::vector<std::string> extras = app.remaining();
+  std::erase(extras, "--");  // what follows it is FILE, even when it starts with '-'
+  for (const std::string& extra : extras) {
+    if (extra.size() > 1 && extra[0] == '-') return fail("unknown option " + Quote(extra));
+  }
+  if (!extras.empty()) return fail("exactly one FILE expected, not also " + Quote(extras.front()));
+  if (app.count("FILE") == 0) return fail("no FILE given");
+  if (const std::string message = EmptyValueMessage(app); !message.empty()) return fail(message);
+
+  if (app.count("--region") > 0) {
+    options.Region = RegionIndexOf(region);
+    if (options.Region < 0) return fail("unknown region " + Quote(region));
+  }
+  if (app.count("--swell") > 0) {
+    options.SwellText = swell;
+    if (std::isnan(TextToFloat(swell))) return fail("the swell " + Quote(swell) + " is not a number");
+  }
+  if (app.count("--units") > 0) {
+    options.Units = UnitIndexOf(units);
+    if (options.Units < 0) return fail("unknown unit " + Quote(units));
+  }
+  if (app.count("--min-web") > 0) {
+    const double value = TextToFloat(minWeb);
+    if (!std::isfinite(value) || value < 0)
+      return fail("the minimum web " + Quote(minWeb) + " is not a number of 0 or more");
+    options.MinWeb = value;
+  }
+  return line;
+}
+
+namespace {
+
+// Where a path leads: the file's device and inode when it exists, otherwise
+// its folder's and its name, so two spellings of one new file compare equal.
+struct TFileIdentity {
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  std::string Name;
+  bool operator==(const TFileIdentity&) const = default;
+};
+
+std::filesystem::path FolderOf(const std::string& path) {
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  return folder.empty() ? "." : folder;
+}
+
+std::optional<TFileIdentity> IdentityOf(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) == 0) return TFileIdentity{status.st_dev, status.st_ino, {}};
+  if (::stat(FolderOf(path).c_str(), &status) == 0)
+    return TFileIdentity{status.st_dev, status.st_ino, std::filesystem::path(path).filename().string()};
+  return std::nullopt;
+}
+
+std::string FolderFault(const std::string& option, const std::string& path) {
+  const std::filesystem::path folder = FolderOf(path);
+  struct stat status {};
+  if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+    return option + " " + Quote(path) + " is a folder, not a file";
+  if (::stat(folder.c_str(), &status) != 0)
+    return option + " " + Quote(path) + ": there is no folder " + Quote(folder.string());
+  if (!S_ISDIR(status.st_mode)) return option + " " + Quote(path) + ": " + Quote(folder.string()) + " is not a folder";
+  if (::access(folder.c_str(), W_OK | X_OK) != 0)
+    return option + " " + Quote(path) + ": the folder " + Quote(folder.string()) + " cannot be written";
+  return {};
+}
+
+}  // namespace
+
+std::string CheckWrittenPaths(const TCliOptions& options) {
+  struct TWritten {
+    const char* Option;
+    const std::string* Path;
+  };
+  std::vector<TWritten> written;
+  if (!options.Ok.OutputPath.empty()) written.push_back({"--output", &options.Ok.OutputPath});
+  if (!options.Preview.empty()) written.push_back({"--preview", &options.Preview});
+  if (!options.ReportPath.empty()) written.push_back({"--report", &options.ReportPath});
+
+  const std::optional<TFileIdentity> board = options.File.empty() ? std::nullopt : IdentityOf(options.File);
+  for (size_t i = 0; i < written.size(); ++i) {
+    if (const std::string fault = FolderFault(written[i].Option, *written[i].Path); !fault.empty()) return fault;
+    const std::optional<TFileIdentity> identity = IdentityOf(*written[i].Path);
+    if (board && identity == board)
+      return std::string(written[i].Option) + " " + Quote(*written[i].Path) + " is FILE itself";
+    for (size_t j = 0; j < i; ++j) {
+      if (identity && identity == IdentityOf(*written[j].Path))
+        return std::string(written[j].Option) + " and " + written[i].Option + " name the same file " +
+               Quote(*written[i].Path);
+    }
+  }
+  return {};
+}
+
+}  // namespace coppervent
