@@ -11,6 +11,7 @@
 #include <boost/geometry/index/rtree.hpp>
 #include <cmath>
 #include <cstdint>
+#include <future>
 #include <limits>
 #include <numbers>
 #include <unordered_map>
@@ -485,7 +486,14 @@ private:
     return na != nb;  // copper without a net is a net of its own; two such never conflict
   }
 
-  void Record(TConflictKind kind, TSolderMaskLayer side, const TPiece& opening, const TPiece& other) {
+  // What one side found: each pair of items and kind once, with its least gap.
+  struct TFound {
+    std::unordered_map<uint64_t, size_t> Index;
+    std::vector<TConflict> Conflicts;
+  };
+
+  void Record(TFound& found, TConflictKind kind, TSolderMaskLayer side, const TPiece& opening,
+              const TPiece& other) const {
     const TNear near = Distance(opening, other);
     if (!std::isfinite(near.D)) return;
     const double gap = near.D - opening.Radius - other.Radius;
@@ -506,17 +514,18 @@ private:
       std::swap(at, otherAt);
     }
     const uint64_t key = (static_cast<uint64_t>(a) << 32 | b) * 2 + (kind == TConflictKind::Web ? 1 : 0);
-    const auto [found, added] = FFound.try_emplace(key, FConflicts.size());
-    if (!added && !(gap < FConflicts[found->second].Gap)) return;
+    const auto [at_, added] = found.Index.try_emplace(key, found.Conflicts.size());
+    if (!added && !(gap < found.Conflicts[at_->second].Gap)) return;
     const TConflict conflict{kind, side, FItems[a].Id, FItems[b].Id, at.Point(), otherAt.Point(), gap};
     if (added)
-      FConflicts.push_back(conflict);
+      found.Conflicts.push_back(conflict);
     else
-      FConflicts[found->second] = conflict;
+      found.Conflicts[at_->second] = conflict;
   }
 
-  void CheckSide(TSolderMaskLayer layer) {
-    TSide& side = SideOf(layer);
+  // Reads the pieces only: the two sides may be checked at once.
+  void CheckSide(TSolderMaskLayer layer, TFound& found) const {
+    const TSide& side = layer == smlTop ? FTop : FBottom;
     if (side.Openings.empty()) return;
     auto build = [&](const std::vector<TPiece>& pieces) {
       std::vector<TIndexed> boxes;
@@ -535,7 +544,7 @@ private:
                    boost::make_function_output_iterator([&](const TIndexed& hit) {
                      const TPiece& other = side.Copper[hit.second];
                      if (MayConflict(opening.Item, other.Item))
-                       Record(TConflictKind::Exposes, layer, opening, other);
+                       Record(found, TConflictKind::Exposes, layer, opening, other);
                    }));
     }
     if (!(FMinWeb > 0)) return;
@@ -547,7 +556,8 @@ private:
                      boost::make_function_output_iterator([&](const TIndexed& hit) {
                        if (hit.second <= i) return;  // each pair of pieces once
                        const TPiece& other = side.Openings[hit.second];
-                       if (MayConflict(opening.Item, other.Item)) Record(TConflictKind::Web, layer, opening, other);
+                       if (MayConflict(opening.Item, other.Item))
+                         Record(found, TConflictKind::Web, layer, opening, other);
                      }));
     }
   }
@@ -559,8 +569,6 @@ private:
   std::vector<TArc> FArcs;
   std::vector<TFilled> FFilled;
   TSide FTop, FBottom;
-  std::unordered_map<uint64_t, size_t> FFound;
-  std::vector<TConflict> FConflicts;
 };
 
 std::vector<TConflict> TChecker::Run(int regionIndex, const TShapeOpenings& openings) {
@@ -609,10 +617,17 @@ std::vector<TConflict> TChecker::Run(int regionIndex, const TShapeOpenings& open
     for (const auto& piece : pieces) AddShape(SideOf(shape.Layer()).Openings, item, *piece);
   }
 
-  CheckSide(smlTop);
-  CheckSide(smlBottom);
+  // The sides share nothing but the items, which are only read by now.
+  TFound top, bottom;
+  {
+    auto topDone = std::async(std::launch::async, [&] { CheckSide(smlTop, top); });
+    CheckSide(smlBottom, bottom);
+    topDone.get();
+  }
+  std::vector<TConflict> conflicts = std::move(top.Conflicts);
+  conflicts.insert(conflicts.end(), bottom.Conflicts.begin(), bottom.Conflicts.end());
 
-  std::sort(FConflicts.begin(), FConflicts.end(), [](const TConflict& a, const TConflict& b) {
+  std::sort(conflicts.begin(), conflicts.end(), [](const TConflict& a, const TConflict& b) {
     auto key = [](const TConflict& c) {
       return std::make_tuple(c.At.x, c.At.y, c.OtherAt.x, c.OtherAt.y, static_cast<int>(c.Kind),
                              static_cast<int>(c.Side), c.Item.Shape, c.Item.Trace, c.Item.Segment, c.Other.Shape,
@@ -620,7 +635,7 @@ std::vector<TConflict> TChecker::Run(int regionIndex, const TShapeOpenings& open
     };
     return key(a) < key(b);
   });
-  return std::move(FConflicts);
+  return conflicts;
 }
 
 std::string Display(const TProgramState& state, double value) {
