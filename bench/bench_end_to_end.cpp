@@ -6,8 +6,8 @@
 // The CLI options default to "--region nets --swell 0.05 --yes --quiet"; the
 // CLI writes to a temporary file (-o), so the board stays as it is. Prints the
 // best wall time and the peak memory (ru_maxrss) of each, and their ratios. The
-// CLI parses the file twice (once to read the board, once to write into it),
-// so about two load-and-saves is the floor.
+// CLI parses the file once and splices the new elements into the bytes it read,
+// so it serialises only what it adds, where the bare run serialises everything.
 //
 // When the CLI is built with mimalloc on huge pages, the bare load and save also
 // runs a second time under that allocator (preloaded), so the ratio can be read

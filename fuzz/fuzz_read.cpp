@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TOkOptions options;
     options.OutputPath = output;
     const TOkResult result = RunOk(state, static_cast<int>(sum / 5 % 3), ui, options);
-    if (result.Outcome == TOkOutcome::Written) {
+    if (result.Saved) {  // a run with nothing new to write leaves no output
       TXmlDocument saved;
       saved.LoadFromFile(output);  // throws, and so fails the run, when the save is not XML
     }

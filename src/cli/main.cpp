@@ -83,12 +83,18 @@ private:
 
 std::string Plural(int n, const char* word) { return std::to_string(n) + " " + word + (n == 1 ? "" : "s"); }
 
-std::string Summary(const TCliOptions& options, const TProgramState& state, const TOkResult& result) {
+std::string Summary(const TCliOptions& options, const TProgramState& state, const TOkResult& result, bool saved) {
   const int total = result.SegmentShapes + result.ShapeOpenings;
-  std::string text = options.Ok.DryRun ? "Dry run: would write " : "Wrote ";
-  text += Plural(total, "mask shape") + " (" + std::to_string(result.SegmentShapes) + " for segments, " +
-          std::to_string(result.ShapeOpenings) + " for shapes) to " +
-          (options.Ok.OutputPath.empty() ? state.SourceFileName : options.Ok.OutputPath);
+  const std::string& file = options.Ok.OutputPath.empty() ? state.SourceFileName : options.Ok.OutputPath;
+  std::string text;
+  if (!options.Ok.DryRun && !saved) {
+    text = "Nothing was written to " + file + ": no new mask shape";
+  } else {
+    text = options.Ok.DryRun ? "Dry run: would write " : "Wrote ";
+    text += Plural(total, "mask shape") + " (" + std::to_string(result.SegmentShapes) + " for segments, " +
+            std::to_string(result.ShapeOpenings) + " for shapes) to " + file;
+  }
+  if (result.AlreadyOpen > 0) text += "; " + Plural(result.AlreadyOpen, "opening") + " already open";
   if (result.ExcludedSegments > 0) text += "; left out " + Plural(result.ExcludedSegments, "segment");
   if (result.ExcludedShapes > 0) {
     text += (result.ExcludedSegments > 0 ? " and " : "; left out ") + Plural(result.ExcludedShapes, "shape");
@@ -141,17 +147,18 @@ int main(int argc, char** argv) {
   if (result.Outcome == TOkOutcome::Declined) return result.Conflicts.empty() ? ExitIncompatible : ExitConflicts;
   if (result.Outcome != TOkOutcome::Written) return ExitSaveFailed;
 
+  bool saved = result.Saved;
   try {
     if (!options.Preview.empty()) {
       const std::string svg = PreviewSvg(state, result.SegmentShapes + result.ShapeOpenings, result.Conflicts);
       SaveAtomically(options.Preview, [&](TSaveStream& out) { return out.Put(svg.data(), svg.size()); });
     }
     if (savePreviewFirst)
-      state.XmlDocument.SaveToFile(options.Ok.OutputPath.empty() ? state.SourceFileName : options.Ok.OutputPath);
+      saved = state.XmlDocument.SaveToFile(options.Ok.OutputPath.empty() ? state.SourceFileName : options.Ok.OutputPath);
   } catch (const ECoppervent& error) {
     std::cerr << TerminalText(error.what()) << '\n';
     return ExitSaveFailed;
   }
-  if (!options.Quiet) std::cout << TerminalText(Summary(options, state, result)) << '\n';
+  if (!options.Quiet) std::cout << TerminalText(Summary(options, state, result, saved)) << '\n';
   return ExitDone;
 }

@@ -15,17 +15,17 @@ void PrepareAllocatorForLargeBoards() {
   // and writing together; on 2 MiB pages (transparent huge pages, asked for with
   // madvise) they all but vanish. Where the system has none, this changes nothing.
   mi_option_set_enabled(mi_option_large_os_pages, true);
-  // The run drops the parsed board after reading and parses the file again at
-  // "OK". Memory handed back to the system in between would be faulted in and
-  // zeroed anew by the second parse, which on a board of millions of points
-  // costs seconds; kept, it is reused. The peak stays the same.
+  // The run drops the parsed board after reading and builds the new elements
+  // at "OK". Memory handed back to the system in between would be faulted in
+  // and zeroed anew for them, which on a board of millions of points costs
+  // seconds; kept, it is reused. The peak stays the same.
   mi_option_set_enabled(mi_option_allow_decommit, false);
 #elif defined(__GLIBC__)
-  // The run drops the parsed board after reading and parses the file again at
-  // "OK". glibc hands large blocks (the file buffer, big node pages) back to the
-  // system when they are freed, so the second parse faults every page in anew,
-  // which on a large board costs more than the parse itself. Served from the
-  // heap instead, the freed memory is reused; the peak stays the same.
+  // The run drops the parsed board after reading and builds the new elements
+  // at "OK". glibc hands large blocks (the file buffer, big node pages) back to
+  // the system when they are freed, so the new elements would fault every page
+  // in anew. Served from the heap instead, the freed memory is reused; the
+  // peak stays the same.
   mallopt(M_MMAP_MAX, 0);
 #endif
 }

@@ -1,9 +1,10 @@
-// The run flow shared by the window and the CLI: load the board once, then on
-// "OK" check, ask, re-read, write and save.
+// The run flow shared by the window and the CLI: load the board once (the one
+// parse), then on "OK" check, ask, write and save.
 #include "plugin.h"
 
 #include <exception>
 #include <future>
+#include <vector>
 
 #include "checks.h"
 #include "reader.h"
@@ -20,7 +21,8 @@ bool LoadBoard(TProgramState& state, const std::string& firstArgument, IUserInte
       ui.ShowMessage(std::string(texts::NothingSelected));
       return false;
     }
-    // Nothing of the tree is used until "OK", which reads the file afresh.
+    // Nothing of the tree is used any more: "OK" splices the new elements into
+    // the file's bytes at the place found while it was parsed.
     state.XmlDocument.SetActive(false);
     state.NetsNode = nullptr;
     return true;
@@ -55,6 +57,19 @@ std::vector<TConflict> CheckOpenings(const TProgramState& state, int regionIndex
   return FindConflicts(state, regionIndex, minWeb, openings);
 }
 
+// The new elements that would repeat, as written text, a mask shape the file
+// already holds are left out and counted as already open: running twice with
+// the same choices adds nothing.
+void LeaveOutShapesAlreadyOpen(TProgramState& state, TOkResult& result) {
+  const std::vector<bool> dropped = state.XmlDocument.DropShapesAlreadyInFile();
+  const size_t segmentShapes = static_cast<size_t>(result.SegmentShapes);  // they come first
+  for (size_t i = 0; i < dropped.size(); ++i) {
+    if (!dropped[i]) continue;
+    ++result.AlreadyOpen;
+    --(i < segmentShapes ? result.SegmentShapes : result.ShapeOpenings);
+  }
+}
+
 }  // namespace
 
 TOkResult RunOk(TProgramState& state, int regionIndex, IUserInterface& ui, const TOkOptions& options) {
@@ -73,9 +88,12 @@ TOkResult RunOk(TProgramState& state, int regionIndex, IUserInterface& ui, const
     result.LeftOut = ListLeftOut(state);
     SetListedItemsWritable(state, false);
     try {
+      // The file is not parsed again: the save splices the new elements into
+      // its bytes, once it has made sure they are still those read.
+      state.XmlDocument.ClearNewShapes();
       // The openings of the shapes depend on the board model alone, and offsetting
-      // a large polygon takes as long as parsing the file: both go on at once.
-      // (On an exception the future waits for its task before it is dropped.)
+      // a large polygon takes as long as writing a million segments: both go on
+      // at once. (On an exception the future waits for its task before it is dropped.)
       auto openings = std::async(std::launch::async, [&state] { return SplitShapeOpenings(state); }).share();
       // Before anything is written: "No" goes back to the window, as the warning does.
       if (options.CheckConflicts) {
@@ -86,11 +104,12 @@ TOkResult RunOk(TProgramState& state, int regionIndex, IUserInterface& ui, const
       if (result.Outcome == TOkOutcome::Declined) {
         SetListedItemsWritable(state, true);
       } else {
-        state.XmlDocument.SetActive(true);
         result.SegmentShapes = WriteRegion(state, regionIndex);
         result.ShapeOpenings = AppendShapeOpenings(state, openings.get());
+        LeaveOutShapesAlreadyOpen(state, result);
         if (!options.DryRun) {
-          state.XmlDocument.SaveToFile(options.OutputPath.empty() ? state.SourceFileName : options.OutputPath);
+          result.Saved =
+              state.XmlDocument.SaveToFile(options.OutputPath.empty() ? state.SourceFileName : options.OutputPath);
         }
         result.Outcome = TOkOutcome::Written;
       }
@@ -98,8 +117,8 @@ TOkResult RunOk(TProgramState& state, int regionIndex, IUserInterface& ui, const
       ui.ShowMessage(error.what());
       result = TOkResult{};
       result.Outcome = TOkOutcome::Failed;
-      // The window stays open: a retry must re-read the file and write every item again.
-      state.XmlDocument.SetActive(false);
+      // The window stays open: a retry writes every item again.
+      state.XmlDocument.ClearNewShapes();
       SetListedItemsWritable(state, true);
     }
     if (options.DryRun) SetListedItemsWritable(state, true);

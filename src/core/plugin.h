@@ -22,9 +22,9 @@ struct TOkOptions {
 };
 
 enum class TOkOutcome {
-  Written,    // saved (or, for a dry run, would have been)
+  Written,    // saved (or, for a dry run or with nothing new to add, nothing to save)
   Declined,   // the user answered "No"; nothing written, the window stays
-  Failed,     // re-reading, writing or saving failed; shown through ui, nothing changed
+  Failed,     // writing or saving failed (or the file changed since it was read); shown through ui, nothing changed
   NoRegion,   // a region index outside 0..2: nothing to do
 };
 
@@ -36,9 +36,13 @@ struct TOkResult {
   int ExcludedShapes = 0;
   std::vector<TConflict> Conflicts;  // what the openings uncover or leave too thin
   std::vector<TLeftOut> LeftOut;     // the items listed by the warning and left out
+  int AlreadyOpen = 0;     // openings left out: the file holds the same mask shape already
+  bool Saved = false;      // false: the file was not touched (dry run, or nothing to add)
 };
 
-// "OK": check, ask, mark, re-read, write, save. Empties the two lists at the end.
+// "OK": check, ask, mark, write, save (splicing the new elements into the file
+// read, when it still holds the bytes read). Empties the two lists at the end;
+// the new elements stay in state.XmlDocument.NewShapes() for a preview.
 TOkResult RunOk(TProgramState& state, int regionIndex, IUserInterface& ui, const TOkOptions& options = {});
 
 }  // namespace coppervent

@@ -133,7 +133,7 @@ std::vector<TFigure> CollectFigures(const TProgramState& state, int openings) {
     AddFigure(figures, CopperKind(shape->Layer()), ShapeTypeName(shape->ShapeType()), shape->Points(),
               shape->LineWidth());
 
-  const pugi::xml_node shapes = state.XmlDocument.Document().child("Source").child("Board").child("Shapes");
+  const pugi::xml_node shapes = state.XmlDocument.NewShapes();
   std::vector<pugi::xml_node> written;
   for (pugi::xml_node shape = shapes.last_child(); shape && static_cast<int>(written.size()) < openings;
        shape = shape.previous_sibling())

@@ -69,10 +69,12 @@ std::string ElementPath(const pugi::xml_node& node) {
   return path;
 }
 
+// Anything at the path, even what cannot be read (a directory, a loop of
+// links), is left to the loading, which names what it is.
 bool FileExists(const std::string& path) {
   std::error_code error;
   const auto status = std::filesystem::status(path, error);
-  return !error && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
+  return std::filesystem::exists(status) || (error && error != std::errc::no_such_file_or_directory);
 }
 
 void Show(IUserInterface& ui, std::string_view format, std::initializer_list<std::string_view> args) {

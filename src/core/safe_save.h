@@ -40,11 +40,26 @@ private:
   int FError = 0;
 };
 
+// Called just before the rename with the file then at the target, open for
+// reading and locked (flock, exclusive), or -1 when there is none; throws to
+// stop the save. The lock keeps two saves that check this way from both
+// passing their checks before either renames.
+using TTargetCheck = std::function<void(int fd)>;
+
 // Calls write(stream) to produce the new content into a temporary file next to
 // path, then replaces path with it. write returns false when it could not write
 // everything. Raises ESaveError with a clear message; the original is untouched
-// on every failure.
+// on every failure, and the temporary file is removed, on SIGINT, SIGTERM and
+// SIGHUP too. Refuses, before writing anything, a target that is not a regular
+// file, that the user may not write, or that has more than one hard link. The
+// new file gets the original's owner, group, permissions and extended
+// attributes (ACLs included); when the owner or group cannot be kept, the save
+// is refused rather than hand the file to another owner.
 void SaveAtomically(const std::string& path, const std::function<bool(TSaveStream&)>& write,
-                    const TFileSystemOps& ops = TFileSystemOps::Default());
+                    const TFileSystemOps& ops = TFileSystemOps::Default(), const TTargetCheck& checkTarget = {});
+
+// The temporary file's name for a target name: ".NAME.XXXXXX", NAME shortened
+// (at a character boundary) so that the whole fits nameMax bytes.
+std::string TemporaryNamePattern(const std::string& targetName, size_t nameMax);
 
 }  // namespace coppervent

@@ -21,6 +21,15 @@ inline constexpr std::string_view NoCopperLayersNode = "No \"CopperLayers\" node
 inline constexpr std::string_view CopperLayerNoId = "Copper layer #%d: no \"Id\" attribute.";
 inline constexpr std::string_view CopperLayerIncorrectId = "Copper layer #%d: incorrect \"Id\" attribute value.";
 inline constexpr std::string_view NothingSelected = "No selected nets traces and/or segments or shapes.";
+inline constexpr std::string_view CannotOpenFile = "File \"%s\" cannot be opened: %s.";
+inline constexpr std::string_view NotARegularFile = "File \"%s\" is %s, not a regular file.";
+inline constexpr std::string_view KindDirectory = "a directory";
+inline constexpr std::string_view KindFifo = "a named pipe (FIFO)";
+inline constexpr std::string_view KindCharacterDevice = "a character device";
+inline constexpr std::string_view KindBlockDevice = "a block device";
+inline constexpr std::string_view KindSocket = "a socket";
+inline constexpr std::string_view KindOther = "a special file";
+inline constexpr std::string_view FileChangedWhileRead = "File \"%s\" changed while it was being read.";
 
 // Nets.
 inline constexpr std::string_view NetNoChildNodes = "Net #%d: no child nodes.";
@@ -87,6 +96,13 @@ inline constexpr std::string_view ConflictShapeItem = "Shape #%d, net %s";
 inline constexpr std::string_view ConflictPosition = "X %s, Y %s";
 inline constexpr std::string_view LeftOutTooNarrow = "too narrow for the swell";
 inline constexpr std::string_view LeftOutNotFinite = "opening not finite";
+
+// Saving.
+inline constexpr std::string_view BoardChangedOnDisk =
+    "The board file has changed on disk since it was read; nothing was written.";
+inline constexpr std::string_view BoardReplacedWhileSaving =
+    "The board file \"%s\" was replaced by another program while it was being saved; "
+    "its version was left as it is and nothing was written.";
 
 // Version information.
 inline constexpr std::string_view InfoNotAvailable = "<info not available>";

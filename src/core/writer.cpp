@@ -1,4 +1,5 @@
-// Appends the mask openings to the re-read document: one Shape per segment,
+// Writes the mask openings as new Shape elements (the save splices them into
+// the file, at the end of Board/Shapes): one Shape per segment,
 // straight continuations joined into "PolyLine" runs, then the openings of the
 // selected shapes. Every number goes through the file's number text (TNumberText).
 #include "writer.h"
@@ -165,7 +166,7 @@ void WriteShape(const TTemplates& templates, pugi::xml_node& shape, const TShape
 }
 
 int WriteRegion(TProgramState& state, int regionIndex) {
-  pugi::xml_node shapes = FindShapesNode(state.XmlDocument.Document());
+  pugi::xml_node shapes = state.XmlDocument.NewShapes();
   const TTemplates templates(shapes);
   int written = 0;
   ForEachVisitedTrace(state.NetList, regionIndex, [&](TNetTrace& trace) {
@@ -201,15 +202,6 @@ void WriteSegmentShape(pugi::xml_node& shape, const TLineSegment& segment, const
   WriteSegmentShape(templates, shape, segment, reference, maskSwell);
 }
 
-pugi::xml_node FindShapesNode(pugi::xml_document& document) {
-  pugi::xml_node source = document.child("Source");
-  if (!source) throw EXmlError("The board file has no \"Source\" element any more; it was changed on disk.");
-  pugi::xml_node board = source.child("Board");
-  if (!board) throw EXmlError("The board file has no \"Board\" element any more; it was changed on disk.");
-  pugi::xml_node shapes = board.child("Shapes");
-  return shapes ? shapes : board.append_child("Shapes");
-}
-
 int WriteSelectedSegments(TProgramState& state) { return WriteRegion(state, riSelectedSegments); }
 int WriteSelectedTraces(TProgramState& state) { return WriteRegion(state, riSelectedTraces); }
 int WriteSelectedNets(TProgramState& state) { return WriteRegion(state, riSelectedNets); }
@@ -227,7 +219,7 @@ TShapeOpenings SplitShapeOpenings(const TProgramState& state) {
 }
 
 int AppendShapeOpenings(TProgramState& state, const TShapeOpenings& openings) {
-  pugi::xml_node shapes = FindShapesNode(state.XmlDocument.Document());
+  pugi::xml_node shapes = state.XmlDocument.NewShapes();
   const TTemplates templates(shapes);
   int written = 0;
   for (const TShapeList& pieces : openings) {

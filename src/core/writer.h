@@ -23,11 +23,8 @@ bool SamePoint(const TDPoint& A, const TDPoint& B, double tolerance);
 void WriteSegmentShape(pugi::xml_node& shape, const TLineSegment& segment, const TLineSegment*& reference,
                        double maskSwell);
 
-// Source/Board/Shapes, appending an empty Shapes to Board when missing.
-// EXmlError when the document has lost Source or Board.
-pugi::xml_node FindShapesNode(pugi::xml_document& document);
-
-// Each returns the number of Shape elements it appended.
+// Each appends its Shape elements to the document's new shapes
+// (TXmlDocument::NewShapes) and returns how many.
 int WriteSelectedSegments(TProgramState& state);
 int WriteSelectedTraces(TProgramState& state);
 int WriteSelectedNets(TProgramState& state);
@@ -35,11 +32,12 @@ int WriteShapeOpenings(TProgramState& state);
 
 // The openings of the enabled shapes, in list order: what WriteShapeOpenings
 // writes, split in two so that the geometry (the costly part on large
-// polygons) can be worked out while the file is parsed again. SplitShapeOpenings
-// reads the board model only and may run beside the writers of the segments.
+// polygons) can be worked out while the segments' elements are written.
+// SplitShapeOpenings reads the board model only.
 using TShapeOpenings = std::vector<TShapeList>;
 TShapeOpenings SplitShapeOpenings(const TProgramState& state);
 int AppendShapeOpenings(TProgramState& state, const TShapeOpenings& openings);
+
 void WriteShape(pugi::xml_node& shape, const TShapeBase& T);
 
 }  // namespace coppervent

@@ -1,86 +1,127 @@
-// The exchange document over pugixml: parsing in place from a buffer pugixml
-// owns (boards can be large), remembering the encoding for the save, and
-// precise positions when the file is not well-formed.
+// The exchange document over pugixml. The file is read once and parsed in
+// place; its bytes as they were stay at hand through a read-only mapping: the
+// place of the new elements and the precise position of a fault come from them.
+// The save copies them from the file, checked against their hash. What identifies the file (size, a hash of its bytes, device, inode,
+// modification time) is kept after the tree is dropped, so that "OK" can tell
+// whether the file on disk is still the one read without parsing it again.
 #include "xml_document.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <xxhash.h>
+
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <pugixml.hpp>
+#include <unordered_set>
+#include <utility>
 
 #include "errors.h"
 #include "safe_save.h"
+#include "splice.h"
+#include "texts.h"
 
 namespace coppervent {
 
 namespace {
 
-// Keep everything a later save must carry through; whitespace-only text is layout.
+// Keep everything the reader may look at; whitespace-only text is layout.
 constexpr unsigned ParseOptions =
     pugi::parse_default | pugi::parse_declaration | pugi::parse_doctype | pugi::parse_comments | pugi::parse_pi;
 
-// pugixml indents the saved tree itself; never add a declaration the file lacked.
-constexpr unsigned SaveFlags = pugi::format_indent | pugi::format_no_declaration;
+constexpr size_t ChunkSize = size_t{1} << 20;
 
-// Indentation grows with depth, so a pathologically deep file would grow with
-// the square of its depth. Boards are a handful of levels deep; beyond this the
-// document is written without indentation.
-constexpr int MaxIndentedDepth = 100;
-
-bool DeeperThan(const pugi::xml_node& root, int limit) {
-  int depth = 0;
-  pugi::xml_node node = root.first_child();
-  while (node) {
-    if (node.first_child()) {
-      if (++depth > limit) return true;
-      node = node.first_child();
-      continue;
-    }
-    while (node && !node.next_sibling()) {
-      node = node.parent();
-      --depth;
-      if (node == root) return false;
-    }
-    if (node) node = node.next_sibling();
+class TFd {
+public:
+  explicit TFd(int fd) : FFd(fd) {}
+  ~TFd() {
+    if (FFd >= 0) ::close(FFd);
   }
-  return false;
-}
+  TFd(const TFd&) = delete;
+  TFd& operator=(const TFd&) = delete;
+  int Get() const { return FFd; }
 
-// The whole file in a buffer from pugixml's allocator, so the document can own it.
-struct TFileBuffer {
-  void* data = nullptr;
-  size_t size = 0;
+private:
+  int FFd;
 };
 
-TFileBuffer ReadWholeFile(const std::string& fileName) {
-  std::FILE* file = std::fopen(fileName.c_str(), "rb");
-  if (!file) throw EXmlError("Cannot open the file \"" + fileName + "\": " + std::strerror(errno));
-  TFileBuffer buffer;
-  bool ok = std::fseek(file, 0, SEEK_END) == 0;
-  const long length = ok ? std::ftell(file) : -1;
-  ok = ok && length >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
-  if (ok) {
-    buffer.size = static_cast<size_t>(length);
-    // One spare byte so that an empty file still gets a buffer of its own.
-    buffer.data = pugi::get_memory_allocation_function()(buffer.size + 1);
-    ok = buffer.data && std::fread(buffer.data, 1, buffer.size, file) == buffer.size;
-  }
-  std::fclose(file);
-  if (!ok) {
-    if (buffer.data) pugi::get_memory_deallocation_function()(buffer.data);
-    throw EXmlError("Cannot read the file \"" + fileName + "\".");
-  }
-  return buffer;
+// What a path that is not a regular file is, for the message that refuses it.
+std::string_view KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return texts::KindDirectory;
+  if (S_ISFIFO(mode)) return texts::KindFifo;
+  if (S_ISCHR(mode)) return texts::KindCharacterDevice;
+  if (S_ISBLK(mode)) return texts::KindBlockDevice;
+  if (S_ISSOCK(mode)) return texts::KindSocket;
+  return texts::KindOther;
 }
 
-bool StartsWithBom(const unsigned char* b, size_t n) {
-  return (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) ||
-         (n >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) ||
-         (n >= 4 && b[0] == 0 && b[1] == 0 && b[2] == 0xFE && b[3] == 0xFF);
+// Opens without blocking (a FIFO would wait for a writer for ever) and refuses
+// anything that is not a regular file before a byte of it is read.
+int OpenRegularFile(const std::string& fileName, struct stat& info) {
+  const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    throw EXmlError(texts::Format(texts::CannotOpenFile, {fileName, std::strerror(errno)}));
+  }
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const mode_t mode = info.st_mode;
+    ::close(fd);
+    throw EXmlError(texts::Format(texts::NotARegularFile, {fileName, KindOf(mode)}));
+  }
+  return fd;
 }
 
-// The next code point of the raw file in the given encoding; false at the end.
-bool NextCodePoint(const std::string& raw, size_t& at, pugi::xml_encoding encoding, unsigned& cp) {
+// Reads exactly size bytes; false when the file ends early or holds more.
+bool ReadExactly(int fd, char* data, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::read(fd, data + done, std::min(size - done, ChunkSize));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  char extra;
+  ssize_t n;
+  while ((n = ::read(fd, &extra, 1)) < 0 && errno == EINTR) {
+  }
+  return n == 0;
+}
+
+struct TFileIdentity {
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  off_t Size = 0;
+  timespec Modified{};
+
+  static TFileIdentity Of(const struct stat& info) {
+    return {info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+  }
+  bool operator==(const TFileIdentity& other) const {
+    return Device == other.Device && Inode == other.Inode && Size == other.Size &&
+           Modified.tv_sec == other.Modified.tv_sec && Modified.tv_nsec == other.Modified.tv_nsec;
+  }
+};
+
+// The hash of a whole open file, read from its start, and its length.
+uint64_t HashOfFile(int fd, uint64_t& length) {
+  const std::unique_ptr<XXH3_state_t, XXH_errorcode (*)(XXH3_state_t*)> state(XXH3_createState(), XXH3_freeState);
+  if (!state) throw std::bad_alloc();
+  XXH3_64bits_reset(state.get());
+  const std::unique_ptr<char[]> chunk(new char[ChunkSize]);
+  off_t at = 0;
+  for (;;) {
+    const ssize_t n = ::pread(fd, chunk.get(), ChunkSize, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    XXH3_64bits_update(state.get(), chunk.get(), static_cast<size_t>(n));
+    at += n;
+  }
+  length = static_cast<uint64_t>(at);
+  return XXH3_64bits_digest(state.get());
+}
+
+bool NextCodePoint(std::string_view raw, size_t& at, pugi::xml_encoding encoding, unsigned& cp) {
   auto byte = [&](size_t i) { return static_cast<unsigned char>(raw[i]); };
   switch (encoding) {
     case pugi::encoding_utf16_le:
@@ -109,7 +150,7 @@ bool NextCodePoint(const std::string& raw, size_t& at, pugi::xml_encoding encodi
 
 // pugixml's offset counts UTF-8 bytes of the text it parsed; walk the raw file
 // in its own encoding to turn that into a line and a column (both from 1).
-void LineAndColumn(const std::string& raw, pugi::xml_encoding encoding, ptrdiff_t offset, int& line, int& column) {
+void LineAndColumn(std::string_view raw, pugi::xml_encoding encoding, ptrdiff_t offset, int& line, int& column) {
   line = 1;
   column = 1;
   size_t at = 0;
@@ -135,15 +176,27 @@ void LineAndColumn(const std::string& raw, pugi::xml_encoding encoding, ptrdiff_
   }
 }
 
-std::string ReadRaw(const std::string& fileName) {
-  std::string raw;
-  if (std::FILE* file = std::fopen(fileName.c_str(), "rb")) {
-    char chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) raw.append(chunk, n);
-    std::fclose(file);
-  }
-  return raw;
+// Processing instructions have names too; only elements count.
+pugi::xml_node FirstElement(const pugi::xml_node& parent, const char* name) {
+  for (const pugi::xml_node child : parent.children(name))
+    if (child.type() == pugi::node_element) return child;
+  return {};
+}
+
+// The Layer values the writers give (a shape on neither mask side gets "-1").
+bool IsWrittenLayer(std::string_view layer) { return layer == "Top Mask" || layer == "Bottom Mask" || layer == "-1"; }
+
+class TStringWriter final : public pugi::xml_writer {
+public:
+  void write(const void* data, size_t size) override { Text.append(static_cast<const char*>(data), size); }
+  std::string Text;
+};
+
+// A Shape element as the writers' text, without layout, hashed.
+uint64_t ShapeTextHash(const pugi::xml_node& shape, TStringWriter& scratch) {
+  scratch.Text.clear();
+  shape.print(scratch, "", pugi::format_raw, pugi::encoding_utf8);
+  return XXH3_64bits(scratch.Text.data(), scratch.Text.size());
 }
 
 class TStreamWriter final : public pugi::xml_writer {
@@ -155,44 +208,158 @@ private:
   TSaveStream& FStream;
 };
 
+// Copies the board from sourceFd into stream with the new elements spliced in
+// at their place, hashing every byte read: ESaveError when the file no longer
+// holds the bytes read (size and hash). false when the stream failed.
+bool WriteSpliced(int sourceFd, uint64_t size, uint64_t hash, const TSplicePlace& place,
+                  const pugi::xml_node& newShapes, TSaveStream& stream) {
+  const std::string changed(texts::BoardChangedOnDisk);
+  const std::unique_ptr<XXH3_state_t, XXH_errorcode (*)(XXH3_state_t*)> state(XXH3_createState(), XXH3_freeState);
+  if (!state) throw std::bad_alloc();
+  XXH3_64bits_reset(state.get());
+  const std::unique_ptr<char[]> chunk(new char[ChunkSize]);
+  uint64_t done = 0;
+  // Copies (or, when keep is false, only reads) the file up to byte end.
+  const auto copy = [&](uint64_t end, bool keep) {
+    while (done < end && !stream.Failed()) {
+      const ssize_t n = ::read(sourceFd, chunk.get(), static_cast<size_t>(std::min<uint64_t>(ChunkSize, end - done)));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) throw ESaveError(changed);
+      XXH3_64bits_update(state.get(), chunk.get(), static_cast<size_t>(n));
+      if (keep) stream.Put(chunk.get(), static_cast<size_t>(n));
+      done += static_cast<uint64_t>(n);
+    }
+  };
+  copy(place.Offset, true);
+  copy(place.Offset + place.Replace, false);  // the '/' of <Shapes/>
+  TStreamWriter writer(stream);
+  WriteSplicedElements(place, newShapes, writer);
+  copy(size, true);
+  if (stream.Failed()) return false;
+  char extra;
+  if (::read(sourceFd, &extra, 1) != 0 || XXH3_64bits_digest(state.get()) != hash) throw ESaveError(changed);
+  return true;
+}
+
+// The file's bytes as read, mapped from the file rather than copied: they are
+// needed only here and there (the place of the new elements, the position of a
+// fault, the reader's checks of raw text), and a copy of a large board would
+// cost its size again in fresh memory. Where the file system cannot map the
+// file, they are copied after all.
+class TMappedBytes {
+public:
+  TMappedBytes() = default;
+  // buffer holds the bytes read: the copy kept where the file cannot be mapped.
+  TMappedBytes(int fd, size_t size, const char* buffer) : FSize(size) {
+    if (size == 0) return;
+    void* data = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+    if (data != MAP_FAILED) {
+      FData = static_cast<const char*>(data);
+    } else {
+      FCopy.assign(buffer, size);
+    }
+  }
+  ~TMappedBytes() {
+    if (FData) ::munmap(const_cast<char*>(FData), FSize);
+  }
+  TMappedBytes(TMappedBytes&& other) noexcept
+      : FData(std::exchange(other.FData, nullptr)), FSize(std::exchange(other.FSize, 0)), FCopy(std::move(other.FCopy)) {}
+  TMappedBytes& operator=(TMappedBytes&& other) noexcept {
+    std::swap(FData, other.FData);
+    std::swap(FSize, other.FSize);
+    std::swap(FCopy, other.FCopy);
+    return *this;
+  }
+  std::string_view View() const { return FData ? std::string_view(FData, FSize) : std::string_view(FCopy); }
+
+private:
+  const char* FData = nullptr;
+  size_t FSize = 0;
+  std::string FCopy;
+};
+
 }  // namespace
 
 struct TXmlDocument::Impl {
   pugi::xml_document Document;
+  TMappedBytes Bytes;
+  size_t Size = 0;
   std::string FileName;
-  std::string Bytes;
   pugi::xml_encoding Encoding = pugi::encoding_utf8;
-  bool HadBom = false;
   bool Active = false;
+  uint64_t Hash = 0;
+  TFileIdentity Identity;
+  TSplicePlace Place;
+  // The mask shapes the file holds, as hashes of their text: a second run
+  // with the same choices adds nothing.
+  std::unordered_set<uint64_t> MaskShapes;
+  pugi::xml_document Additions;
+  pugi::xml_node NewShapes;
+
+  void Drop() {
+    Document.reset();
+    Bytes = TMappedBytes();
+    Active = false;
+  }
 };
 
-TXmlDocument::TXmlDocument() : FImpl(std::make_unique<Impl>()) {}
+TXmlDocument::TXmlDocument() : FImpl(std::make_unique<Impl>()) {
+  FImpl->NewShapes = FImpl->Additions.append_child("Shapes");
+}
 TXmlDocument::~TXmlDocument() = default;
 
 void TXmlDocument::LoadFromFile(const std::string& fileName) {
   Impl& d = *FImpl;
-  d.Document.reset();
-  d.Active = false;
+  d.Drop();
+  d.Place = TSplicePlace{};
+  d.MaskShapes.clear();
   d.FileName = fileName;
-  const TFileBuffer buffer = ReadWholeFile(fileName);
-  d.HadBom = StartsWithBom(static_cast<const unsigned char*>(buffer.data), buffer.size);
-  // The parse works in place: keep the bytes as read.
-  d.Bytes.assign(static_cast<const char*>(buffer.data), buffer.size);
+
+  struct stat info {};
+  const TFd fd(OpenRegularFile(fileName, info));
+  d.Size = static_cast<size_t>(info.st_size);
+  // Read into a buffer from pugixml's allocator, which the document then owns
+  // and parses in place. One spare byte so that an empty file still gets a
+  // buffer of its own.
+  void* buffer = pugi::get_memory_allocation_function()(d.Size + 1);
+  if (!buffer) throw std::bad_alloc();
+  struct stat after {};
+  if (!ReadExactly(fd.Get(), static_cast<char*>(buffer), d.Size) || ::fstat(fd.Get(), &after) != 0 ||
+      !(TFileIdentity::Of(after) == TFileIdentity::Of(info))) {
+    pugi::get_memory_deallocation_function()(buffer);
+    throw EXmlError(texts::Format(texts::FileChangedWhileRead, {fileName}));
+  }
+  d.Identity = TFileIdentity::Of(info);
+  d.Hash = XXH3_64bits(buffer, d.Size);
+  try {
+    d.Bytes = TMappedBytes(fd.Get(), d.Size, static_cast<const char*>(buffer));
+  } catch (...) {
+    pugi::get_memory_deallocation_function()(buffer);
+    throw;
+  }
+
   // The document takes the buffer whatever the outcome and frees it itself.
   const pugi::xml_parse_result result =
-      d.Document.load_buffer_inplace_own(buffer.data, buffer.size, ParseOptions, pugi::encoding_auto);
+      d.Document.load_buffer_inplace_own(buffer, d.Size, ParseOptions, pugi::encoding_auto);
   if (!result) {
     d.Document.reset();
-    d.Bytes.clear();
     int line = 0;
     int column = 0;
-    // The buffer was parsed in place; the positions come from a fresh read.
-    LineAndColumn(ReadRaw(fileName), result.encoding, result.offset, line, column);
+    LineAndColumn(Bytes(), result.encoding, result.offset, line, column);
+    d.Drop();
     throw EXmlError("The file \"" + fileName + "\" is not well-formed XML: line " + std::to_string(line) +
                     ", column " + std::to_string(column) + ": " + result.description() + ".");
   }
   d.Encoding = result.encoding;
   d.Active = true;
+  d.Place = FindSplicePlace(d.Document, Bytes(), d.Encoding);
+
+  TStringWriter scratch;
+  const pugi::xml_node shapes = FirstElement(FirstElement(FirstElement(d.Document, "Source"), "Board"), "Shapes");
+  for (const pugi::xml_node shape : shapes.children("Shape")) {
+    if (shape.type() == pugi::node_element && IsWrittenLayer(shape.attribute("Layer").value()))
+      d.MaskShapes.insert(ShapeTextHash(shape, scratch));
+  }
 }
 
 void TXmlDocument::SetActive(bool active) {
@@ -200,10 +367,7 @@ void TXmlDocument::SetActive(bool active) {
     const std::string fileName = FImpl->FileName;
     LoadFromFile(fileName);
   } else {
-    FImpl->Document.reset();
-    FImpl->Bytes.clear();
-    FImpl->Bytes.shrink_to_fit();
-    FImpl->Active = false;
+    FImpl->Drop();
   }
 }
 
@@ -211,22 +375,87 @@ bool TXmlDocument::Active() const { return FImpl->Active; }
 
 const std::string& TXmlDocument::FileName() const { return FImpl->FileName; }
 
-std::string_view TXmlDocument::Bytes() const { return FImpl->Bytes; }
-
-void TXmlDocument::SaveToFile(const std::string& fileName) const {
-  const Impl& d = *FImpl;
-  // A dropped tree is empty: saving it would wipe the board.
-  if (!d.Active) throw ESaveError("Cannot save \"" + fileName + "\": the document is not loaded.");
-  unsigned flags = SaveFlags | (d.HadBom ? pugi::format_write_bom : 0u);
-  if (DeeperThan(d.Document, MaxIndentedDepth)) flags = (flags & ~pugi::format_indent) | pugi::format_raw;
-  SaveAtomically(fileName, [&](TSaveStream& stream) {
-    TStreamWriter writer(stream);
-    d.Document.save(writer, "  ", flags, d.Encoding);
-    return !stream.Failed();
-  });
-}
+std::string_view TXmlDocument::Bytes() const { return FImpl->Bytes.View(); }
 
 pugi::xml_document& TXmlDocument::Document() { return FImpl->Document; }
 const pugi::xml_document& TXmlDocument::Document() const { return FImpl->Document; }
+
+pugi::xml_node TXmlDocument::NewShapes() const { return FImpl->NewShapes; }
+
+int TXmlDocument::NewShapeCount() const {
+  int count = 0;
+  for (const pugi::xml_node shape : FImpl->NewShapes.children()) {
+    (void)shape;
+    ++count;
+  }
+  return count;
+}
+
+void TXmlDocument::ClearNewShapes() {
+  FImpl->Additions.reset();
+  FImpl->NewShapes = FImpl->Additions.append_child("Shapes");
+}
+
+std::vector<bool> TXmlDocument::DropShapesAlreadyInFile() {
+  std::vector<bool> dropped;
+  if (FImpl->MaskShapes.empty()) {
+    dropped.assign(static_cast<size_t>(NewShapeCount()), false);
+    return dropped;
+  }
+  TStringWriter scratch;
+  pugi::xml_node shape = FImpl->NewShapes.first_child();
+  while (shape) {
+    const pugi::xml_node next = shape.next_sibling();
+    const bool known = FImpl->MaskShapes.count(ShapeTextHash(shape, scratch)) > 0;
+    if (known) FImpl->NewShapes.remove_child(shape);
+    dropped.push_back(known);
+    shape = next;
+  }
+  return dropped;
+}
+
+bool TXmlDocument::SaveToFile(const std::string& fileName, const TFileSystemOps& ops) const {
+  const Impl& d = *FImpl;
+  if (!d.NewShapes.first_child()) return false;
+  if (d.FileName.empty()) throw ESaveError("Cannot save \"" + fileName + "\": no board was read.");
+  if (!d.Place.Found) throw ESaveError("Cannot save \"" + fileName + "\": " + d.Place.Problem + ".");
+  const std::string changed(texts::BoardChangedOnDisk);
+
+  // The file is read again; its bytes must be those read at the start.
+  const int sourceFd = ::open(d.FileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (sourceFd < 0) throw ESaveError(changed);
+  const TFd source(sourceFd);
+  struct stat info {};
+  if (::fstat(source.Get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+      static_cast<size_t>(info.st_size) != d.Size)
+    throw ESaveError(changed);
+
+  // Replacing the file read: it must still be the one read just before the rename.
+  struct stat target {};
+  const bool replacing = fileName == d.FileName || (::stat(fileName.c_str(), &target) == 0 &&
+                                                    target.st_dev == d.Identity.Device &&
+                                                    target.st_ino == d.Identity.Inode);
+  TTargetCheck check;
+  if (replacing) {
+    check = [&d, &fileName](int fd) {
+      struct stat now {};
+      if (fd >= 0 && ::fstat(fd, &now) == 0) {
+        if (TFileIdentity::Of(now) == d.Identity) return;
+        uint64_t length = 0;
+        if (static_cast<size_t>(now.st_size) == d.Size && HashOfFile(fd, length) == d.Hash && length == d.Size)
+          return;
+      }
+      throw ESaveError(texts::Format(texts::BoardReplacedWhileSaving, {fileName}));
+    };
+  }
+
+  SaveAtomically(
+      fileName,
+      [&](TSaveStream& stream) {
+        return WriteSpliced(source.Get(), d.Size, d.Hash, d.Place, d.NewShapes, stream);
+      },
+      ops, check);
+  return true;
+}
 
 }  // namespace coppervent

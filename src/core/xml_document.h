@@ -1,13 +1,19 @@
 #pragma once
-// The exchange document: load a file, drop the parsed tree while keeping the
-// file name, parse the same file again, and save (atomically). pugixml stays
-// behind this header so that the window never sees it.
+// The exchange document: load a file, drop the parsed tree while keeping what
+// the save needs, and save by splicing the new Shape elements into the bytes
+// that were read (atomically). pugixml stays behind this header so that the
+// window never sees it.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "safe_save.h"
 
 namespace pugi {
 class xml_document;
+class xml_node;
 struct xml_node_struct;
 }  // namespace pugi
 
@@ -20,23 +26,39 @@ public:
   TXmlDocument(const TXmlDocument&) = delete;
   TXmlDocument& operator=(const TXmlDocument&) = delete;
 
-  // Parses the file; EXmlError (with line and column) when it is not well-formed.
-  // Whitespace-only text is dropped; declaration, doctype, comments and
-  // processing instructions are kept for a later save.
+  // Reads the file (a regular file only, refused with a message saying what it
+  // is otherwise) and parses it; EXmlError (with line and column) when it is
+  // not well-formed. Also notes where a save puts the new elements, and what
+  // identifies the file for the checks before a save.
   void LoadFromFile(const std::string& fileName);
-  // false drops the parsed tree and keeps the file name; true parses FileName anew.
+  // false drops the parsed tree and the bytes, keeping the file name and what a
+  // save needs; true reads and parses FileName anew.
   void SetActive(bool active);
   bool Active() const;
   const std::string& FileName() const;
   // The file's bytes exactly as read; valid while the document is loaded.
   std::string_view Bytes() const;
-  // Writes the document to fileName through a temporary file in the same folder
-  // and a rename, in the encoding it was read in; ESaveError on any failure,
-  // with the original left as it was.
-  void SaveToFile(const std::string& fileName) const;
 
   pugi::xml_document& Document();
   const pugi::xml_document& Document() const;
+
+  // The new Shape elements, children of a Shapes element in a small document of
+  // their own; the writers append to it.
+  pugi::xml_node NewShapes() const;
+  int NewShapeCount() const;
+  void ClearNewShapes();
+  // Leaves out the new elements whose text is that of a mask shape the file
+  // already holds; returns, per element that was there, whether it was left out.
+  std::vector<bool> DropShapesAlreadyInFile();
+
+  // Writes the file as read with the new elements spliced in, to fileName,
+  // through a temporary file in the same folder and a rename; ESaveError on any
+  // failure, with every file left as it was. The file read must still hold
+  // the bytes read; when fileName is that file, it must still be the one read
+  // just before the rename. Returns false, touching nothing, when there are no
+  // new elements.
+  // ops: the file-system calls, replaceable in tests as for SaveAtomically.
+  bool SaveToFile(const std::string& fileName, const TFileSystemOps& ops = TFileSystemOps::Default()) const;
 
 private:
   struct Impl;

@@ -1,6 +1,6 @@
 // coppervent-cli end to end: small boards copied to a fresh folder, the program
 // run on them, and the saved document compared with the expected one (element
-// and attribute structure, in order; the layout of the text is the XML library's).
+// and attribute structure, in order), and every byte of the board kept.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -37,6 +37,17 @@ std::string Canonical(const fs::path& path) {
   std::ostringstream out;
   document.save(out, "", pugi::format_raw | pugi::format_no_declaration);
   return out.str();
+}
+
+// after is before with one block of text inserted somewhere: every byte kept.
+bool OneBlockAdded(const std::string& before, const std::string& after) {
+  if (after.size() <= before.size()) return false;
+  size_t prefix = 0;
+  while (prefix < before.size() && before[prefix] == after[prefix]) ++prefix;
+  size_t suffix = 0;
+  while (suffix < before.size() - prefix && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+    ++suffix;
+  return prefix + suffix == before.size();
 }
 
 std::string Quoted(const std::string& text) {
@@ -106,6 +117,7 @@ TEST_F(CliTest, SavesTheExpectedDocuments) {
     const TRun run = Run(args);
     EXPECT_EQ(run.Code, 0) << c.expected << ": " << run.Err;
     EXPECT_EQ(Canonical(board), Canonical(Fixtures / c.expected)) << c.expected;
+    EXPECT_TRUE(OneBlockAdded(ReadFile(Fixtures / c.board), ReadFile(board))) << c.expected;
     EXPECT_EQ(run.Out.find("Wrote "), 0u) << run.Out;
     fs::remove(board);
   }
@@ -139,12 +151,12 @@ TEST_F(CliTest, IncompatibleItemsAreListedAndNothingIsWritten) {
 
 TEST_F(CliTest, AHugeSwellWithYesWritesNoInfinity) {
   const fs::path board = Copy("joins.xml");
+  const std::string before = ReadFile(board);
   const TRun run = Run({"-s", "1e308", "-u", "inch", "--yes", board.string()});
   EXPECT_EQ(run.Code, 0) << run.Err;
-  const std::string saved = ReadFile(board);
-  EXPECT_EQ(saved.find("INF"), std::string::npos);
-  EXPECT_EQ(saved.find("NAN"), std::string::npos);
-  EXPECT_NE(saved.find("<Shapes"), std::string::npos) << "Shapes is still added";
+  // Every segment is left out: nothing to write, and the file is not touched.
+  EXPECT_EQ(ReadFile(board), before);
+  EXPECT_EQ(run.Out.find("Nothing was written to "), 0u) << run.Out;
 }
 
 TEST_F(CliTest, UnitsOutputDryRunQuietAndPreview) {

@@ -88,16 +88,10 @@ inline TLineSegment& Segment(TNet& net, int trace, int segment) {
   return *net.Traces()[static_cast<size_t>(trace)]->Segments()[static_cast<size_t>(segment)];
 }
 
-// A board whose Shapes holds one existing shape the writers must keep first.
-inline constexpr const char* SmallBoard =
-    "<Source Units=\"mm\"><Board><Nets/><Shapes><Shape Type=\"Host\"/></Shapes></Board></Source>";
-
-// The new Shape elements (everything after the existing one), compact.
+// The new Shape elements, compact.
 inline std::string WrittenShapes(TProgramState& state) {
   std::ostringstream out;
-  pugi::xml_node shapes = state.XmlDocument.Document().child("Source").child("Board").child("Shapes");
-  for (pugi::xml_node shape = shapes.first_child().next_sibling(); shape; shape = shape.next_sibling())
-    shape.print(out, "", pugi::format_raw);
+  for (pugi::xml_node shape : state.XmlDocument.NewShapes().children()) shape.print(out, "", pugi::format_raw);
   return out.str();
 }
 

@@ -179,6 +179,26 @@ TEST_F(InterruptedSaveTest, AKilledProcessLeavesAWholeBoard) {
   }
 }
 
+// Told to stop in the middle of a save, the process removes its temporary
+// file on the way out; the board stays as it was.
+TEST_F(InterruptedSaveTest, AStopSignalRemovesTheTemporaryFile) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    const int status = InChild([&] {
+      SaveAtomically(Board.string(), [&](TSaveStream& out) {
+        out.Put(Original.data(), Original.size());
+        out.Finish();
+        ::raise(signal);
+        return true;
+      });
+      return 0;
+    });
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "the signal still ends the process";
+    EXPECT_EQ(ReadBytes(Board), Original);
+    EXPECT_EQ(Files(), std::vector<std::string>{"board.xml"});
+  }
+}
+
 // The real "OK" on a real board, with the operating system refusing to let the
 // file grow past a limit: every limit below the saved size fails the run with a
 // message, keeps the board and leaves no temporary file.

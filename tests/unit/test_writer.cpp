@@ -1,9 +1,8 @@
 // The mask writers on hand-built boards: one segment's element, the joining of
-// straight runs, the shapes' openings, and finding (or adding) Shapes.
+// straight runs, and the shapes' openings.
 #include <cmath>
 #include <limits>
 
-#include "errors.h"
 #include "board_builder.h"
 #include "writer.h"
 
@@ -91,7 +90,6 @@ class JoinTest : public ::testing::TestWithParam<JoinCase> {};
 
 TEST_P(JoinTest, WritesSelectedNets) {
   TProgramState state;
-  ASSERT_TRUE(state.XmlDocument.Document().load_string(testing::SmallBoard));
   AddNet(state.NetList, "N", {{true, GetParam().segments}});
   const int written = WriteSelectedNets(state);
   EXPECT_EQ(testing::WrittenShapes(state), GetParam().expected);
@@ -149,7 +147,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RegionWriterTest, SkippedSegmentsKeepTheRunOpen) {
   TProgramState state;
-  ASSERT_TRUE(state.XmlDocument.Document().load_string(testing::SmallBoard));
   // Selected, unselected, selected: the third is tested against the first.
   TNet& net = AddNet(state.NetList, "N",
                      {{false, {{{P0, P1}, 0.2, smlTop, true}, {{P1, P2}}, {{P2, P0}, 0.2, smlTop, true}}},
@@ -161,7 +158,7 @@ TEST(RegionWriterTest, SkippedSegmentsKeepTheRunOpen) {
                 Sh("Line", "0.2", Pt("Point", "1", "1") + Pt("Point", "2", "1")));
 
   // Excluded after the warning, or not writable as finite numbers: skipped too.
-  ASSERT_TRUE(state.XmlDocument.Document().load_string(testing::SmallBoard));
+  state.XmlDocument.ClearNewShapes();
   testing::Segment(net, 0, 0).SetCorrect(false);
   testing::Segment(net, 1, 0).Points()[0].x = std::numeric_limits<double>::infinity();
   EXPECT_EQ(WriteSelectedSegments(state), 2);
@@ -171,33 +168,12 @@ TEST(RegionWriterTest, SkippedSegmentsKeepTheRunOpen) {
 
 TEST(RegionWriterTest, RunsNeverJoinAcrossTraces) {
   TProgramState state;
-  ASSERT_TRUE(state.XmlDocument.Document().load_string(testing::SmallBoard));
   AddNet(state.NetList, "N", {{true, Chain({P0, P1})}, {true, Chain({P1, P2})}});
   EXPECT_EQ(WriteSelectedTraces(state), 2);
 }
 
-TEST(FindShapesNodeTest, AddsShapesOrFailsClearly) {
-  pugi::xml_document document;
-  ASSERT_TRUE(document.load_string("<Source><Board><Nets/><Other/></Board></Source>"));
-  pugi::xml_node shapes = FindShapesNode(document);
-  EXPECT_EQ(shapes, document.child("Source").child("Board").last_child());
-  EXPECT_STREQ(shapes.name(), "Shapes");
-  EXPECT_EQ(FindShapesNode(document), shapes) << "found again, not added twice";
-
-  for (const char* text : {"<Other/>", "<Source><Nets/></Source>"}) {
-    ASSERT_TRUE(document.load_string(text));
-    try {
-      FindShapesNode(document);
-      ADD_FAILURE() << text;
-    } catch (const EXmlError& error) {
-      EXPECT_NE(std::string(error.what()).find(text[1] == 'O' ? "Source" : "Board"), std::string::npos);
-    }
-  }
-}
-
 TEST(WriteShapeOpeningsTest, FilledAndOutlinedShapesInListOrder) {
   TProgramState state;
-  ASSERT_TRUE(state.XmlDocument.Document().load_string(testing::SmallBoard));
   state.MaskSwell = 0.5;
   state.ShapeList.Add(std::make_unique<TShapeFillRect>("Top", -1, TDPointList{{0, 0}, {2, 1}}));
   TShapeBase* rectangle =

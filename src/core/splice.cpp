@@ -1,0 +1,418 @@
+// Finding the one place of the board's bytes where the new elements go, from the
+// parsed tree (pugixml knows where each node starts) and a few steps back over
+// closing tags in the raw bytes; and writing the elements laid out as the file is.
+#include "splice.h"
+
+#include <cstring>
+#include <utility>
+#include <pugixml.hpp>
+
+namespace coppervent {
+
+namespace {
+
+constexpr size_t NoPosition = static_cast<size_t>(-1);
+
+// The file's bytes read one character at a time. Only ASCII characters matter
+// here (markup, names of our elements, whitespace), and in every encoding
+// pugixml reads each of them is one code unit.
+class TRawText {
+public:
+  TRawText(std::string_view raw, unsigned unit, bool bigEndian) : FRaw(raw), FUnit(unit), FBigEndian(bigEndian) {}
+  unsigned Unit() const { return FUnit; }
+  size_t Size() const { return FRaw.size() - FRaw.size() % FUnit; }
+  // The code unit starting at byte pos.
+  unsigned At(size_t pos) const {
+    const auto b = [&](size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(FRaw[pos + i])); };
+    switch (FUnit) {
+      case 2:
+        return FBigEndian ? b(0) << 8 | b(1) : b(1) << 8 | b(0);
+      case 4:
+        return FBigEndian ? b(0) << 24 | b(1) << 16 | b(2) << 8 | b(3) : b(3) << 24 | b(2) << 16 | b(1) << 8 | b(0);
+      default:
+        return b(0);
+    }
+  }
+  bool Before(size_t pos, unsigned c) const { return pos >= FUnit && At(pos - FUnit) == c; }
+
+private:
+  std::string_view FRaw;
+  unsigned FUnit;
+  bool FBigEndian;
+};
+
+bool IsSpace(unsigned c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+unsigned Utf8Length(unsigned cp) { return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4; }
+
+// pugixml's node offsets count bytes of the UTF-8 text it parsed. For a file in
+// another encoding, walk it the way pugixml converted it (a lone surrogate
+// vanishes, a pair becomes four bytes) to find the byte that offset came from.
+size_t RawOffsetOf(const TRawText& raw, pugi::xml_encoding encoding, size_t utf8Offset) {
+  if (encoding == pugi::encoding_utf8) return utf8Offset;
+  size_t at = 0;
+  size_t done = 0;
+  const size_t size = raw.Size();
+  while (done < utf8Offset && at < size) {
+    const unsigned c = raw.At(at);
+    if (encoding == pugi::encoding_latin1 || raw.Unit() == 4) {
+      done += Utf8Length(c);
+      at += raw.Unit();
+    } else if (c < 0xD800 || c >= 0xE000) {
+      done += Utf8Length(c);
+      at += 2;
+    } else if (c < 0xDC00 && at + 4 <= size && raw.At(at + 2) >= 0xDC00 && raw.At(at + 2) < 0xE000) {
+      done += 4;
+      at += 4;
+    } else {
+      at += 2;
+    }
+  }
+  return done == utf8Offset ? at : NoPosition;
+}
+
+pugi::xml_node FirstElement(const pugi::xml_node& parent, const char* name) {
+  for (const pugi::xml_node child : parent.children(name))
+    if (child.type() == pugi::node_element) return child;
+  return {};
+}
+
+pugi::xml_node LastElement(const pugi::xml_node& parent) {
+  for (pugi::xml_node child = parent.last_child(); child; child = child.previous_sibling())
+    if (child.type() == pugi::node_element) return child;
+  return {};
+}
+
+// Where a node's markup starts in the raw bytes: its '<', or a text's first character.
+size_t NodeStart(const TRawText& raw, pugi::xml_encoding encoding, const pugi::xml_node& node) {
+  const ptrdiff_t offset = node.offset_debug();
+  if (offset < 0) return NoPosition;
+  size_t pos = RawOffsetOf(raw, encoding, static_cast<size_t>(offset));
+  if (pos == NoPosition || pos > raw.Size()) return NoPosition;
+  if (node.type() == pugi::node_pcdata) return pos;
+  // The offset is that of the name or the content: "<", "<?", "<!--" or "<![CDATA[" lie before it.
+  for (int step = 0; step < 12 && pos >= raw.Unit(); ++step) {
+    pos -= raw.Unit();
+    if (raw.At(pos) == '<') return pos;
+  }
+  return NoPosition;
+}
+
+// The '>' that ends the start tag at '<' pos, skipping quoted attribute values.
+size_t StartTagEnd(const TRawText& raw, size_t pos) {
+  const size_t size = raw.Size();
+  const unsigned u = raw.Unit();
+  for (pos += u; pos < size; pos += u) {
+    const unsigned c = raw.At(pos);
+    if (c == '>') return pos;
+    if (c == '"' || c == '\'') {
+      for (pos += u; pos < size && raw.At(pos) != c; pos += u) {
+      }
+      if (pos >= size) return NoPosition;
+    }
+  }
+  return NoPosition;
+}
+
+bool NameIs(const TRawText& raw, size_t from, size_t to, const char* name) {
+  const size_t length = std::strlen(name);
+  if ((to - from) / raw.Unit() != length) return false;
+  for (size_t i = 0; i < length; ++i)
+    if (raw.At(from + i * raw.Unit()) != static_cast<unsigned char>(name[i])) return false;
+  return true;
+}
+
+// Going back from end over count closing tags and the whitespace between them:
+// the '<' of the last one met, which must close an element called name.
+size_t ClosingTagBefore(const TRawText& raw, size_t end, int count, const char* name) {
+  const unsigned u = raw.Unit();
+  size_t pos = end;
+  size_t nameStart = 0;
+  size_t nameEnd = 0;
+  for (int i = 0; i < count; ++i) {
+    while (pos >= u && IsSpace(raw.At(pos - u))) pos -= u;
+    if (!raw.Before(pos, '>')) return NoPosition;
+    pos -= u;
+    while (pos >= u && IsSpace(raw.At(pos - u))) pos -= u;
+    nameEnd = pos;
+    while (pos >= u) {
+      const unsigned c = raw.At(pos - u);
+      if (IsSpace(c) || c == '/' || c == '<' || c == '>') break;
+      pos -= u;
+    }
+    nameStart = pos;
+    if (!raw.Before(pos, '/') || !raw.Before(pos - u, '<')) return NoPosition;
+    pos -= 2 * u;
+  }
+  return count > 0 && NameIs(raw, nameStart, nameEnd, name) ? pos : NoPosition;
+}
+
+struct TLine {
+  bool AtLineStart = false;  // only spaces and tabs before pos on its line
+  size_t LineStart = 0;
+  std::string Indent;
+  std::string Eol;  // the line break before the line, when there is one
+};
+
+TLine LineOf(const TRawText& raw, size_t pos) {
+  TLine line;
+  if (pos == NoPosition) return line;
+  const unsigned u = raw.Unit();
+  size_t start = pos;
+  while (start >= u && (raw.At(start - u) == ' ' || raw.At(start - u) == '\t')) start -= u;
+  if (start >= u && raw.At(start - u) != '\n' && raw.At(start - u) != '\r') return line;
+  line.AtLineStart = true;
+  line.LineStart = start;
+  for (size_t at = start; at < pos; at += u) line.Indent += static_cast<char>(raw.At(at));
+  if (start >= u) {
+    if (raw.At(start - u) == '\r') line.Eol = "\r";
+    else line.Eol = raw.Before(start - u, '\r') ? "\r\n" : "\n";
+  }
+  return line;
+}
+
+// The file's first line break, "\n" when it has none.
+std::string FirstEol(const TRawText& raw) {
+  const unsigned u = raw.Unit();
+  const size_t size = raw.Size();
+  for (size_t at = 0; at < size; at += u) {
+    const unsigned c = raw.At(at);
+    if (c == '\n') return "\n";
+    if (c == '\r') return at + u < size && raw.At(at + u) == '\n' ? "\r\n" : "\r";
+  }
+  return "\n";
+}
+
+// One level of indentation, as the file steps from a parent to its children.
+std::string IndentUnit(std::initializer_list<const TLine*> outerToInner) {
+  const TLine* outer = nullptr;
+  bool tabs = false;
+  for (const TLine* inner : outerToInner) {
+    if (inner && inner->Indent.find('\t') != std::string::npos) tabs = true;
+    if (outer && inner && outer->AtLineStart && inner->AtLineStart && inner->Indent.size() > outer->Indent.size() &&
+        inner->Indent.compare(0, outer->Indent.size(), outer->Indent) == 0)
+      return inner->Indent.substr(outer->Indent.size());
+    outer = inner;
+  }
+  return tabs ? "\t" : "  ";
+}
+
+TSplicePlace Fail(TSplicePlace place, std::string problem) {
+  place.Found = false;
+  place.Problem = std::move(problem);
+  return place;
+}
+
+// A pugixml writer that lays out one printed element: every line after the
+// first begins with the indentation, every line break is the file's own. The
+// element's last line break is held back for the caller.
+class TLineWriter final : public pugi::xml_writer {
+public:
+  TLineWriter(const TSplicePlace& place, TEncodedSink& sink) : FPlace(place), FSink(sink) {}
+  void write(const void* data, size_t size) override {
+    std::string_view text(static_cast<const char*>(data), size);
+    while (!text.empty()) {
+      if (FPendingEol) {
+        FSink.Put(FPlace.Eol);
+        FSink.Put(FPlace.Indent);
+        FPendingEol = false;
+      }
+      const size_t eol = text.find('\n');
+      FSink.Put(text.substr(0, eol));
+      if (eol == std::string_view::npos) break;
+      FPendingEol = true;
+      text.remove_prefix(eol + 1);
+    }
+  }
+  // true when the element ended with a line break, now dropped.
+  bool TakePendingEol() { return std::exchange(FPendingEol, false); }
+
+private:
+  const TSplicePlace& FPlace;
+  TEncodedSink& FSink;
+  bool FPendingEol = false;
+};
+
+class TPassWriter final : public pugi::xml_writer {
+public:
+  explicit TPassWriter(TEncodedSink& sink) : FSink(sink) {}
+  void write(const void* data, size_t size) override { FSink.Put({static_cast<const char*>(data), size}); }
+
+private:
+  TEncodedSink& FSink;
+};
+
+// <Shapes/> is opened where it stands: its '/' gives way to the new children
+// and the closing tag.
+void OpenInPlace(TSplicePlace& place, const TRawText& raw, size_t tagEnd, const TLine& shapesLine) {
+  place.Offset = tagEnd - raw.Unit();
+  place.Replace = raw.Unit();
+  if (shapesLine.AtLineStart) {
+    place.Before = ">" + place.Eol;
+    place.Layout = TElementLayout::Lines;
+    place.Indent = shapesLine.Indent + place.Unit;
+    place.After = shapesLine.Indent + "</Shapes";
+  } else {
+    place.Before = ">";
+    place.Layout = TElementLayout::Inline;
+    place.After = "</Shapes";
+  }
+  place.Found = true;
+}
+
+// Before the closing tag at close of the element whose start tag ends at
+// tagEnd; wrap when the elements need a Shapes of their own (Board has none).
+void PlaceBeforeClosingTag(TSplicePlace& place, const TRawText& raw, size_t tagEnd, size_t close,
+                           const TLine& childLine, bool wrap) {
+  const TLine closeLine = LineOf(raw, close);
+  if (closeLine.AtLineStart && !closeLine.Eol.empty()) place.Eol = closeLine.Eol;
+
+  // The new elements sit where the last child sits, or a level inside the closing tag.
+  const std::string siblingIndent = childLine.AtLineStart ? childLine.Indent : closeLine.Indent + place.Unit;
+  const bool closeOnItsLine = closeLine.AtLineStart && closeLine.LineStart > tagEnd;
+  if (closeOnItsLine) {
+    place.Offset = closeLine.LineStart;
+    place.Layout = TElementLayout::Lines;
+  } else {
+    place.Offset = close;
+    place.Layout = childLine.AtLineStart ? TElementLayout::LinesAfter : TElementLayout::Inline;
+  }
+  if (!wrap) {
+    place.Indent = siblingIndent;
+  } else {
+    // No Shapes: one of their own, as the last child of Board.
+    place.Indent = siblingIndent + place.Unit;
+    switch (place.Layout) {
+      case TElementLayout::Lines:
+        place.Before = siblingIndent + "<Shapes>" + place.Eol;
+        place.After = siblingIndent + "</Shapes>" + place.Eol;
+        break;
+      case TElementLayout::LinesAfter:
+        place.Before = place.Eol + siblingIndent + "<Shapes>";
+        place.After = place.Eol + siblingIndent + "</Shapes>";
+        break;
+      case TElementLayout::Inline:
+        place.Before = "<Shapes>";
+        place.After = "</Shapes>";
+        break;
+    }
+  }
+  place.Found = true;
+}
+
+}  // namespace
+
+TSplicePlace FindSplicePlace(const pugi::xml_document& document, std::string_view bytes, int encodingValue) {
+  const auto encoding = static_cast<pugi::xml_encoding>(encodingValue);
+  TSplicePlace place;
+  switch (encoding) {
+    case pugi::encoding_utf16_le: place.CodeUnit = 2; break;
+    case pugi::encoding_utf16_be: place.CodeUnit = 2, place.BigEndian = true; break;
+    case pugi::encoding_utf32_le: place.CodeUnit = 4; break;
+    case pugi::encoding_utf32_be: place.CodeUnit = 4, place.BigEndian = true; break;
+    default: break;
+  }
+  const TRawText raw(bytes, place.CodeUnit, place.BigEndian);
+
+  const pugi::xml_node source = FirstElement(document, "Source");
+  if (!source) return Fail(place, "the board has no \"Source\" element");
+  const pugi::xml_node board = FirstElement(source, "Board");
+  if (!board) return Fail(place, "the board has no \"Board\" element");
+  const pugi::xml_node shapes = FirstElement(board, "Shapes");
+  const pugi::xml_node container = shapes ? shapes : board;
+  const char* const name = shapes ? "Shapes" : "Board";
+  const std::string lost = std::string("cannot find the end of the \"") + name + "\" element in the file";
+
+  const size_t start = NodeStart(raw, encoding, container);
+  const size_t tagEnd = start == NoPosition ? NoPosition : StartTagEnd(raw, start);
+  if (tagEnd == NoPosition) return Fail(place, lost);
+  const TLine containerLine = LineOf(raw, start);
+  const TLine parentLine = LineOf(raw, NodeStart(raw, encoding, container.parent()));
+  const pugi::xml_node lastChild = LastElement(container);
+  const TLine childLine = lastChild ? LineOf(raw, NodeStart(raw, encoding, lastChild)) : TLine{};
+  place.Unit = IndentUnit({&parentLine, &containerLine, lastChild ? &childLine : nullptr});
+  place.Eol = FirstEol(raw);
+
+  if (raw.Before(tagEnd, '/')) {
+    if (!shapes) return Fail(place, lost);
+    OpenInPlace(place, raw, tagEnd, containerLine);
+    return place;
+  }
+
+  // The closing tag lies just before whatever follows the element in the file.
+  pugi::xml_node after = container;
+  int closingTags = 1;
+  while (!after.next_sibling()) {
+    after = after.parent();
+    if (after.type() == pugi::node_document) break;
+    ++closingTags;
+  }
+  const size_t end = after.type() == pugi::node_document ? raw.Size() : NodeStart(raw, encoding, after.next_sibling());
+  const size_t close = end == NoPosition ? NoPosition : ClosingTagBefore(raw, end, closingTags, name);
+  if (close == NoPosition || close <= tagEnd) return Fail(place, lost);
+  PlaceBeforeClosingTag(place, raw, tagEnd, close, childLine, !shapes);
+  return place;
+}
+
+TEncodedSink::TEncodedSink(const TSplicePlace& place, pugi::xml_writer& out) : FPlace(place), FOut(out) {}
+
+void TEncodedSink::Put(std::string_view ascii) {
+  if (ascii.empty()) return;
+  if (FPlace.CodeUnit == 1) {
+    FOut.write(ascii.data(), ascii.size());
+    return;
+  }
+  FWide.assign(ascii.size() * FPlace.CodeUnit, '\0');
+  const size_t low = FPlace.BigEndian ? FPlace.CodeUnit - 1 : 0;
+  for (size_t i = 0; i < ascii.size(); ++i) FWide[i * FPlace.CodeUnit + low] = ascii[i];
+  FOut.write(FWide.data(), FWide.size());
+}
+
+namespace {
+
+// How many Units make the Indent; -1 when it is not a whole number of them.
+int IndentDepth(const TSplicePlace& place) {
+  if (place.Unit.empty() || place.Indent.size() % place.Unit.size() != 0) return -1;
+  for (size_t at = 0; at < place.Indent.size(); at += place.Unit.size())
+    if (place.Indent.compare(at, place.Unit.size(), place.Unit) != 0) return -1;
+  return static_cast<int>(place.Indent.size() / place.Unit.size());
+}
+
+}  // namespace
+
+void WriteSplicedElements(const TSplicePlace& place, const pugi::xml_node& newShapes, pugi::xml_writer& out) {
+  TEncodedSink sink(place, out);
+  sink.Put(place.Before);
+  // The common case, UTF-8 with "\n" and indentation in whole levels, is how
+  // pugixml itself indents: printed straight through, without a pass per line.
+  if (const int depth = IndentDepth(place);
+      place.Layout == TElementLayout::Lines && place.Eol == "\n" && place.CodeUnit == 1 && depth >= 0) {
+    for (const pugi::xml_node shape : newShapes.children())
+      shape.print(out, place.Unit.c_str(), pugi::format_indent, pugi::encoding_utf8, static_cast<unsigned>(depth));
+    sink.Put(place.After);
+    return;
+  }
+  TLineWriter lines(place, sink);
+  TPassWriter pass(sink);
+  for (const pugi::xml_node shape : newShapes.children()) {
+    switch (place.Layout) {
+      case TElementLayout::Inline:
+        shape.print(pass, "", pugi::format_raw, pugi::encoding_utf8);
+        break;
+      case TElementLayout::LinesAfter:
+        sink.Put(place.Eol);
+        sink.Put(place.Indent);
+        shape.print(lines, place.Unit.c_str(), pugi::format_indent, pugi::encoding_utf8);
+        lines.TakePendingEol();
+        break;
+      case TElementLayout::Lines:
+        sink.Put(place.Indent);
+        shape.print(lines, place.Unit.c_str(), pugi::format_indent, pugi::encoding_utf8);
+        if (lines.TakePendingEol()) sink.Put(place.Eol);
+        break;
+    }
+  }
+  sink.Put(place.After);
+}
+
+}  // namespace coppervent
