@@ -1,14 +1,23 @@
-// Outline offsetting on large outlines: a wavy ring of N fine, arc-like edges
-// (radius 50 mm, 40 waves of 1 mm), outward and inward, with a swell below a
-// fifth of an edge (the loop flag stays clear) or of 2 mm (every edge sets the
-// flag and every wave trough crosses itself). "Plain" is the reference path,
-// quadratic on purpose; "Indexed" is what OffsetPolygon uses from 64 points on.
+// Outline offsetting on large outlines, outward and inward:
+//  - a wavy ring of N fine, arc-like edges (radius 50 mm, 40 waves of 1 mm),
+//    with a swell below a fifth of an edge (the loop flag stays clear) or of
+//    2 mm (every edge sets the flag and every wave trough crosses itself);
+//  - outlines that are hard on the indexes, at +-0.05 mm: a comb of fingers
+//    0.06 mm wide and apart (many edges share two y values), the same comb
+//    turned a quarter, a 10 mm circle with every other point 0.2 mm out
+//    (zigzag), and a staircase of 0.05 mm steps.
+// "Plain" is the reference path, quadratic on purpose; "Indexed" is what
+// OffsetPolygon uses on large outlines. "Batch" offsets 10 000 small zone
+// outlines (8 to 200 points: rounded rectangles, L and U shapes, arcs) through
+// OffsetPolygon, as the mask writer does.
 //
 //   bench_offset [benchmark flags]
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <numbers>
+#include <random>
+#include <vector>
 
 #include "offset.h"
 
@@ -16,27 +25,83 @@ namespace {
 
 using namespace coppervent;
 using offset_detail::TOffsetPath;
+constexpr double pi = std::numbers::pi;
 
 TDPointList WavyRing(int n) {
   TDPointList ring;
   ring.reserve(static_cast<size_t>(n));
   for (int k = 0; k < n; ++k) {
-    const double a = 2 * std::numbers::pi * k / n;
+    const double a = 2 * pi * k / n;
     const double r = 50 * (1 + 0.02 * std::sin(40 * a));
     ring.Add({r * std::cos(a), r * std::sin(a)});
   }
   return ring;
 }
 
-enum TCase { OutwardNoFlag, OutwardLoops, InwardNoFlag, InwardLoops };
+// Fingers 1 mm long, 0.06 mm wide and 0.06 mm apart, on a 1 mm base; four
+// points per finger.
+TDPointList Comb(int n, bool turned) {
+  TDPointList ring;
+  const int fingers = std::max(1, (n - 2) / 4);
+  auto add = [&](double x, double y) { ring.Add(turned ? TDPoint(-y, x) : TDPoint(x, y)); };
+  for (int k = 0; k < fingers; ++k) {
+    const double x = 0.12 * k;
+    add(x, 0);
+    add(x, 1);
+    add(x + 0.06, 1);
+    add(x + 0.06, 0);
+  }
+  add(0.12 * fingers - 0.06, -1);
+  add(0, -1);
+  return ring;
+}
+
+// A 10 mm circle, every other point 0.2 mm out.
+TDPointList Zigzag(int n) {
+  TDPointList ring;
+  for (int k = 0; k < n; ++k) {
+    const double a = 2 * pi * k / n;
+    const double r = 5 + (k % 2 ? 0.2 : 0);
+    ring.Add({r * std::cos(a), r * std::sin(a)});
+  }
+  return ring;
+}
+
+// Steps of 0.05 mm up a diagonal, closed under it.
+TDPointList Stairs(int n) {
+  TDPointList ring;
+  const int steps = std::max(1, (n - 1) / 2);
+  for (int k = 0; k < steps; ++k) {
+    ring.Add({0.05 * k, 0.05 * k});
+    ring.Add({0.05 * (k + 1), 0.05 * k});
+  }
+  ring.Add({0.05 * steps, -1});
+  return ring;
+}
+
+enum TFamily { Wavy, CombUp, CombTurned, ZigzagCircle, Staircase };
+enum TCase { OutwardNoFlag, OutwardLoops, InwardNoFlag, InwardLoops, Out005, In005 };
+
+TDPointList Family(TFamily family, int n) {
+  switch (family) {
+    case Wavy: return WavyRing(n);
+    case CombUp: return Comb(n, false);
+    case CombTurned: return Comb(n, true);
+    case ZigzagCircle: return Zigzag(n);
+    case Staircase: return Stairs(n);
+  }
+  return {};
+}
 
 double SwellFor(TCase c, int n) {
-  const double edge = 2 * std::numbers::pi * 50 / n;
+  const double edge = 2 * pi * 50 / n;
   switch (c) {
     case OutwardNoFlag: return 0.2 * edge;
     case OutwardLoops: return 2;
     case InwardNoFlag: return -0.2 * edge;
     case InwardLoops: return -2;
+    case Out005: return 0.05;
+    case In005: return -0.05;
   }
   return 0;
 }
@@ -45,7 +110,8 @@ void Offset(benchmark::State& state, TOffsetPath path) {
   SetTolerancesForUnits(2);
   const int n = static_cast<int>(state.range(0));
   const TCase c = static_cast<TCase>(state.range(1));
-  const TDPointList ring = WavyRing(n);
+  const TFamily family = static_cast<TFamily>(state.range(2));
+  const TDPointList ring = Family(family, n);
   const double swell = SwellFor(c, n);
   int count = 0;
   for (auto _ : state) {
@@ -62,16 +128,119 @@ void Indexed(benchmark::State& state) { Offset(state, TOffsetPath::Indexed); }
 void Plain(benchmark::State& state) { Offset(state, TOffsetPath::Plain); }
 
 void Sizes(benchmark::internal::Benchmark* b, int largest) {
-  b->ArgNames({"n", "case"});
+  b->ArgNames({"n", "case", "family"});
   for (int c = OutwardNoFlag; c <= InwardLoops; ++c)
-    for (int n = 1000; n <= largest; n *= 4) b->Args({n, c});
+    for (int n = 1000; n <= largest; n *= 4) b->Args({n, c, Wavy});
   if (largest >= 200000)
-    for (int c = OutwardNoFlag; c <= InwardLoops; ++c) b->Args({200000, c});
+    for (int c = OutwardNoFlag; c <= InwardLoops; ++c) b->Args({200000, c, Wavy});
+  b->Unit(benchmark::kMillisecond);
+}
+
+// Every family at 16 000 and 64 000 points, outward and inward by 0.05 mm.
+void Families(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"n", "case", "family"});
+  for (int f = Wavy; f <= Staircase; ++f)
+    for (int c = Out005; c <= In005; ++c)
+      for (int n : {16000, 64000}) b->Args({n, c, f});
   b->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(Indexed)->Apply([](benchmark::internal::Benchmark* b) { Sizes(b, 200000); });
 BENCHMARK(Plain)->Apply([](benchmark::internal::Benchmark* b) { Sizes(b, 16000); });
+BENCHMARK(Indexed)->Name("Families")->Apply(Families);
+
+// ---- many small outlines ----------------------------------------------------
+
+// A rectangle whose corners are quarter circles of `segments` edges each.
+TDPointList RoundedRectangle(double w, double h, double r, int segments) {
+  TDPointList ring;
+  const TDPoint centres[4] = {{w - r, r}, {w - r, h - r}, {r, h - r}, {r, r}};
+  for (int c = 0; c < 4; ++c)
+    for (int k = 0; k <= segments; ++k) {
+      const double a = pi / 2 * (c - 1) + pi / 2 * k / segments;
+      ring.Add(centres[c] + TDPoint(std::cos(a), std::sin(a)) * r);
+    }
+  return ring;
+}
+
+// An L or U shape whose outer corners are rounded by a few edges.
+TDPointList LOrU(bool u, double size, double arm, int segments) {
+  TDPointList ring;
+  auto corner = [&](TDPoint centre, double from) {
+    for (int k = 0; k <= segments; ++k) {
+      const double a = from + pi / 2 * k / segments;
+      ring.Add(centre + TDPoint(std::cos(a), std::sin(a)) * (arm / 4));
+    }
+  };
+  const double r = arm / 4;
+  corner({r, r}, pi);
+  corner({size - r, r}, -pi / 2);
+  if (u) {
+    ring.Add({size, size});
+    ring.Add({size - arm, size});
+    ring.Add({size - arm, arm});
+    ring.Add({arm, arm});
+  } else {
+    ring.Add({size, arm});
+    ring.Add({arm, arm});
+  }
+  ring.Add({arm, size});
+  ring.Add({0, size});
+  return ring;
+}
+
+// A thick arc (an annulus sector) of `edges` edges on each side.
+TDPointList ArcBand(double radius, double width, double sweep, int edges) {
+  TDPointList ring;
+  for (int k = 0; k <= edges; ++k) {
+    const double a = sweep * k / edges;
+    ring.Add(TDPoint(std::cos(a), std::sin(a)) * (radius + width));
+  }
+  for (int k = edges; k >= 0; --k) {
+    const double a = sweep * k / edges;
+    ring.Add(TDPoint(std::cos(a), std::sin(a)) * radius);
+  }
+  return ring;
+}
+
+std::vector<TDPointList> SmallOutlines(int count) {
+  std::mt19937_64 random(7);
+  auto uniform = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
+  auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  std::vector<TDPointList> outlines;
+  while (static_cast<int>(outlines.size()) < count) {
+    TDPointList ring;
+    switch (between(0, 3)) {
+      case 0: ring = RoundedRectangle(uniform(1, 10), uniform(1, 10), uniform(0.2, 0.5), between(1, 48)); break;
+      case 1: ring = LOrU(false, uniform(2, 10), uniform(0.8, 1.5), between(1, 40)); break;
+      case 2: ring = LOrU(true, uniform(3, 10), uniform(0.8, 1.5), between(1, 40)); break;
+      default: ring = ArcBand(uniform(2, 10), uniform(0.3, 1), uniform(0.5, 3), between(8, 32)); break;
+    }
+    if (ring.Count() < 8 || ring.Count() > 200) continue;
+    const TDPoint shift(uniform(-100, 100), uniform(-100, 100));
+    for (TDPoint& p : ring) p = p + shift;
+    outlines.push_back(std::move(ring));
+  }
+  return outlines;
+}
+
+void Batch(benchmark::State& state) {
+  SetTolerancesForUnits(2);
+  const double swell = state.range(0) / 1000.0;
+  const std::vector<TDPointList> outlines = SmallOutlines(10000);
+  size_t count = 0;
+  for (auto _ : state) {
+    count = 0;
+    for (const TDPointList& outline : outlines) {
+      TDPointList points = outline;
+      OffsetPolygon(points, swell);
+      count += points.size();
+      benchmark::DoNotOptimize(points.data());
+    }
+  }
+  state.counters["out"] = static_cast<double>(count);
+}
+BENCHMARK(Batch)->ArgName("swell_um")->Arg(50)->Arg(-50)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,7 +1,9 @@
 // Any outline and any swell for OffsetPolygon, including NaN, infinities and
-// huge values: it must neither crash nor hang, whatever it returns.
+// huge values: it must neither crash nor hang, whatever it returns, and the
+// indexed path must give the plain path's points bit for bit.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "common.h"
@@ -56,7 +58,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const double y = rawDoubles ? in.Double() : in.Grid();
     points.Add(TDPoint(x, y));
   }
-  OffsetPolygon(points, swell);
+  TDPointList plain = points;
+  offset_detail::OffsetPolygonBy(plain, swell, offset_detail::TOffsetPath::Plain);
+  TDPointList indexed = points;
+  OffsetPolygon(indexed, swell);
+  if (plain.size() != indexed.size() ||
+      (!plain.empty() && std::memcmp(plain.data(), indexed.data(), plain.size() * sizeof(TDPoint)) != 0))
+    std::abort();
+  if (swell < 0) ShrunkOutlineStaysInside(points, indexed);
   SetTolerancesForUnits(2);
   return 0;
 }

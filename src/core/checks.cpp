@@ -43,10 +43,11 @@ bool SegmentOpeningFinite(const TLineSegment& segment, double maskSwell) {
 
 bool ShapeOpeningFinite(const TShapeBase& shape, double maskSwell) {
   // Splitting moves points by at most a few thousand swells (the sharpest mitre)
-  // and widens lines by twice the swell, so moderate numbers cannot overflow:
+  // and widens lines by twice the swell, and the loop removal of a polygon's
+  // offset multiplies three coordinates, so moderate numbers cannot overflow:
   // only the rare extreme shape is split to find out (a polygon's split is an
   // offset, as costly as writing it).
-  constexpr double Moderate = 1e300;
+  constexpr double Moderate = 1e90;
   const auto moderate = [](double v) { return std::abs(v) < Moderate; };
   const bool bounded = moderate(maskSwell) && (shape.IsFilled() || moderate(shape.LineWidth())) &&
                        std::all_of(shape.Points().begin(), shape.Points().end(),

@@ -4,10 +4,12 @@
 // many decimals: keep every operation in the order it stands.
 #include "offset.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <numbers>
 #include <optional>
+#include <utility>
 
 #include "offset_index.h"
 
@@ -17,10 +19,6 @@ namespace offset_detail {
 namespace {
 
 constexpr double pi = std::numbers::pi;
-
-TDPoint Towards(const TDPoint& from, double distance, double angle) {
-  return from + TDPoint(std::cos(angle), std::sin(angle)) * distance;
-}
 
 double DistanceToEdge(const TDPoint& p, const TDPoint& a, const TDPoint& b) {
   TDPoint closest;
@@ -72,14 +70,29 @@ double MitreDistance(double c, double d0) {
   return d0;
 }
 
+namespace {
+
+// a.AngleCos(b) with the two lengths already worked out: the same expressions,
+// so the same bits, for a fraction of the cost (a length takes a division and
+// a root).
+double AngleCos(const TDPoint& a, double aLength, const TDPoint& b, double bLength) {
+  const double lengths = aLength * bLength;
+  if (std::abs(lengths) <= NearZero) return 1;
+  return (a.x * b.x + a.y * b.y) / lengths;
+}
+
+}  // namespace
+
 TCorner CornerPoint(const TDPointList& P, int i, double d0, bool Inward) {
   TCorner corner;
   corner.Cur = P[i];
   corner.U = PreviousNeighbour(P, i) - corner.Cur;
   corner.W = NextNeighbour(P, i) - corner.Cur;
-  const double c = corner.U.AngleCos(corner.W);
+  const double uLength = corner.U.Length();
+  const double wLength = corner.W.Length();
+  const double c = AngleCos(corner.U, uLength, corner.W, wLength);
   corner.d = MitreDistance(c, d0);
-  corner.MayLoop = corner.d > corner.U.Length() / 2 || corner.d > corner.W.Length() / 2;
+  corner.MayLoop = corner.d > uLength / 2 || corner.d > wLength / 2;
 
   corner.a1 = std::atan2(corner.U.y, corner.U.x);
   corner.a2 = std::atan2(corner.W.y, corner.W.x);
@@ -87,21 +100,20 @@ TCorner CornerPoint(const TDPointList& P, int i, double d0, bool Inward) {
   // aligned angles already give the inner half for convex corners.
   if (Inward) AlignAngle(corner.a1, corner.a2);
   corner.phi = (corner.a1 + corner.a2) / 2;
-  corner.Q = Towards(corner.Cur, corner.d, corner.phi);
+  corner.Dir = TDPoint(std::cos(corner.phi), std::sin(corner.phi));
+  corner.Q = corner.Cur + corner.Dir * corner.d;
 
   // The mean of two angles can point along the edges' common normal instead of
   // their bisector; turn a quarter when the two edges are not seen alike.
   const TDPoint dir = corner.Q - corner.Cur;
-  if (std::abs(dir.AngleCos(corner.U) - dir.AngleCos(corner.W)) > EquiangularLimit) {
+  const double dirLength = dir.Length();
+  if (std::abs(AngleCos(dir, dirLength, corner.U, uLength) - AngleCos(dir, dirLength, corner.W, wLength)) >
+      EquiangularLimit) {
     corner.phi = corner.phi + pi / 2;
-    corner.Q = Towards(corner.Cur, corner.d, corner.phi);
+    corner.Dir = TDPoint(std::cos(corner.phi), std::sin(corner.phi));
+    corner.Q = corner.Cur + corner.Dir * corner.d;
   }
   return corner;
-}
-
-bool PointsInside(const TDPointList& P, const TDPoint& cur, double phi) {
-  const TDPoint probe = Towards(cur, MediumTolerance, phi);
-  return probe.IsInPoly(P, true);
 }
 
 void AppendArcJoin(TRing& S, const TCorner& corner, double d0, int source) {
@@ -127,13 +139,45 @@ bool EdgesMeet(const TDPoint& a, const TDPoint& b, const TDPoint& c, const TDPoi
 
 namespace {
 
+// The plain loop removal tests every earlier edge.
+struct TEveryEdge {
+  void Start(const TRing&) {}
+  int Query(const TDPoint&, const TDPoint&) const { return 0; }
+  bool MayMeet(int, int) const { return true; }
+  void Erase(int, int) {}
+  void Changed(const TRing&, int) {}
+};
+
+// On small rings the loop removal skips the earlier edges whose box cannot meet
+// the current edge's; the boxes follow the ring's changes.
+class TEdgeBoxes {
+public:
+  void Start(const TRing& R) {
+    FBoxes.resize(R.size());
+    for (int k = 1; k < static_cast<int>(R.size()); ++k) Changed(R, k);
+  }
+  TBox Query(const TDPoint& a, const TDPoint& b) const { return CurrentEdgeQuery(a, b); }
+  bool MayMeet(int j, const TBox& query) const { return Overlap(FBoxes[static_cast<size_t>(j)], query); }
+  void Erase(int first, int stop) { FBoxes.erase(FBoxes.begin() + first, FBoxes.begin() + stop); }
+  // The edge ending at R[k] changed.
+  void Changed(const TRing& R, int k) {
+    if (k >= 1 && k < static_cast<int>(R.size()))
+      FBoxes[static_cast<size_t>(k)] = EdgeBox(R[static_cast<size_t>(k - 1)].Point, R[static_cast<size_t>(k)].Point);
+  }
+
+private:
+  std::vector<TBox> FBoxes;
+};
+
 // Where edge R[i-1]-R[i] meets an earlier, non-adjacent edge R[j-1]-R[j]: the
 // highest such j, or 0 when none does.
-int FindCrossing(const TRing& R, int i, TDPoint& X) {
+template <class TFilter>
+int FindCrossing(const TRing& R, int i, TDPoint& X, const TFilter& filter) {
   const TDPoint& a = R[i - 1].Point;
   const TDPoint& b = R[i].Point;
+  const auto query = filter.Query(a, b);
   for (int j = i - 2; j >= 1; --j)
-    if (EdgesMeet(a, b, R[j - 1].Point, R[j].Point, X)) return j;
+    if (filter.MayMeet(j, query) && EdgesMeet(a, b, R[j - 1].Point, R[j].Point, X)) return j;
   return 0;
 }
 
@@ -143,16 +187,16 @@ double AddEdgeLengths(double sum, const TRing& R, int first, int lastK) {
   return sum;
 }
 
-}  // namespace
-
-void RemoveLoops(TRing& R) {
+template <class TFilter>
+void RemoveLoopsScan(TRing& R, TFilter& filter) {
   if (R.empty()) return;
   if (R.front().Point.Distance(R.back().Point) > Epsilon) R.push_back(R.front());
+  filter.Start(R);
   int last = static_cast<int>(R.size()) - 1;
   int i = last;
   while (i >= 1) {
     TDPoint X;
-    const int j = FindCrossing(R, i, X);
+    const int j = FindCrossing(R, i, X, filter);
     if (j >= 1) {
       // X cuts the ring into the loop between the two edges and the rest.
       double L1 = X.Distance(R[j].Point);
@@ -165,19 +209,38 @@ void RemoveLoops(TRing& R) {
       if (L2 > L1) {
         R[j].Point = X;
         R.erase(R.begin() + j + 1, R.begin() + i);
+        filter.Erase(j + 1, i);
+        filter.Changed(R, j);
+        filter.Changed(R, j + 1);
         last = last - (i - j - 1);
       } else {
         R[i].Point = X;
         R.erase(R.begin() + i + 1, R.end());
+        filter.Erase(i + 1, i + 1 + (last - i));
         R.erase(R.begin() + 1, R.begin() + j);
+        filter.Erase(1, j);
         last = i - j + 1;
+        filter.Changed(R, last);
       }
     }
     i = i - 1;
     if (i > last) i = last;
     R[0].Point = R[last].Point;
+    filter.Changed(R, 1);
   }
   R.resize(static_cast<size_t>(last));
+}
+
+}  // namespace
+
+void RemoveLoops(TRing& R) {
+  TEveryEdge every;
+  RemoveLoopsScan(R, every);
+}
+
+void RemoveLoopsBoxed(TRing& R) {
+  TEdgeBoxes boxes;
+  RemoveLoopsScan(R, boxes);
 }
 
 namespace {
@@ -189,44 +252,133 @@ struct TNearEdge {
   double dist0 = 0;
 };
 
-// The first point of S that came nearer than d0 - CoarseTolerance to one of the
-// input edges around its source vertex.
-TNearEdge FindTooClose(const TRing& S, const TDPointList& P, double d0) {
-  const int n = P.Count();
-  for (int k = 0; k < static_cast<int>(S.size()); ++k) {
-    const int s = S[k].Source;
-    for (int e = s - 2; e <= s + 3; ++e) {
-      int ee = e;
-      if (ee < 0)
-        ee += n;
-      else if (ee > n - 1)
-        ee -= n;
-      if (ee < 0 || ee > n - 1) continue;
-      const TDPoint& a = ee == 0 ? P[n - 1] : P[ee - 1];
-      const TDPoint& b = P[ee];
-      const double dist = DistanceToEdge(S[k].Point, a, b);
-      if (dist < d0 - CoarseTolerance) return {k, a, b, dist};
+// The working ring of the clean-up: a buffer with a gap that follows the
+// repairs, so that deleting the point being repaired (or the last point) does
+// not shift the whole rest of the ring. Indices are those of the ring without
+// the gap.
+class TGapRing {
+public:
+  explicit TGapRing(TRing& ring) : FBuffer(std::move(ring)), FGap(Count(FBuffer)), FAfter(FGap), FEnd(FGap) {}
+
+  int Size() const { return FGap + (FEnd - FAfter); }
+  TRingPoint& operator[](int i) { return FBuffer[Slot(i)]; }
+  const TRingPoint& operator[](int i) const { return FBuffer[Slot(i)]; }
+
+  void Erase(int i) {
+    if (i == Size() - 1) {
+      if (FAfter < FEnd)
+        --FEnd;
+      else
+        --FGap;
+      return;
+    }
+    MoveGapTo(i);
+    ++FAfter;
+  }
+
+  // The ring in order, into ring.
+  void MoveTo(TRing& ring) {
+    MoveGapTo(Size());
+    FBuffer.resize(static_cast<size_t>(FGap));
+    ring = std::move(FBuffer);
+  }
+
+private:
+  static int Count(const TRing& ring) { return static_cast<int>(ring.size()); }
+  size_t Slot(int i) const { return static_cast<size_t>(i < FGap ? i : i + (FAfter - FGap)); }
+  void MoveGapTo(int i) {
+    const auto at = [&](int slot) { return FBuffer.begin() + slot; };
+    if (i < FGap) {
+      std::move_backward(at(i), at(FGap), at(FAfter));
+      FAfter -= FGap - i;
+      FGap = i;
+    } else if (i > FGap) {
+      std::move(at(FAfter), at(FAfter + i - FGap), at(FGap));
+      FAfter += i - FGap;
+      FGap = i;
     }
   }
+
+  TRing FBuffer;
+  int FGap;    // FBuffer[0 .. FGap) are the first points
+  int FAfter;  // FBuffer[FAfter .. FEnd) the rest
+  int FEnd;
+};
+
+// The input ring with the length of every edge (by its end vertex), which the
+// clean-up measures distances to over and over.
+struct TMeasuredRing {
+  explicit TMeasuredRing(const TDPointList& ring) : P(ring) {
+    const int n = P.Count();
+    Lengths.resize(static_cast<size_t>(n));
+    for (int e = 0; e < n; ++e) Lengths[static_cast<size_t>(e)] = (P[e] - (e == 0 ? P[n - 1] : P[e - 1])).Length();
+  }
+  // DistanceToEdge(p, P[e - 1], P[e]) (P[n - 1] for e = 0): the expressions of
+  // TDPoint::DistanceToLine, with the edge's length looked up.
+  double DistanceToEdge(const TDPoint& p, int e) const {
+    const TDPoint& a = e == 0 ? P[P.Count() - 1] : P[e - 1];
+    const TDPoint& b = P[e];
+    const double L = Lengths[static_cast<size_t>(e)];
+    if (std::abs(L) <= NearZero) return p.Distance(a);
+    const TDPoint d = b - a;
+    const double t = ((p.x - a.x) * d.x + (p.y - a.y) * d.y) / (L * L);
+    if (t < 0) return p.Distance(a);
+    if (t > 1) return p.Distance(b);
+    return p.Distance(TDPoint(a.x + t * d.x, a.y + t * d.y));
+  }
+
+  const TDPointList& P;
+  std::vector<double> Lengths;
+};
+
+// Whether S[k] came nearer than d0 - CoarseTolerance to one of the input edges
+// around its source vertex; the edge and the distance go to found.
+bool TooClose(const TGapRing& S, int k, const TMeasuredRing& ring, double d0, TNearEdge& found) {
+  const TDPointList& P = ring.P;
+  const int n = P.Count();
+  const int s = S[k].Source;
+  for (int e = s - 2; e <= s + 3; ++e) {
+    int ee = e;
+    if (ee < 0)
+      ee += n;
+    else if (ee > n - 1)
+      ee -= n;
+    if (ee < 0 || ee > n - 1) continue;
+    const double dist = ring.DistanceToEdge(S[k].Point, ee);
+    if (dist < d0 - CoarseTolerance) {
+      found = {k, ee == 0 ? P[n - 1] : P[ee - 1], P[ee], dist};
+      return true;
+    }
+  }
+  return false;
+}
+
+// The first point of S[first .. last) that is too close.
+TNearEdge FindTooClose(const TGapRing& S, const TMeasuredRing& P, double d0, int first, int last) {
+  TNearEdge found;
+  for (int k = first; k < last; ++k)
+    if (TooClose(S, k, P, d0, found)) return found;
   return {};
 }
 
-int PreviousIndex(const TRing& S, int k) { return k == 0 ? static_cast<int>(S.size()) - 1 : k - 1; }
-int NextIndex(const TRing& S, int k) { return k == static_cast<int>(S.size()) - 1 ? 0 : k + 1; }
+int PreviousIndex(const TGapRing& S, int k) { return k == 0 ? S.Size() - 1 : k - 1; }
+int NextIndex(const TGapRing& S, int k) { return k == S.Size() - 1 ? 0 : k + 1; }
 
-// Merges S[k] with near neighbours; returns where the point to repair now stands.
-int MergeNearNeighbours(TRing& S, int k) {
-  while (S.size() >= 2 && S[PreviousIndex(S, k)].Point.Distance(S[k].Point) < MediumTolerance) {
+// Merges S[k] with near neighbours; returns where the point to repair now
+// stands. erase(i) deletes S[i].
+template <class Erase>
+int MergeNearNeighbours(TGapRing& S, int k, Erase&& erase) {
+  while (S.Size() >= 2 && S[PreviousIndex(S, k)].Point.Distance(S[k].Point) < MediumTolerance) {
     if (k > 0) {
-      S.erase(S.begin() + k);
+      erase(k);
       k = k - 1;
     } else {
-      S.pop_back();
+      erase(S.Size() - 1);
     }
   }
-  while (S.size() >= 2 && S[NextIndex(S, k)].Point.Distance(S[k].Point) < MediumTolerance) {
-    const bool wasLast = k == static_cast<int>(S.size()) - 1;
-    S.erase(S.begin() + k);
+  while (S.Size() >= 2 && S[NextIndex(S, k)].Point.Distance(S[k].Point) < MediumTolerance) {
+    const bool wasLast = k == S.Size() - 1;
+    erase(k);
     if (wasLast) k = 0;
   }
   return k;
@@ -234,7 +386,7 @@ int MergeNearNeighbours(TRing& S, int k) {
 
 // The neighbour to pull S[k] towards: a probe step towards each neighbour, and
 // the next one when the step towards the previous changes the distance less.
-int RepairTarget(const TRing& S, int k, const TNearEdge& edge) {
+int RepairTarget(const TGapRing& S, int k, const TNearEdge& edge) {
   const int prev = PreviousIndex(S, k);
   const int next = NextIndex(S, k);
   auto change = [&](int m) {
@@ -265,23 +417,51 @@ TDPoint PullToDistance(TDPoint A, TDPoint B, const TNearEdge& edge, double d0) {
   return M;
 }
 
-}  // namespace
-
-void CleanUpShrunkRing(TRing& S, const TDPointList& P, double d0) {
-  while (S.size() >= 3) {
-    const TNearEdge edge = FindTooClose(S, P, d0);
-    if (edge.k < 0) return;
-    const int k = MergeNearNeighbours(S, edge.k);
+// The clean-up itself. With resume false every scan starts at the first point;
+// with it, a scan covers only [unclearFirst, unclearLast): the points that the
+// scans have not passed yet or that a repair has moved. Every other point was
+// found clear, and deletions do not change whether a point is.
+void CleanUp(TRing& ring, const TDPointList& outline, double d0, bool resume) {
+  if (ring.size() < 3) return;
+  const TMeasuredRing P(outline);
+  TGapRing S(ring);
+  int unclearFirst = 0;
+  int unclearLast = S.Size();
+  auto erase = [&](int i) {
+    S.Erase(i);
+    if (i < unclearFirst) --unclearFirst;
+    if (i < unclearLast) --unclearLast;
+  };
+  while (S.Size() >= 3) {
+    const TNearEdge edge = resume ? FindTooClose(S, P, d0, unclearFirst, unclearLast)
+                                  : FindTooClose(S, P, d0, 0, S.Size());
+    if (edge.k < 0) break;
+    unclearFirst = edge.k;
+    const int k = MergeNearNeighbours(S, edge.k, erase);
     const int m = RepairTarget(S, k, edge);
     const bool targetFarEnough = DistanceToEdge(S[m].Point, edge.A, edge.B) >= d0 + MediumTolerance;
     if (targetFarEnough && S[k].Pulls < MaxPulls) {
       S[k].Point = PullToDistance(S[k].Point, S[m].Point, edge, d0);
       S[k].Pulls = S[k].Pulls + 1;
+      if (unclearFirst >= unclearLast) {
+        unclearFirst = k;
+        unclearLast = k + 1;
+      } else {
+        unclearFirst = std::min(unclearFirst, k);
+        unclearLast = std::max(unclearLast, k + 1);
+      }
     } else {
-      S.erase(S.begin() + k);
+      erase(k);
     }
   }
+  S.MoveTo(ring);
 }
+
+}  // namespace
+
+void CleanUpShrunkRing(TRing& S, const TDPointList& P, double d0) { CleanUp(S, P, d0, false); }
+
+void CleanUpShrunkRingIndexed(TRing& S, const TDPointList& P, double d0) { CleanUp(S, P, d0, true); }
 
 }  // namespace offset_detail
 
@@ -289,86 +469,111 @@ using namespace offset_detail;
 
 namespace {
 
-// The side test of the corner at cur, through the index when there is one.
-bool ProbeInside(const TDPointList& P, const TRingSideIndex* index, const TDPoint& cur, double phi) {
-  return index ? PointsInside(*index, cur, phi) : PointsInside(P, cur, phi);
-}
-
-void RemoveLoopsBy(TRing& R, TOffsetPath path) {
-  if (path == TOffsetPath::Indexed)
-    RemoveLoopsIndexed(R);
-  else
-    RemoveLoops(R);
-}
-
-void OffsetOutward(TDPointList& P, double swell, TOffsetPath path) {
-  const int n = P.Count();
-  std::optional<TRingSideIndex> index;
-  if (path == TOffsetPath::Indexed) index.emplace(P);
-  TRing R;
-  R.reserve(static_cast<size_t>(n));
-  bool mayLoop = false;
-  for (int i = 0; i < n; ++i) {
-    const TCorner corner = CornerPoint(P, i, swell, false);
-    mayLoop = mayLoop || corner.MayLoop;
-    // Q may lie on either half of the bisector line; outward is away from the inside.
-    TDPoint moved = corner.Q;
-    if (ProbeInside(P, index ? &*index : nullptr, corner.Cur, corner.phi))
-      moved = Towards(corner.Cur, corner.d, corner.phi + std::numbers::pi);
-    R.push_back({moved, i, 0});
-  }
-  index.reset();  // it borrows P, which is refilled below
-  if (mayLoop) RemoveLoopsBy(R, path);
-  P.Clear();
-  for (const TRingPoint& p : R) P.Add(p.Point);
-}
-
-void ShrinkPolygonBy(TDPointList& Points, double distance, TOffsetPath path) {
+// Outward and inward offsetting differ only in where each corner's point goes;
+// everything else is this one body.
+void OffsetBy(TDPointList& Points, double d0, bool inward, TOffsetPath path) {
   const TDPointList& P = Points;
   const int n = P.Count();
   std::optional<TRingSideIndex> index;
   if (path == TOffsetPath::Indexed) index.emplace(P);
-  TRing S;
+  // A ring of two points has no inside to probe: its inside is the segment
+  // between them, so a point grows away from the other and shrinks towards it.
+  const bool segment = n == 2 && P[0].Distance(P[1]) > Epsilon;
+  auto inside = [&](const TCorner& corner) {
+    if (segment) return true;
+    const TDPoint probe = SideProbe(corner);
+    return index ? index->IsInPoly(probe) : probe.IsInPoly(P, true);
+  };
+
+  TRing R;
+  R.reserve(static_cast<size_t>(n));
   bool mayLoop = false;
   for (int i = 0; i < n; ++i) {
-    TCorner corner = CornerPoint(P, i, distance, true);
+    TCorner corner = CornerPoint(P, i, d0, inward);
     mayLoop = mayLoop || corner.MayLoop;
-    if (ProbeInside(P, index ? &*index : nullptr, corner.Cur, corner.phi)) {
-      S.push_back({corner.Q, i, 0});
-      continue;
+    const bool convex = inside(corner);
+    if (!inward) {
+      // Q may lie on either half of the bisector line; outward is away from the inside.
+      R.push_back({convex ? Towards(corner.Cur, corner.d, corner.phi + std::numbers::pi) : corner.Q, i, 0});
+    } else if (convex) {
+      R.push_back({corner.Q, i, 0});
+    } else {
+      // A reflex corner: the inside lies on the other half of the bisector.
+      corner.phi = corner.phi + std::numbers::pi;
+      corner.Q = Towards(corner.Cur, corner.d, corner.phi);
+      if (corner.d <= ArcJoinRatio * d0)
+        R.push_back({corner.Q, i, 0});
+      else
+        AppendArcJoin(R, corner, d0, i);
     }
-    // A reflex corner: the inside lies on the other half of the bisector.
-    corner.phi = corner.phi + std::numbers::pi;
-    corner.Q = Towards(corner.Cur, corner.d, corner.phi);
-    if (corner.d <= ArcJoinRatio * distance)
-      S.push_back({corner.Q, i, 0});
-    else
-      AppendArcJoin(S, corner, distance, i);
   }
-  index.reset();
-  if (mayLoop) RemoveLoopsBy(S, path);
-  CleanUpShrunkRing(S, P, distance);
-  Points.Clear();
-  for (const TRingPoint& p : S) Points.Add(p.Point);
-  Points.shrink_to_fit();
-}
-
-TOffsetPath PathFor(const TDPointList& Points) {
-  return Points.Count() >= IndexedFromCount ? TOffsetPath::Indexed : TOffsetPath::Plain;
+  index.reset();  // it borrows P, which is refilled below
+  if (mayLoop) {
+    if (path == TOffsetPath::Indexed)
+      RemoveLoopsIndexed(R);
+    else
+      RemoveLoops(R);
+  }
+  if (inward) {
+    if (path == TOffsetPath::Indexed)
+      CleanUpShrunkRingIndexed(R, P, d0);
+    else
+      CleanUpShrunkRing(R, P, d0);
+  }
+  Points.resize(R.size());
+  for (size_t k = 0; k < R.size(); ++k) Points[k] = R[k].Point;
+  if (inward) Points.shrink_to_fit();
 }
 
 }  // namespace
 
 void offset_detail::OffsetPolygonBy(TDPointList& Points, double ASwell, TOffsetPath path) {
-  if (ASwell < 0) {
-    ShrinkPolygonBy(Points, -ASwell, path);
-    return;
-  }
-  if (Points.Count() >= 2) OffsetOutward(Points, ASwell, path);
+  if (ASwell < 0)
+    OffsetBy(Points, -ASwell, true, path);
+  else if (Points.Count() >= 2)
+    OffsetBy(Points, ASwell, false, path);
 }
 
-void OffsetPolygon(TDPointList& Points, double ASwell) { OffsetPolygonBy(Points, ASwell, PathFor(Points)); }
+void OffsetPolygon(TDPointList& Points, double ASwell) { OffsetPolygonBy(Points, ASwell, TOffsetPath::Indexed); }
 
-void ShrinkPolygon(TDPointList& Points, double distance) { ShrinkPolygonBy(Points, distance, PathFor(Points)); }
+void ShrinkPolygon(TDPointList& Points, double distance) { OffsetBy(Points, distance, true, TOffsetPath::Indexed); }
+
+namespace {
+
+// Twice the signed area, about the first point so that far-off coordinates keep
+// their digits: positive for a counter-clockwise ring.
+double DoubledArea(const TDPointList& P) {
+  const int n = P.Count();
+  if (n < 3) return 0;
+  const TDPoint& o = P[0];
+  double sum = 0;
+  for (int i = 1; i + 1 < n; ++i) sum += (P[i] - o).Cross(P[i + 1] - o);
+  return sum;
+}
+
+double DistanceToOutline(const TDPoint& p, const TDPointList& P) {
+  double nearest = HUGE_VAL;
+  for (int i = 0; i < P.Count(); ++i) {
+    const double d = DistanceToEdge(p, P[i == 0 ? P.Count() - 1 : i - 1], P[i]);
+    if (!(d >= nearest)) nearest = d;  // a NaN distance wins
+  }
+  return nearest;
+}
+
+}  // namespace
+
+bool ShrunkOutlineStaysInside(const TDPointList& outline, const TDPointList& shrunk) {
+  const double before = DoubledArea(outline);
+  const double after = DoubledArea(shrunk);
+  if (!(before > 0 && after > 0) && !(before < 0 && after < 0)) return false;
+  // The side index keeps this n log n; the distance is measured only for the
+  // rare point that the side test puts outside.
+  const TRingSideIndex index(outline);
+  for (const TDPoint& p : shrunk) {
+    if (index.IsInPoly(p)) continue;
+    if (!(DistanceToOutline(p, outline) <= CoarseTolerance)) return false;
+  }
+  return true;
+}
 
 }  // namespace coppervent

@@ -1,6 +1,7 @@
 #pragma once
 // Offsetting a closed outline by a signed distance, vertex by vertex along the
 // corner bisectors. Works on the list in place.
+#include <cmath>
 #include <vector>
 
 #include "common.h"
@@ -11,6 +12,13 @@ namespace coppervent {
 void OffsetPolygon(TDPointList& Points, double ASwell);
 // The inward offset by a non-negative distance; may leave any number of points.
 void ShrinkPolygon(TDPointList& Points, double distance);
+
+// Whether `shrunk`, an inward offset of `outline`, is one: every point of it lies
+// within the outline (or nearer to it than CoarseTolerance) and it turns the
+// same way. A distance beyond the outline's reach can turn it inside out, the
+// corner points passing through to the other side; such an outline is as good
+// as vanished. An outline without area has nothing to shrink.
+bool ShrunkOutlineStaysInside(const TDPointList& outline, const TDPointList& shrunk);
 
 // The steps of the offset, one function each. They are plain on purpose: faster
 // versions of the side test and the loop removal are checked against these.
@@ -44,6 +52,11 @@ using TRing = std::vector<TRingPoint>;
 TDPoint PreviousNeighbour(const TDPointList& P, int i);
 TDPoint NextNeighbour(const TDPointList& P, int i);
 
+// from moved by distance along the direction angle.
+inline TDPoint Towards(const TDPoint& from, double distance, double angle) {
+  return from + TDPoint(std::cos(angle), std::sin(angle)) * distance;
+}
+
 // Mitre distance for the corner cosine c and offset distance d0.
 double MitreDistance(double c, double d0);
 
@@ -55,6 +68,7 @@ struct TCorner {
   double a1 = 0;   // direction of U
   double a2 = 0;   // direction of W (aligned to a1 when inward)
   double phi = 0;  // bisector direction chosen
+  TDPoint Dir;     // (cos phi, sin phi)
   TDPoint Q;       // cur moved by d along phi
   bool MayLoop = false;  // d reaches past half of an adjacent edge
 };
@@ -63,8 +77,9 @@ struct TCorner {
 // directions before halving them.
 TCorner CornerPoint(const TDPointList& P, int i, double d0, bool Inward);
 
-// Whether the direction phi from cur points into the ring P (probe at MediumTolerance).
-bool PointsInside(const TDPointList& P, const TDPoint& cur, double phi);
+// The point whose side of the ring tells a corner's inside from its outside:
+// MediumTolerance along the corner's bisector direction.
+inline TDPoint SideProbe(const TCorner& corner) { return corner.Cur + corner.Dir * MediumTolerance; }
 
 // The five points of radius d0 around a sharp reflex corner, appended to S.
 void AppendArcJoin(TRing& S, const TCorner& corner, double d0, int source);
@@ -77,18 +92,25 @@ bool EdgesMeet(const TDPoint& a, const TDPoint& b, const TDPoint& c, const TDPoi
 // Cuts the self-crossings out of a ring, keeping the longer part at each cut.
 // The result never repeats its first point at the end.
 void RemoveLoops(TRing& R);
+// The same cuts, skipping the earlier edges whose box cannot meet the current
+// edge: still quadratic, but far cheaper per pair on small rings.
+void RemoveLoopsBoxed(TRing& R);
 
 // Pulls the points of a shrunk ring S that came nearer than d0 to the input P
-// back to the distance d0, or deletes them.
+// back to the distance d0, or deletes them. It looks for the first such point
+// from the start again after every repair.
 void CleanUpShrunkRing(TRing& S, const TDPointList& P, double d0);
+// The same repairs in the same order, but a scan after a repair only looks at
+// the points that the repair can have changed: whether a point is too close
+// depends on that point alone, so the points the last scan passed stay clear.
+void CleanUpShrunkRingIndexed(TRing& S, const TDPointList& P, double d0);
 
 // Plain scans, or the indexes of offset_index.h; both give the same points.
+// OffsetPolygon takes the indexed path, which on small rings scans too, only
+// more cheaply (see SmallSideRing, SmallLoopRing).
 enum class TOffsetPath { Plain, Indexed };
-// From this many points on, OffsetPolygon builds the indexes; below, the plain
-// scans are faster than building them.
-inline constexpr int IndexedFromCount = 64;
 
-// OffsetPolygon by the given path, whatever the count.
+// OffsetPolygon by the given path.
 void OffsetPolygonBy(TDPointList& Points, double ASwell, TOffsetPath path);
 
 }  // namespace offset_detail

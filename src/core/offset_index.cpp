@@ -18,8 +18,10 @@ namespace {
 
 constexpr double Infinity = std::numeric_limits<double>::infinity();
 
-TDPoint Towards(const TDPoint& from, double distance, double angle) {
-  return from + TDPoint(std::cos(angle), std::sin(angle)) * distance;
+// Element i of a vector, for the int indices used throughout.
+template <class TVector>
+decltype(auto) At(TVector& v, int i) {
+  return v[static_cast<size_t>(i)];
 }
 
 int PowerOfTwoAtLeast(int n) {
@@ -32,11 +34,78 @@ int PowerOfTwoAtLeast(int n) {
 
 // ---- the side test -------------------------------------------------------
 
+namespace {
+
+// Beyond this the products of the winding rule may overflow, below it
+// underflow: the index then tests every edge of a node.
+constexpr double LargestScale = 1e150;
+constexpr double SmallestScale = 1e-100;
+constexpr double SmallestRise = 1e-170;
+
+// An edge A->B that spans the probe's height counts +1 upwards, -1 downwards
+// when it lies wholly to the right of the probe, 0 wholly to its left. The
+// rule's cross product s is off by at most a few units in the last place of
+// |B.y - A.y| * (|B.x - A.x| + |P.x - A.x|), while the true s is |B.y - A.y|
+// times the probe's horizontal distance from the edge's line; so a distance
+// beyond SideMargin times the coordinates' scale fixes the sign.
+constexpr double SideMargin = 1e-12;
+
+}  // namespace
+
 TRingSideIndex::TRingSideIndex(const TDPointList& P) : FRing(P) {
   const int n = P.Count();
   if (n < 3) return;
-  for (const TDPoint& v : P)
+  if (n < SmallSideRing) {
+    FMode = TMode::Scan;
+    return;
+  }
+  if (n < GridSideRing) {
+    // The bands of the tree, flat: every edge is listed in each band it spans.
+    FMode = TMode::Grid;
+    for (const TDPoint& v : P)
+      if (!std::isnan(v.y)) FBandEnds.push_back(v.y);
+    std::sort(FBandEnds.begin(), FBandEnds.end());
+    FBandEnds.erase(std::unique(FBandEnds.begin(), FBandEnds.end()), FBandEnds.end());
+    const int ends = static_cast<int>(FBandEnds.size());
+    auto rankOf = [&](double y) {
+      return static_cast<int>(std::lower_bound(FBandEnds.begin(), FBandEnds.end(), y) - FBandEnds.begin());
+    };
+    auto next = [n](int e) { return e + 1 < n ? e + 1 : 0; };
+    std::vector<int> rank(static_cast<size_t>(n), -1);
+    for (int k = 0; k < n; ++k)
+      if (!std::isnan(At(P, k).y)) At(rank, k) = rankOf(At(P, k).y);
+    // Counting sort into the bands (edges) and the distinct y (vertices):
+    // count, then fill. An edge can only count for a probe at y when
+    // low <= y < high; horizontal edges and NaN never count.
+    FBucketFirst.assign(static_cast<size_t>(std::max(ends, 1)), 0);
+    FBucketVertexFirst.assign(static_cast<size_t>(ends + 1), 0);
+    for (int e = 0; e < n; ++e) {
+      const int a = At(rank, e);
+      const int b = At(rank, next(e));
+      if (a >= 0 && b >= 0 && a != b)
+        for (int k = std::min(a, b); k < std::max(a, b); ++k) ++At(FBucketFirst, k + 1);
+      if (a >= 0 && !std::isnan(At(P, e).x)) ++At(FBucketVertexFirst, a + 1);
+    }
+    for (int k = 0; k + 1 < ends; ++k) At(FBucketFirst, k + 1) += At(FBucketFirst, k);
+    for (int k = 0; k < ends; ++k) At(FBucketVertexFirst, k + 1) += At(FBucketVertexFirst, k);
+    FBucketEdges.resize(static_cast<size_t>(FBucketFirst.back()));
+    FBucketVertices.resize(static_cast<size_t>(FBucketVertexFirst.back()));
+    std::vector<int> fill(FBucketFirst.begin(), FBucketFirst.end());
+    std::vector<int> fillVertex(FBucketVertexFirst.begin(), FBucketVertexFirst.end() - 1);
+    for (int e = 0; e < n; ++e) {
+      const int a = At(rank, e);
+      const int b = At(rank, next(e));
+      if (a >= 0 && b >= 0 && a != b)
+        for (int k = std::min(a, b); k < std::max(a, b); ++k) At(FBucketEdges, At(fill, k)++) = e;
+      if (a >= 0 && !std::isnan(At(P, e).x)) At(FBucketVertices, At(fillVertex, a)++) = e;
+    }
+    return;
+  }
+  for (const TDPoint& v : P) {
     if (!std::isnan(v.x) && !std::isnan(v.y)) FByX.push_back(v);
+    for (const double c : {v.x, v.y})
+      if (std::isfinite(c)) FScale = std::max(FScale, std::abs(c));
+  }
   std::sort(FByX.begin(), FByX.end(), [](const TDPoint& a, const TDPoint& b) {
     return a.x < b.x || (a.x == b.x && a.y < b.y);
   });
@@ -45,22 +114,23 @@ TRingSideIndex::TRingSideIndex(const TDPointList& P) : FRing(P) {
   std::vector<std::pair<double, int>> byY;
   byY.reserve(static_cast<size_t>(n));
   for (int k = 0; k < n; ++k)
-    if (!std::isnan(P[static_cast<size_t>(k)].y)) byY.emplace_back(P[static_cast<size_t>(k)].y, k);
+    if (!std::isnan(At(P, k).y)) byY.emplace_back(At(P, k).y, k);
   std::sort(byY.begin(), byY.end());
   std::vector<int> bandOf(static_cast<size_t>(n), -1);
   for (const auto& [y, k] : byY) {
     if (FBandEnds.empty() || FBandEnds.back() != y) FBandEnds.push_back(y);
-    bandOf[static_cast<size_t>(k)] = static_cast<int>(FBandEnds.size()) - 1;
+    At(bandOf, k) = static_cast<int>(FBandEnds.size()) - 1;
   }
   if (FBandEnds.size() < 2) return;
   const int bands = static_cast<int>(FBandEnds.size()) - 1;
   FLeaves = PowerOfTwoAtLeast(bands);
+  auto next = [n](int e) { return e + 1 < n ? e + 1 : 0; };
 
   // An edge can only count for a probe at y when low <= y < high (the two
   // branches of the winding rule); horizontal edges and NaN never count.
   auto bandsOf = [&](int e, int& first, int& lastBand) {
-    const int a = bandOf[static_cast<size_t>(e)];
-    const int b = bandOf[static_cast<size_t>(e + 1 < n ? e + 1 : 0)];
+    const int a = At(bandOf, e);
+    const int b = At(bandOf, next(e));
     if (a < 0 || b < 0 || a == b) return false;
     first = std::min(a, b);
     lastBand = std::max(a, b) - 1;
@@ -77,22 +147,70 @@ TRingSideIndex::TRingSideIndex(const TDPointList& P) : FRing(P) {
       r >>= 1;
     }
   };
-  std::vector<int> counts(static_cast<size_t>(2 * FLeaves + 1), 0);
+  // The edges that can count, by width class, then least x: handed to the
+  // nodes in this order, each node's edges fall into runs of one class, each
+  // by least x. Unbounded edges get the class below all others.
+  constexpr int Unbounded = std::numeric_limits<int>::min();
+  std::vector<int> classOf(static_cast<size_t>(n), 0);
+  std::vector<double> minXOf(static_cast<size_t>(n), 0);
+  std::vector<int> order;
+  order.reserve(static_cast<size_t>(n));
   for (int e = 0; e < n; ++e) {
     int first = 0;
     int lastBand = 0;
-    if (bandsOf(e, first, lastBand)) forEachNode(first, lastBand, [&](int node) { ++counts[static_cast<size_t>(node)]; });
+    if (!bandsOf(e, first, lastBand)) continue;
+    const TDPoint& a = At(P, e);
+    const TDPoint& b = At(P, next(e));
+    const double minX = std::min(a.x, b.x);
+    const double width = std::max(a.x, b.x) - minX;
+    const bool bounded = std::isfinite(a.x) && std::isfinite(b.x) && std::isfinite(a.y) && std::isfinite(b.y) &&
+                         std::abs(b.y - a.y) >= SmallestRise && std::isfinite(width);
+    At(classOf, e) = !bounded ? Unbounded : width > 0 ? std::ilogb(width) : Unbounded + 1;
+    At(minXOf, e) = bounded ? minX : 0;
+    order.push_back(e);
   }
-  FNodeFirst.assign(static_cast<size_t>(2 * FLeaves + 1), 0);
-  for (int k = 0; k < 2 * FLeaves; ++k)
-    FNodeFirst[static_cast<size_t>(k + 1)] = FNodeFirst[static_cast<size_t>(k)] + counts[static_cast<size_t>(k)];
-  FEdges.resize(static_cast<size_t>(FNodeFirst.back()));
-  std::vector<int> fill(FNodeFirst.begin(), FNodeFirst.end() - 1);
-  for (int e = 0; e < n; ++e) {
+  std::sort(order.begin(), order.end(), [&](int p, int q) {
+    if (At(classOf, p) != At(classOf, q)) return At(classOf, p) < At(classOf, q);
+    if (At(minXOf, p) != At(minXOf, q)) return At(minXOf, p) < At(minXOf, q);
+    return p < q;
+  });
+
+  // Two passes over the nodes: count, then fill.
+  std::vector<int> start(static_cast<size_t>(2 * FLeaves + 1), 0);
+  for (const int e : order) {
     int first = 0;
     int lastBand = 0;
-    if (bandsOf(e, first, lastBand))
-      forEachNode(first, lastBand, [&](int node) { FEdges[static_cast<size_t>(fill[static_cast<size_t>(node)]++)] = e; });
+    bandsOf(e, first, lastBand);
+    forEachNode(first, lastBand, [&](int node) { ++At(start, node + 1); });
+  }
+  for (int k = 0; k < 2 * FLeaves; ++k) At(start, k + 1) += At(start, k);
+  FEdges.resize(static_cast<size_t>(start.back()));
+  std::vector<int> fill(start.begin(), start.end() - 1);
+  for (const int e : order) {
+    int first = 0;
+    int lastBand = 0;
+    bandsOf(e, first, lastBand);
+    forEachNode(first, lastBand, [&](int node) { At(FEdges, At(fill, node)++) = e; });
+  }
+
+  FMinX.resize(FEdges.size());
+  FDirectionSum.resize(FEdges.size() + 1);
+  FDirectionSum[0] = 0;
+  FNodeFirst.assign(static_cast<size_t>(2 * FLeaves + 1), 0);
+  for (int node = 0; node < 2 * FLeaves; ++node) {
+    for (int k = At(start, node); k < At(start, node + 1); ++k) {
+      const int e = At(FEdges, k);
+      const TDPoint& a = At(P, e);
+      const TDPoint& b = At(P, next(e));
+      if (k == At(start, node) || At(classOf, e) != At(classOf, At(FEdges, k - 1)))
+        FGroups.push_back({k, k, 0, At(classOf, e) == Unbounded});
+      TGroup& group = FGroups.back();
+      group.Last = k + 1;
+      group.Width = std::max(group.Width, std::max(a.x, b.x) - std::min(a.x, b.x));
+      At(FMinX, k) = At(minXOf, e);
+      At(FDirectionSum, k + 1) = At(FDirectionSum, k) + (b.y > a.y ? 1 : -1);
+    }
+    At(FNodeFirst, node + 1) = static_cast<int>(FGroups.size());
   }
 }
 
@@ -114,6 +232,28 @@ bool TRingSideIndex::OnVertex(const TDPoint& probe) const {
   return false;
 }
 
+// With a margin of 0 every edge of the group is tested by the rule itself.
+int TRingSideIndex::WindingOfGroup(const TGroup& group, const TDPoint& probe, double margin) const {
+  const int n = FRing.Count();
+  auto step = [&](int k) {
+    const int i = At(FEdges, k);
+    // The winding rule of TDPoint::IsInPoly itself.
+    return WindingStep(At(FRing, i), At(FRing, i + 1 < n ? i + 1 : 0), probe);
+  };
+  int first = group.First;
+  int last = group.Last;
+  int w = 0;
+  if (!group.Whole && margin > 0) {
+    const auto begin = FMinX.begin();
+    // Below first: wholly left. From last on: wholly right.
+    first = static_cast<int>(std::lower_bound(begin + first, begin + last, probe.x - margin - group.Width) - begin);
+    last = static_cast<int>(std::upper_bound(begin + first, begin + last, probe.x + margin) - begin);
+    w += At(FDirectionSum, group.Last) - At(FDirectionSum, last);
+  }
+  for (int k = first; k < last; ++k) w += step(k);
+  return w;
+}
+
 int TRingSideIndex::Winding(const TDPoint& probe) const {
   const double x = probe.x;
   const double y = probe.y;
@@ -121,35 +261,64 @@ int TRingSideIndex::Winding(const TDPoint& probe) const {
   const int band =
       static_cast<int>(std::upper_bound(FBandEnds.begin(), FBandEnds.end(), y) - FBandEnds.begin()) - 1;
   if (band < 0 || band >= static_cast<int>(FBandEnds.size()) - 1) return 0;
+  const double scale = std::max({FScale, std::abs(x), std::abs(y)});
+  const bool bounded = std::isfinite(x) && std::isfinite(y) && scale <= LargestScale && scale >= SmallestScale;
+  const double margin = bounded ? SideMargin * scale : 0;
+  int w = 0;
+  for (int node = band + FLeaves; node >= 1; node >>= 1)
+    for (int g = At(FNodeFirst, node); g < At(FNodeFirst, node + 1); ++g) w += WindingOfGroup(At(FGroups, g), probe, margin);
+  return w;
+}
+
+// Every vertex equal to the probe lies within Epsilon of its y, give or take
+// the rounding of the difference; the margin takes in more than that.
+bool TRingSideIndex::GridOnVertex(const TDPoint& probe) const {
+  if (std::isnan(probe.y)) return false;
+  const double margin = 2 * Epsilon + 1e-12 * std::abs(probe.y);
+  const auto begin = FBandEnds.begin();
+  const int first = static_cast<int>(std::lower_bound(begin, FBandEnds.end(), probe.y - margin) - begin);
+  const int last = static_cast<int>(std::upper_bound(begin, FBandEnds.end(), probe.y + margin) - begin);
+  for (int m = At(FBucketVertexFirst, first); m < At(FBucketVertexFirst, last); ++m) {
+    const TDPoint& v = At(FRing, At(FBucketVertices, m));
+    if (std::abs(v.x - probe.x) <= Epsilon && std::abs(v.y - probe.y) <= Epsilon) return true;
+  }
+  return false;
+}
+
+// The band FBandEnds[k] <= y < FBandEnds[k + 1] holds the edges that can count.
+int TRingSideIndex::GridWinding(const TDPoint& probe) const {
+  if (std::isnan(probe.y)) return 0;
+  const int k = static_cast<int>(std::upper_bound(FBandEnds.begin(), FBandEnds.end(), probe.y) - FBandEnds.begin()) - 1;
+  if (k < 0 || k + 1 >= static_cast<int>(FBandEnds.size())) return 0;
   const int n = FRing.Count();
   int w = 0;
-  for (int node = band + FLeaves; node >= 1; node >>= 1) {
-    for (int k = FNodeFirst[static_cast<size_t>(node)]; k < FNodeFirst[static_cast<size_t>(node + 1)]; ++k) {
-      const int i = FEdges[static_cast<size_t>(k)];
-      // The winding rule of TDPoint::IsInPoly itself.
-      w += WindingStep(FRing[static_cast<size_t>(i)], FRing[static_cast<size_t>(i + 1 < n ? i + 1 : 0)], {x, y});
-    }
+  for (int m = At(FBucketFirst, k); m < At(FBucketFirst, k + 1); ++m) {
+    const int i = At(FBucketEdges, m);
+    w += WindingStep(At(FRing, i), At(FRing, i + 1 < n ? i + 1 : 0), probe);
   }
   return w;
 }
 
 bool TRingSideIndex::IsInPoly(const TDPoint& probe) const {
-  if (FRing.Count() < 3) return false;
+  const int n = FRing.Count();
+  if (n < 3) return false;
+  if (FMode == TMode::Grid) return GridOnVertex(probe) || GridWinding(probe) != 0;
+  if (FMode == TMode::Scan) {
+    // TDPoint::IsInPoly(FRing, true), its comparisons written out.
+    for (const TDPoint& v : FRing)
+      if (std::abs(v.x - probe.x) <= Epsilon && std::abs(v.y - probe.y) <= Epsilon) return true;
+    int w = 0;
+    for (int i = 0; i < n; ++i) w += WindingStep(At(FRing, i), At(FRing, i + 1 < n ? i + 1 : 0), probe);
+    return w != 0;
+  }
   if (OnVertex(probe)) return true;
   return Winding(probe) != 0;
 }
 
-bool PointsInside(const TRingSideIndex& index, const TDPoint& cur, double phi) {
-  return index.IsInPoly(Towards(cur, MediumTolerance, phi));
-}
 
 // ---- the loop removal ----------------------------------------------------
 
 namespace {
-
-struct TBox {
-  double MinX, MinY, MaxX, MaxY;
-};
 
 // No edge: overlaps nothing, not even the everything box.
 constexpr TBox NoBox{Infinity, Infinity, -Infinity, -Infinity};
@@ -158,9 +327,6 @@ constexpr TBox AnyBox{-Infinity, -Infinity, Infinity, Infinity};
 // The query of such an edge: overlaps every edge box, and never NoBox.
 constexpr TBox EverythingQuery{-DBL_MAX, -DBL_MAX, DBL_MAX, DBL_MAX};
 
-bool Overlap(const TBox& a, const TBox& b) {
-  return a.MinX <= b.MaxX && a.MaxX >= b.MinX && a.MinY <= b.MaxY && a.MaxY >= b.MinY;
-}
 
 TBox Union(const TBox& a, const TBox& b) {
   return {std::min(a.MinX, b.MinX), std::min(a.MinY, b.MinY), std::max(a.MaxX, b.MaxX), std::max(a.MaxY, b.MaxY)};
@@ -169,6 +335,8 @@ TBox Union(const TBox& a, const TBox& b) {
 // Above this coordinate the crossing of two edges could overflow; such edges
 // are always handed to the exact tests.
 constexpr double BoundedCoordinate = 1e60;
+
+}  // namespace
 
 // Where the crossing tests of edge c-d can succeed. p.IsOnLine(c, d) bounds the
 // cross product by Epsilon, so p lies within Epsilon / L of the segment (L its
@@ -183,6 +351,93 @@ TBox EdgeBox(const TDPoint& c, const TDPoint& d) {
   const double r = 2 * Epsilon / L + 1e-9 * L + 1e-12 * m;
   if (!(r < Infinity)) return AnyBox;
   return {std::min(c.x, d.x) - r, std::min(c.y, d.y) - r, std::max(c.x, d.x) + r, std::max(c.y, d.y) + r};
+}
+
+// Where a point can lie that passes p.IsOnLine(a, b) for the current edge a-b
+// (the crossing X of the first test, or the earlier edge's end of the second):
+// with d = b - a and p - a = alpha d + beta (-d.y, d.x), the test bounds the
+// cross product beta |d|^2 by Epsilon and the dot product alpha |d|^2 to
+// 0..|d|^2, each up to rounding of a few units in the last place of |d| |p - a|,
+// and |p - a| is at most about |d| + Epsilon / |d|. The box of that thin slab
+// is far tighter than EdgeBox's for a short edge along an axis, which would
+// otherwise reach Epsilon / |d| every way and take in most of the ring.
+TBox CurrentEdgeQuery(const TDPoint& a, const TDPoint& b) {
+  const double dx = b.x - a.x;
+  const double dy = b.y - a.y;
+  const double L2 = dx * dx + dy * dy;
+  const double L = std::sqrt(L2);
+  const double m = std::max(std::max(std::abs(a.x), std::abs(a.y)), std::max(std::abs(b.x), std::abs(b.y)));
+  if (!(m <= BoundedCoordinate) || !(L > 0)) return EverythingQuery;
+  constexpr double K = 64 * DBL_EPSILON;
+  const double reach = 1.01 * (L + Epsilon / L);
+  const double crossBound = Epsilon + K * L * reach;
+  const double dotBound = K * L * reach + K * L2;
+  const double rounding = K * reach + 1e-12 * m;
+  const double mx = std::abs(dx) * dotBound / L2 + std::abs(dy) * crossBound / L2 + rounding;
+  const double my = std::abs(dy) * dotBound / L2 + std::abs(dx) * crossBound / L2 + rounding;
+  if (!(mx < Infinity && my < Infinity)) return EverythingQuery;
+  return {std::min(a.x, b.x) - mx, std::min(a.y, b.y) - my, std::max(a.x, b.x) + mx, std::max(a.y, b.y) + my};
+}
+
+namespace {
+
+// The current edge's query for the tree. A short edge's slab is a strip as
+// wide as the edge and very long across it, which the box of CurrentEdgeQuery
+// fits badly unless it runs along an axis; then a node is also skipped when
+// its box lies wholly before or beyond the strip: the dot product is linear,
+// so it is enough that all four corners lie outside its bounds, by more than
+// the rounding of working it out there.
+struct TEdgeQuery {
+  TBox Box;
+  bool Strip = false;
+  TDPoint A;
+  double Dx = 0;
+  double Dy = 0;
+  double Low = 0;
+  double High = 0;
+
+  bool MayHold(const TBox& box) const {
+    if (!Overlap(box, Box)) return false;
+    if (!Strip) return true;
+    int before = 0;
+    int beyond = 0;
+    for (const double x : {box.MinX, box.MaxX})
+      for (const double y : {box.MinY, box.MaxY}) {
+        const double vx = x - A.x;
+        const double vy = y - A.y;
+        const double dot = Dx * vx + Dy * vy;
+        const double rounding = 64 * DBL_EPSILON * (std::abs(Dx * vx) + std::abs(Dy * vy));
+        if (dot < Low - rounding)
+          ++before;
+        else if (dot > High + rounding)
+          ++beyond;
+      }
+    return before < 4 && beyond < 4;
+  }
+};
+
+TEdgeQuery CurrentEdgeStrip(const TDPoint& a, const TDPoint& b) {
+  TEdgeQuery query;
+  query.Box = CurrentEdgeQuery(a, b);
+  const double dx = b.x - a.x;
+  const double dy = b.y - a.y;
+  const double L2 = dx * dx + dy * dy;
+  const double L = std::sqrt(L2);
+  const double reach = 1.01 * (L + Epsilon / L);
+  const double spread = std::max(query.Box.MaxX - query.Box.MinX, query.Box.MaxY - query.Box.MinY);
+  // Worth it only where the box has grown far beyond the edge.
+  if (std::isfinite(spread) && std::isfinite(reach) && L > 0 && spread > 16 * (L + 2 * Epsilon)) {
+    // The same bounds as CurrentEdgeQuery's on alpha |d|^2.
+    constexpr double K = 64 * DBL_EPSILON;
+    const double dotBound = K * L * reach + K * L2;
+    query.Strip = true;
+    query.A = a;
+    query.Dx = dx;
+    query.Dy = dy;
+    query.Low = -dotBound;
+    query.High = L2 + dotBound;
+  }
+  return query;
 }
 
 // The ring as a linked list over the points' first positions ("ids"), which
@@ -200,18 +455,21 @@ public:
     FPrev.resize(static_cast<size_t>(FCount));
     FNext.resize(static_cast<size_t>(FCount));
     for (int id = 0; id < FCount; ++id) {
-      FPrev[static_cast<size_t>(id)] = id - 1;
-      FNext[static_cast<size_t>(id)] = id + 1 < FCount ? id + 1 : -1;
-      FAlive[static_cast<size_t>(FSize + id)] = 1;
+      At(FPrev, id) = id - 1;
+      At(FNext, id) = id + 1 < FCount ? id + 1 : -1;
+      At(FAlive, FSize + id) = 1;
       if (id > 0) SetEdgeLeaf(id);
     }
     for (int node = FSize - 1; node >= 1; --node) Pull(node);
   }
 
-  TDPoint& Point(int id) { return FR[static_cast<size_t>(id)].Point; }
-  int Prev(int id) const { return FPrev[static_cast<size_t>(id)]; }
-  int Next(int id) const { return FNext[static_cast<size_t>(id)]; }
+  TDPoint& Point(int id) { return At(FR, id).Point; }
+  const TDPoint& Point(int id) const { return At(FR, id).Point; }
+  int Prev(int id) const { return At(FPrev, id); }
+  int Next(int id) const { return At(FNext, id); }
   int Depth() const { return FDepth; }
+  // The box of the edge ending at a living id.
+  const TBox& Box(int id) const { return At(FBox, FSize + id); }
 
   // The edge ending at id changed (its end point or its start).
   void UpdateEdge(int id) {
@@ -219,8 +477,8 @@ public:
     PullUp(id);
   }
   void Link(int a, int b) {
-    FNext[static_cast<size_t>(a)] = b;
-    if (b >= 0) FPrev[static_cast<size_t>(b)] = a;
+    At(FNext, a) = b;
+    if (b >= 0) At(FPrev, b) = a;
   }
   void Kill(int id) {
     const size_t leaf = static_cast<size_t>(FSize + id);
@@ -234,14 +492,14 @@ public:
   int Position(int id) const {
     int count = 0;
     for (int node = FSize + id; node > 1; node >>= 1)
-      if (node & 1) count += FAlive[static_cast<size_t>(node - 1)];
+      if (node & 1) count += At(FAlive, node - 1);
     return count;
   }
   // The living id at a position.
   int IdAt(int position) const {
     int node = 1;
     while (node < FSize) {
-      const int left = FAlive[static_cast<size_t>(2 * node)];
+      const int left = At(FAlive, 2 * node);
       if (position < left) {
         node = 2 * node;
       } else {
@@ -258,8 +516,8 @@ public:
     int l = first + FSize;
     int r = lastId + FSize + 1;
     while (l < r) {
-      if (l & 1) sum += FSum[static_cast<size_t>(l++)];
-      if (r & 1) sum += FSum[static_cast<size_t>(--r)];
+      if (l & 1) sum += At(FSum, l++);
+      if (r & 1) sum += At(FSum, --r);
       l >>= 1;
       r >>= 1;
     }
@@ -269,16 +527,16 @@ public:
   // The highest id in first..lastId whose edge box overlaps the query and whose
   // edge passes accept; -1 when none does.
   template <class Accept>
-  int FindLast(int first, int lastId, const TBox& query, Accept&& accept) const {
+  int FindLast(int first, int lastId, const TEdgeQuery& query, Accept&& accept) const {
     if (first > lastId) return -1;
     return FindLast(1, 0, FSize - 1, first, lastId, query, accept);
   }
 
 private:
   template <class Accept>
-  int FindLast(int node, int nodeFirst, int nodeLast, int first, int lastId, const TBox& query,
+  int FindLast(int node, int nodeFirst, int nodeLast, int first, int lastId, const TEdgeQuery& query,
                Accept& accept) const {
-    if (nodeLast < first || nodeFirst > lastId || !Overlap(FBox[static_cast<size_t>(node)], query)) return -1;
+    if (nodeLast < first || nodeFirst > lastId || !query.MayHold(At(FBox, node))) return -1;
     if (node >= FSize) {
       const int id = node - FSize;
       return accept(id) ? id : -1;
@@ -291,8 +549,8 @@ private:
 
   void SetEdgeLeaf(int id) {
     const size_t leaf = static_cast<size_t>(FSize + id);
-    const TDPoint& start = FR[static_cast<size_t>(FPrev[static_cast<size_t>(id)])].Point;
-    const TDPoint& end = FR[static_cast<size_t>(id)].Point;
+    const TDPoint& start = At(FR, At(FPrev, id)).Point;
+    const TDPoint& end = At(FR, id).Point;
     // The same expression as the plain sums of the edge lengths.
     FSum[leaf] = start.Distance(end);
     FBox[leaf] = EdgeBox(start, end);
@@ -364,10 +622,78 @@ bool SameBits(const TDPoint& a, const TDPoint& b) {
   return std::memcmp(&a, &b, sizeof(TDPoint)) == 0;
 }
 
+// Kills the ids from first on, up to but not including stop (-1: to the end).
+void KillFrom(TLinkedRing& ring, int first, int stop) {
+  for (int k = first; k != stop;) {
+    const int after = ring.Next(k);
+    ring.Kill(k);
+    k = after;
+  }
+}
+
+struct TCrossing {
+  int j = 0;    // position of the earlier edge's end; 0 for none
+  int idJ = -1;
+  TDPoint X;
+};
+
+// The crossing search for the current edge ending at idI (position i): for j
+// from i - 2 down to 1, the first edge that meets it.
+TCrossing FindCrossing(const TLinkedRing& ring, int i, int idI) {
+  TCrossing crossing;
+  const int idIm1 = ring.Prev(idI);
+  const TDPoint a = ring.Point(idIm1);
+  const TDPoint b = ring.Point(idI);
+  auto meets = [&](int id) { return EdgesMeet(a, b, ring.Point(ring.Prev(id)), ring.Point(id), crossing.X); };
+  const TEdgeQuery query = CurrentEdgeStrip(a, b);
+  int j = i - 2;
+  int idJ = j >= 1 ? ring.Prev(idIm1) : -1;
+  for (int tried = 0; j >= 1 && tried < NearEdges; ++tried) {
+    if (query.MayHold(ring.Box(idJ)) && meets(idJ)) {
+      crossing.j = j;
+      crossing.idJ = idJ;
+      return crossing;
+    }
+    idJ = ring.Prev(idJ);
+    --j;
+  }
+  if (j < 1) return crossing;
+  idJ = ring.FindLast(1, idJ, query, meets);
+  if (idJ >= 1) {
+    crossing.j = ring.Position(idJ);
+    crossing.idJ = idJ;
+  }
+  return crossing;
+}
+
+// X replaces the earlier edge's end; the loop between the two edges goes.
+void CutKeepingTheRest(TLinkedRing& ring, const TCrossing& c, int idI) {
+  ring.Point(c.idJ) = c.X;
+  KillFrom(ring, ring.Next(c.idJ), idI);
+  ring.Link(c.idJ, idI);
+  ring.UpdateEdge(c.idJ);
+  ring.UpdateEdge(idI);
+}
+
+// X replaces the current edge's end; all but the loop goes, and the loop's
+// last id becomes the ring's last.
+void CutKeepingTheLoop(TLinkedRing& ring, const TCrossing& c, int idI) {
+  ring.Point(idI) = c.X;
+  KillFrom(ring, ring.Next(idI), -1);
+  ring.Link(idI, -1);
+  KillFrom(ring, ring.Next(0), c.idJ);
+  ring.Link(0, c.idJ);
+  ring.UpdateEdge(idI);
+  ring.UpdateEdge(c.idJ);
+}
+
 }  // namespace
 
 void RemoveLoopsIndexed(TRing& R) {
-  if (R.empty()) return;
+  if (static_cast<int>(R.size()) < SmallLoopRing) {
+    RemoveLoopsBoxed(R);
+    return;
+  }
   if (R.front().Point.Distance(R.back().Point) > Epsilon) R.push_back(R.front());
   TLinkedRing ring(R);
   int last = static_cast<int>(R.size()) - 1;
@@ -375,64 +701,16 @@ void RemoveLoopsIndexed(TRing& R) {
   int i = last;
   int idI = last;
   while (i >= 1) {
-    // The crossing search: for j from i - 2 down to 1, the first edge that meets.
-    const int idIm1 = ring.Prev(idI);
-    const TDPoint a = ring.Point(idIm1);
-    const TDPoint b = ring.Point(idI);
-    TDPoint X;
-    auto meets = [&](int id) { return EdgesMeet(a, b, ring.Point(ring.Prev(id)), ring.Point(id), X); };
-    int j = i - 2;
-    int idJ = j >= 1 ? ring.Prev(idIm1) : -1;
-    bool found = false;
-    for (int tried = 0; j >= 1 && tried < NearEdges; ++tried) {
-      if (meets(idJ)) {
-        found = true;
-        break;
-      }
-      idJ = ring.Prev(idJ);
-      --j;
-    }
-    if (!found && j >= 1) {
-      const TBox box = EdgeBox(a, b);
-      const TBox query = box.MinX == -Infinity ? EverythingQuery : box;
-      idJ = ring.FindLast(1, idJ, query, meets);
-      if (idJ >= 1) {
-        found = true;
-        j = ring.Position(idJ);
-      }
-    }
-
-    bool cut = false;
-    if (found) {
-      cut = true;
-      if (KeepsTheRest(ring, X, i, j, last, idJ, idI, idLast)) {
-        ring.Point(idJ) = X;
-        for (int k = ring.Next(idJ); k != idI;) {
-          const int after = ring.Next(k);
-          ring.Kill(k);
-          k = after;
-        }
-        ring.Link(idJ, idI);
-        ring.UpdateEdge(idJ);
-        ring.UpdateEdge(idI);
+    const TCrossing crossing = FindCrossing(ring, i, idI);
+    const bool cut = crossing.j >= 1;
+    if (cut) {
+      const int j = crossing.j;
+      if (KeepsTheRest(ring, crossing.X, i, j, last, crossing.idJ, idI, idLast)) {
+        CutKeepingTheRest(ring, crossing, idI);
         last = last - (i - j - 1);
       } else {
-        ring.Point(idI) = X;
-        for (int k = ring.Next(idI); k >= 0;) {
-          const int after = ring.Next(k);
-          ring.Kill(k);
-          k = after;
-        }
-        ring.Link(idI, -1);
+        CutKeepingTheLoop(ring, crossing, idI);
         idLast = idI;
-        for (int k = ring.Next(0); k != idJ;) {
-          const int after = ring.Next(k);
-          ring.Kill(k);
-          k = after;
-        }
-        ring.Link(0, idJ);
-        ring.UpdateEdge(idI);
-        ring.UpdateEdge(idJ);
         last = i - j + 1;
       }
     }
@@ -453,7 +731,7 @@ void RemoveLoopsIndexed(TRing& R) {
 
   TRing result;
   result.reserve(static_cast<size_t>(last));
-  for (int id = 0, position = 0; position < last; id = ring.Next(id), ++position) result.push_back(R[static_cast<size_t>(id)]);
+  for (int id = 0, position = 0; position < last; id = ring.Next(id), ++position) result.push_back(At(R, id));
   R.swap(result);
 }
 

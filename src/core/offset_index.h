@@ -10,6 +10,11 @@
 
 namespace coppervent::offset_detail {
 
+// Below SmallSideRing points the side index scans the ring as IsInPoly does;
+// below GridSideRing it lists the edges per band of y, without the tree.
+inline constexpr int SmallSideRing = 24;
+inline constexpr int GridSideRing = 1024;
+
 // probe.IsInPoly(P, true) for many probes against one ring P, which must stay
 // unchanged (it is borrowed) while the index is in use.
 class TRingSideIndex {
@@ -18,23 +23,67 @@ public:
   bool IsInPoly(const TDPoint& probe) const;
 
 private:
+  // The edges of one node of a width class, by their least x: only the few
+  // whose x range reaches near the probe are tested; the others lie wholly to
+  // its left (they never count) or to its right (each counts its direction).
+  struct TGroup {
+    int First = 0;  // into FEdges
+    int Last = 0;
+    double Width = 0;     // the widest x range in the group
+    bool Whole = false;   // edges that cannot be bounded: tested one by one
+  };
+
   bool OnVertex(const TDPoint& probe) const;
   int Winding(const TDPoint& probe) const;
+  int WindingOfGroup(const TGroup& group, const TDPoint& probe, double margin) const;
+
+  bool GridOnVertex(const TDPoint& probe) const;
+  int GridWinding(const TDPoint& probe) const;
 
   const TDPointList& FRing;
+  // Below SmallSideRing points nothing is built: both tests scan the ring.
+  // Below GridSideRing every band of FBandEnds lists the edges spanning it
+  // (cheap to build, but a band spanned by many edges is slow); above, the tree.
+  enum class TMode { Scan, Grid, Tree } FMode = TMode::Tree;
+  std::vector<int> FBucketFirst;        // into FBucketEdges, per band and one more
+  std::vector<int> FBucketEdges;        // edges (by start vertex)
+  std::vector<int> FBucketVertexFirst;  // into FBucketVertices, per distinct y and one more
+  std::vector<int> FBucketVertices;     // vertices (not NaN) by y
   // The vertices that can equal a point (no NaN), by x, then y.
   std::vector<TDPoint> FByX;
   // The distinct y of the vertices, ascending: the ends of the elementary bands.
   std::vector<double> FBandEnds;
-  // A segment tree over the bands; node k holds the edges (by start vertex)
-  // FEdges[FNodeFirst[k] .. FNodeFirst[k + 1]) spanning its bands.
+  // A segment tree over the bands; node k holds the groups
+  // FGroups[FNodeFirst[k] .. FNodeFirst[k + 1]) of the edges (by start vertex)
+  // spanning its bands.
   int FLeaves = 0;
   std::vector<int> FNodeFirst;
+  std::vector<TGroup> FGroups;
   std::vector<int> FEdges;
+  std::vector<double> FMinX;       // per entry of FEdges
+  std::vector<int> FDirectionSum;  // of the edges before each entry: +1 up, -1 down
+  // The largest finite coordinate of the ring.
+  double FScale = 0;
 };
 
-// Whether the direction phi from cur points into the ring (same as PointsInside).
-bool PointsInside(const TRingSideIndex& index, const TDPoint& cur, double phi);
+
+// A box around what an edge's crossing tests can accept.
+struct TBox {
+  double MinX, MinY, MaxX, MaxY;
+};
+// Of an earlier edge c-d: every point its tests can accept, and the current
+// edge's, lies within it.
+TBox EdgeBox(const TDPoint& c, const TDPoint& d);
+// Of the current edge a-b: overlaps the EdgeBox of every edge it can meet.
+TBox CurrentEdgeQuery(const TDPoint& a, const TDPoint& b);
+
+// Below this many points RemoveLoopsIndexed is RemoveLoopsBoxed: setting up
+// the tree costs more than it saves.
+inline constexpr int SmallLoopRing = 32;
+
+inline bool Overlap(const TBox& a, const TBox& b) {
+  return a.MinX <= b.MaxX && a.MaxX >= b.MinX && a.MinY <= b.MaxY && a.MaxY >= b.MinY;
+}
 
 // RemoveLoops with a spatial index over the edges and a linked ring instead of
 // shifting the points: the same cuts, points and source indices.

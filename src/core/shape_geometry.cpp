@@ -119,13 +119,16 @@ bool TShapeFillObround::IsCorrect(double ASwell) const { return BoxTakesSwell(Bo
 
 // The shrunk outline must still span more than twice the swell both ways. A
 // polygon narrower than that can shrink to fewer than two points; its outline
-// is gone, so it cannot take the swell.
+// is gone, so it cannot take the swell. So is an inward offset that has come
+// out of the polygon or turned inside out (a small triangle shrunk past its
+// middle comes back larger, on the far side), and any of a polygon without area.
 bool TShapePolygon::IsCorrect(double ASwell) const {
   const double t = std::abs(2 * ASwell);
   const TShapeList parts = SplitToShapes(ASwell);
   if (parts.Count() == 0) return false;
   for (const auto& part : parts) {
     if (part->Points().Count() < 2) return false;
+    if (ASwell < 0 && !ShrunkOutlineStaysInside(Points(), part->Points())) return false;
     TShapeBoundingBox box = part->BoundingBox();
     const double m = std::min(box.Width(), box.Height());
     if (!(m > t)) return false;

@@ -89,9 +89,9 @@ TEST_F(GeometryOffset, WorkedOutlines) {
       {"U keeps its slot", U, 1, {{-1, -1}, {11, -1}, {11, 11}, {6, 11}, {6, 4}, {4, 4}, {4, 11}, {-1, 11}}},
       // The corner points pass through the square; no edge near their source is within reach.
       {"square shrunk past itself", Square, -100, {{100, 100}, {-90, 100}, {-90, -90}, {100, -90}}},
-      // With no inside to probe, each point moves along the segment.
-      {"two points outward", {{0, 0}, {10, 0}}, 1, {{1, 0}, {9, 0}}},
-      {"two points inward", {{0, 0}, {10, 0}}, -1, {{-1, 0}, {11, 0}}},
+      // Two points enclose the segment between them: outward they move apart.
+      {"two points outward", {{0, 0}, {10, 0}}, 1, {{-1, 0}, {11, 0}}},
+      {"two points inward", {{0, 0}, {10, 0}}, -1, {{1, 0}, {9, 0}}},
       {"one point outward", {{1, 2}}, 1, {{1, 2}}},
       {"one point inward", {{1, 2}}, -1, {}},
       {"empty outward", {}, 1, {}},

@@ -2,11 +2,13 @@
 // swell test that rests on its split.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
 #include <vector>
 
+#include "checks.h"
 #include "nets.h"
 #include "shapes.h"
 
@@ -183,6 +185,41 @@ TEST_F(GeometrySplit, PolygonWhoseOutlineVanishesCannotTakeTheSwell) {
   const TShapePolygon speck("Top", -1, {{1, 1}, {1, 1}});
   ASSERT_EQ(speck.SplitToShapes(-0.1)[0]->Points().Count(), 1);
   EXPECT_FALSE(speck.IsCorrect(-0.1));
+}
+
+// A shrink distance beyond the polygon's reach carries the corner points
+// through to the far side: the outline comes back turned inside out or larger
+// than the copper, and must not pass for a shrunk one.
+TEST_F(GeometrySplit, PolygonWhoseShrunkOutlineLeavesItCannotTakeTheSwell) {
+  const TShapePolygon sliver("Top", -1, {{157.8330, -108.2295}, {157.8115, -108.2080}, {157.8330, -108.2080}});
+  const TShapePolygon pair("Top", -1, {{0, 0}, {10, 10}});
+  struct Case {
+    const char* name;
+    const TShapePolygon& polygon;
+    double swell;
+    bool correct;
+  };
+  const TShapePolygon square("Top", -1, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+  const TShapePolygon clockwise("Top", -1, {{0, 0}, {0, 10}, {10, 10}, {10, 0}});
+  for (const Case& c : {Case{"sliver by 0.05", sliver, -0.05, false}, Case{"sliver by 0.2", sliver, -0.2, false},
+                        Case{"two points", pair, -0.05, false}, Case{"square", square, -1, true},
+                        Case{"clockwise square", clockwise, -1, true}}) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.polygon.IsCorrect(c.swell), c.correct);
+  }
+  // The box alone would have let the sliver pass: its shrunk outline spans more
+  // than twice the swell both ways.
+  TShapeBoundingBox box = sliver.SplitToShapes(-0.05)[0]->BoundingBox();
+  EXPECT_GT(std::min(box.Width(), box.Height()), 0.1);
+}
+
+// The crossing of two edges multiplies three coordinates: past about 1e100 it
+// is no number, and such an opening must be found unwritable, not written
+// without its polygon.
+TEST_F(GeometrySplit, PolygonOffsetBeyondTheCrossingsRangeIsUnwritable) {
+  const TShapePolygon U("Top", -1, {{0, 0}, {10, 0}, {10, 10}, {7, 10}, {7, 3}, {3, 3}, {3, 10}, {0, 10}});
+  EXPECT_FALSE(ShapeOpeningFinite(U, 1e110));
+  EXPECT_TRUE(ShapeOpeningFinite(U, 1e80));
 }
 
 }  // namespace

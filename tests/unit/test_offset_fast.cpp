@@ -10,6 +10,7 @@
 #include <numbers>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "offset.h"
@@ -115,6 +116,85 @@ TDPointList Symmetric(TRandom& random, int kind) {
   }
 }
 
+// Fingers over a base, about as wide and apart as the swell: many edges share
+// two y values (or, turned, two x values), and the fingers merge or vanish.
+TDPointList Comb(TRandom& random, int fingers, bool turned) {
+  TDPointList ring;
+  const double width = Uniform(random, 0.03, 0.1);
+  const double gap = Uniform(random, 0.03, 0.1);
+  const double length = Uniform(random, 0.2, 1);
+  auto add = [&](double x, double y) { ring.Add(turned ? TDPoint(-y, x) : TDPoint(x, y)); };
+  for (int k = 0; k < fingers; ++k) {
+    const double x = k * (width + gap);
+    add(x, 0);
+    add(x, length);
+    add(x + width, length);
+    add(x + width, 0);
+  }
+  add(fingers * (width + gap) - gap, -Uniform(random, 0.1, 0.5));
+  add(0, -0.3);
+  return ring;
+}
+
+// A circle whose every other point stands out.
+TDPointList ZigzagCircle(TRandom& random, int n) {
+  TDPointList ring;
+  const double r = Uniform(random, 2, 6);
+  const double out = Uniform(random, 0.05, 0.3);
+  for (int k = 0; k < n; ++k) {
+    const double a = 2 * pi * k / n;
+    ring.Add({(r + (k % 2 ? out : 0)) * std::cos(a), (r + (k % 2 ? out : 0)) * std::sin(a)});
+  }
+  return ring;
+}
+
+// Equal steps up a diagonal, closed under it.
+TDPointList Stairs(TRandom& random, int steps) {
+  TDPointList ring;
+  const double dx = Uniform(random, 0.02, 0.1);
+  const double dy = Uniform(random, 0.02, 0.1);
+  for (int k = 0; k < steps; ++k) {
+    ring.Add({k * dx, k * dy});
+    ring.Add({(k + 1) * dx, k * dy});
+  }
+  ring.Add({steps * dx, -0.5});
+  return ring;
+}
+
+// Fingers, steps and teeth in random order along a base.
+TDPointList Mixture(TRandom& random, int pieces) {
+  TDPointList ring;
+  double x = 0;
+  double y = 0;
+  for (int k = 0; k < pieces; ++k) {
+    const double w = Uniform(random, 0.03, 0.12);
+    switch (Between(random, 0, 2)) {
+      case 0:  // a finger
+        ring.Add({x, y});
+        ring.Add({x, y + Uniform(random, 0.1, 1)});
+        ring.Add({x + w, ring.back().y});
+        ring.Add({x + w, y});
+        break;
+      case 1:  // a step up or down
+        ring.Add({x, y});
+        y += Uniform(random, -0.1, 0.1);
+        ring.Add({x, y});
+        break;
+      default:  // a tooth
+        ring.Add({x, y});
+        ring.Add({x + w / 2, y + Uniform(random, 0.05, 0.3)});
+        break;
+    }
+    x += w + Uniform(random, 0.03, 0.1);
+  }
+  double lowest = 0;
+  for (const TDPoint& p : ring) lowest = std::min(lowest, p.y);
+  ring.Add({x, y});
+  ring.Add({x, lowest - 0.5});
+  ring.Add({0, lowest - 0.5});
+  return ring;
+}
+
 std::vector<TDPointList> Outlines(uint64_t seed, int size) {
   TRandom random(seed);
   std::vector<TDPointList> outlines;
@@ -124,6 +204,11 @@ std::vector<TDPointList> Outlines(uint64_t seed, int size) {
   outlines.push_back(RandomWalk(random, size, true));
   outlines.push_back(RandomWalk(random, size, false));
   outlines.push_back(FineCircle(random, 4 * size));
+  outlines.push_back(Comb(random, size / 4, false));
+  outlines.push_back(Comb(random, size / 4, true));
+  outlines.push_back(ZigzagCircle(random, size));
+  outlines.push_back(Stairs(random, size / 2));
+  outlines.push_back(Mixture(random, size / 2));
   return outlines;
 }
 
@@ -151,7 +236,12 @@ TRing Tagged(const TDPointList& points) {
 TEST_P(OffsetIndexed, SideIndexAnswersAsIsInPoly) {
   for (uint64_t seed = 1; seed <= 6; ++seed) {
     TRandom random(seed * 77);
-    for (const TDPointList& ring : Outlines(seed, 60)) {
+    // Small rings are scanned, larger ones put in bands of y, the largest in the tree.
+    std::vector<TDPointList> rings = Outlines(seed, 60);
+    for (TDPointList& ring : Outlines(seed, 20)) rings.push_back(std::move(ring));
+    if (seed <= 2)
+      for (TDPointList& ring : Outlines(seed, 320)) rings.push_back(std::move(ring));
+    for (const TDPointList& ring : rings) {
       const TRingSideIndex index(ring);
       std::vector<TDPoint> probes;
       for (int k = 0; k < ring.Count(); ++k) {
@@ -184,7 +274,18 @@ TEST_P(OffsetIndexed, SideIndexOfDegenerateRings) {
       {{0, 0}, {10, 0}, {10, 10}, {-0.0, 10}, {0, 5}},
   };
   const std::vector<TDPoint> probes = {{0, 0}, {5, 5}, {0, 5}, {nan, 1}, {1, nan}, {inf, 5}, {5, -inf}, {-0.0, 7}};
-  for (const TDPointList& ring : rings) {
+  // Each again with points added along its last edge, to reach the bands and the tree.
+  std::vector<TDPointList> all = rings;
+  for (const int count : {40, GridSideRing + 10})
+    for (TDPointList ring : rings) {
+      if (ring.Count() < 3) continue;
+      const TDPoint from = ring.back();
+      const TDPoint to = ring.front();
+      const int extra = count - ring.Count();
+      for (int k = 1; k <= extra; ++k) ring.Add(from + (to - from) * (static_cast<double>(k) / (extra + 1)));
+      all.push_back(ring);
+    }
+  for (const TDPointList& ring : all) {
     const TRingSideIndex index(ring);
     for (const TDPoint& probe : probes)
       EXPECT_EQ(index.IsInPoly(probe), probe.IsInPoly(ring, true))
@@ -210,7 +311,10 @@ void ExpectSameLoopRemoval(const TDPointList& points) {
 
 TEST_P(OffsetIndexed, LoopRemovalCutsAsThePlainOne) {
   for (uint64_t seed = 1; seed <= 12; ++seed) {
-    for (const TDPointList& ring : Outlines(seed, 150)) {
+    // Rings below SmallLoopRing points take the boxed scan, larger ones the tree.
+    std::vector<TDPointList> rings = Outlines(seed, 150);
+    for (TDPointList& ring : Outlines(seed, 16)) rings.push_back(std::move(ring));
+    for (const TDPointList& ring : rings) {
       SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(ring.Count()) + " points");
       ExpectSameLoopRemoval(ring);
     }
@@ -237,13 +341,31 @@ TEST_P(OffsetIndexed, LoopRemovalOfDegenerateRings) {
   }
 }
 
+// The on-line test of a short slanting edge accepts points far off across it
+// (the cross product stays below Epsilon): (5, 5)-(5 + 1e-7, 5 + 1e-7) takes
+// (2, 8), an edge's end many edges back (with the millimetre Epsilon).
+TEST(OffsetIndexedMillimetre, LoopRemovalReachesAcrossAShortSlantingEdge) {
+  SetTolerancesForUnits(2);
+  TDPointList ring{{0, 12}, {2, 8}};
+  for (int k = 0; k < 9; ++k) ring.Add(TDPoint(std::cos(3.0 + 0.1 * k), std::sin(3.0 + 0.1 * k)) * 40);
+  for (const TDPoint p : {TDPoint(-30, -30), TDPoint(5, 5), TDPoint(5 + 1e-7, 5 + 1e-7), TDPoint(35, -25),
+                          TDPoint(40, 12)})
+    ring.Add(p);
+  TRing cut = Tagged(ring);
+  RemoveLoops(cut);
+  ASSERT_LT(cut.size(), ring.size());
+  ExpectSameLoopRemoval(ring);
+}
+
 // ---- the whole offset -----------------------------------------------------
 
 TEST_P(OffsetIndexed, OffsetGivesThePlainPoints) {
   for (uint64_t seed = 1; seed <= 4; ++seed) {
     TRandom random(seed);
-    for (const TDPointList& ring : Outlines(seed, 120)) {
-      for (const double swell : {0.05, 0.7, 3.0, -0.05, -0.4, -2.0}) {
+    std::vector<TDPointList> rings = Outlines(seed, 120);
+    for (TDPointList& ring : Outlines(seed, 24)) rings.push_back(std::move(ring));
+    for (const TDPointList& ring : rings) {
+      for (const double swell : {0.05, 0.7, 3.0, -0.05, -0.4, -2.0, 0.03, -0.03}) {
         SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(ring.Count()) + " points, swell " +
                      std::to_string(swell));
         TDPointList plain = ring;
@@ -251,6 +373,38 @@ TEST_P(OffsetIndexed, OffsetGivesThePlainPoints) {
         OffsetPolygonBy(plain, swell, TOffsetPath::Plain);
         OffsetPolygonBy(indexed, swell, TOffsetPath::Indexed);
         ExpectSameBits(plain, indexed);
+      }
+    }
+  }
+}
+
+// The clean-up that resumes its scan against the one that starts over, on the
+// raw shrunk rings (before any loop removal, so with many points to repair)
+// and on rings whose every point is too close.
+TEST_P(OffsetIndexed, CleanUpRepairsAsThePlainOne) {
+  for (uint64_t seed = 1; seed <= 4; ++seed) {
+    TRandom random(seed);
+    for (const TDPointList& ring : Outlines(seed, 120)) {
+      for (const double d0 : {0.03, 0.05, 0.4}) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(ring.Count()) + " points, d0 " +
+                     std::to_string(d0));
+        TRing raw;
+        for (int k = 0; k < ring.Count(); ++k) {
+          const TCorner corner = CornerPoint(ring, k, d0, true);
+          raw.push_back({corner.Q, k, Between(random, 0, MaxPulls)});
+        }
+        TRing plain = raw;
+        TRing resumed = raw;
+        CleanUpShrunkRing(plain, ring, d0);
+        CleanUpShrunkRingIndexed(resumed, ring, d0);
+        ASSERT_EQ(plain.size(), resumed.size());
+        for (size_t k = 0; k < plain.size(); ++k) {
+          SCOPED_TRACE(k);
+          ASSERT_EQ(Bits(plain[k].Point.x), Bits(resumed[k].Point.x));
+          ASSERT_EQ(Bits(plain[k].Point.y), Bits(resumed[k].Point.y));
+          ASSERT_EQ(plain[k].Source, resumed[k].Source);
+          ASSERT_EQ(plain[k].Pulls, resumed[k].Pulls);
+        }
       }
     }
   }
