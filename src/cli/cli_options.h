@@ -15,9 +15,9 @@ inline constexpr int ExitUsage = 1;
 inline constexpr int ExitSaveFailed = 1;
 inline constexpr int ExitUnreadable = 2;
 inline constexpr int ExitIncompatible = 3;
+inline constexpr int ExitConflicts = 4;
 
-// The minimum mask web between openings of different nets when --min-web is not given.
-inline constexpr double DefaultMinWebMm = 0.1;
+// The minimum mask web when --min-web is not given: DefaultMinWebMm (exposure.h).
 
 struct TCliOptions {
   int Region = riSelectedSegments;

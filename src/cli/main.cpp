@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 #include "allocator.h"
@@ -11,6 +12,7 @@
 #include "errors.h"
 #include "plugin.h"
 #include "preview.h"
+#include "run_report.h"
 #include "safe_save.h"
 #include "terminal_text.h"
 #include "texts.h"
@@ -62,6 +64,19 @@ public:
     return FYes;
   }
 
+  bool AskToWriteConflicts(const TConflictRows& rows) override {
+    // A dense board has millions of rows: one write, not one per cell (stderr is unbuffered).
+    std::ostringstream text;
+    text << texts::ConflictText << '\n';
+    PrintTable<5>(text,
+                  {texts::HeaderItem, texts::HeaderOtherItem, texts::HeaderKind, texts::HeaderGap,
+                   texts::HeaderPosition},
+                  rows);
+    text << (FYes ? "Writing them anyway (--yes).\n" : "Nothing was written; give --yes to write them anyway.\n");
+    std::cerr << text.str();
+    return FYes;
+  }
+
 private:
   bool FYes;
 };
@@ -106,21 +121,36 @@ int main(int argc, char** argv) {
   const int units = options.Units < 0 ? state.FileUnitsIndex : options.Units;
   state.SwellUnitsIndex = units;  // the warning shows widths in the swell's unit, as the window does
   state.MaskSwell = ConvertUnits(units, state.FileUnitsIndex, TextToFloat(options.SwellText));
+  const double minWeb = options.MinWeb ? ConvertUnits(units, state.FileUnitsIndex, *options.MinWeb)
+                                       : ConvertUnits(uiMm, state.FileUnitsIndex, DefaultMinWebMm);
 
   // With a preview, the picture is saved before the board: a preview that cannot
   // be saved must leave the board untouched, or a second run would add its
   // openings twice.
   TOkOptions okOptions = options.Ok;
+  okOptions.MinWeb = minWeb;
+  okOptions.CheckConflicts = !options.NoCheck;
   const bool savePreviewFirst = !options.Preview.empty() && !okOptions.DryRun;
   if (savePreviewFirst) okOptions.DryRun = true;
   const TOkResult result = RunOk(state, options.Region, ui, okOptions);
-  if (result.Outcome == TOkOutcome::Declined) return ExitIncompatible;
+  // The report is written for a declined run too: it lists why nothing was written.
+  if (!options.ReportPath.empty() &&
+      (result.Outcome == TOkOutcome::Declined || result.Outcome == TOkOutcome::Written)) {
+    try {
+      const std::string json = RunReportJson(state, options.Region, okOptions.CheckConflicts ? minWeb : -1, result);
+      SaveAtomically(options.ReportPath, [&](TSaveStream& out) { return out.Put(json.data(), json.size()); });
+    } catch (const ECoppervent& error) {
+      std::cerr << TerminalText(error.what()) << '\n';
+      return ExitSaveFailed;
+    }
+  }
+  if (result.Outcome == TOkOutcome::Declined) return result.Conflicts.empty() ? ExitIncompatible : ExitConflicts;
   if (result.Outcome != TOkOutcome::Written) return ExitSaveFailed;
 
   bool saved = result.Saved;
   try {
     if (!options.Preview.empty()) {
-      const std::string svg = PreviewSvg(state, result.SegmentShapes + result.ShapeOpenings);
+      const std::string svg = PreviewSvg(state, result.SegmentShapes + result.ShapeOpenings, result.Conflicts);
       SaveAtomically(options.Preview, [&](TSaveStream& out) { return out.Put(svg.data(), svg.size()); });
     }
     if (savePreviewFirst)

@@ -50,6 +50,13 @@ void SetListedItemsWritable(TProgramState& state, bool writable) {
   for (TShapeBase* shape : state.IncorrectShapes) shape->SetEnabled(writable);
 }
 
+std::vector<TConflict> CheckOpenings(const TProgramState& state, int regionIndex, const TOkOptions& options,
+                                     const TShapeOpenings& openings) {
+  const double minWeb =
+      options.MinWeb < 0 ? ConvertUnits(uiMm, state.FileUnitsIndex, DefaultMinWebMm) : options.MinWeb;
+  return FindConflicts(state, regionIndex, minWeb, openings);
+}
+
 // The new elements that would repeat, as written text, a mask shape the file
 // already holds are left out and counted as already open: running twice with
 // the same choices adds nothing.
@@ -78,6 +85,7 @@ TOkResult RunOk(TProgramState& state, int regionIndex, IUserInterface& ui, const
   } else {
     result.ExcludedSegments = static_cast<int>(state.IncorrectSegments.size());
     result.ExcludedShapes = static_cast<int>(state.IncorrectShapes.size());
+    result.LeftOut = ListLeftOut(state);
     SetListedItemsWritable(state, false);
     try {
       // The file is not parsed again: the save splices the new elements into
@@ -86,18 +94,29 @@ TOkResult RunOk(TProgramState& state, int regionIndex, IUserInterface& ui, const
       // The openings of the shapes depend on the board model alone, and offsetting
       // a large polygon takes as long as writing a million segments: both go on
       // at once. (On an exception the future waits for its task before it is dropped.)
-      auto openings = std::async(std::launch::async, [&state] { return SplitShapeOpenings(state); });
-      result.SegmentShapes = WriteRegion(state, regionIndex);
-      result.ShapeOpenings = AppendShapeOpenings(state, openings.get());
-      LeaveOutShapesAlreadyOpen(state, result);
-      if (!options.DryRun) {
-        result.Saved =
-            state.XmlDocument.SaveToFile(options.OutputPath.empty() ? state.SourceFileName : options.OutputPath);
+      auto openings = std::async(std::launch::async, [&state] { return SplitShapeOpenings(state); }).share();
+      // Before anything is written: "No" goes back to the window, as the warning does.
+      if (options.CheckConflicts) {
+        result.Conflicts = CheckOpenings(state, regionIndex, options, openings.get());
+        if (!result.Conflicts.empty() && !ui.AskToWriteConflicts(FillConflictRows(state, result.Conflicts)))
+          result.Outcome = TOkOutcome::Declined;
       }
-      result.Outcome = TOkOutcome::Written;
+      if (result.Outcome == TOkOutcome::Declined) {
+        SetListedItemsWritable(state, true);
+      } else {
+        result.SegmentShapes = WriteRegion(state, regionIndex);
+        result.ShapeOpenings = AppendShapeOpenings(state, openings.get());
+        LeaveOutShapesAlreadyOpen(state, result);
+        if (!options.DryRun) {
+          result.Saved =
+              state.XmlDocument.SaveToFile(options.OutputPath.empty() ? state.SourceFileName : options.OutputPath);
+        }
+        result.Outcome = TOkOutcome::Written;
+      }
     } catch (const std::exception& error) {
       ui.ShowMessage(error.what());
-      result = TOkResult{TOkOutcome::Failed};
+      result = TOkResult{};
+      result.Outcome = TOkOutcome::Failed;
       // The window stays open: a retry writes every item again.
       state.XmlDocument.ClearNewShapes();
       SetListedItemsWritable(state, true);

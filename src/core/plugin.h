@@ -2,6 +2,7 @@
 // The run flow: load, OK, cancel.
 #include <string>
 
+#include "exposure.h"
 #include "program_state.h"
 
 namespace coppervent {
@@ -14,6 +15,10 @@ bool LoadBoard(TProgramState& state, const std::string& firstArgument, IUserInte
 struct TOkOptions {
   std::string OutputPath;  // empty: replace SourceFileName
   bool DryRun = false;     // check (and ask), write nothing
+  // The narrowest strip of mask between openings of different nets, in file
+  // units; 0 turns that check off. Negative: DefaultMinWebMm in the file's unit.
+  double MinWeb = -1;
+  bool CheckConflicts = true;  // false: no check of the openings against other nets at all
 };
 
 enum class TOkOutcome {
@@ -29,6 +34,8 @@ struct TOkResult {
   int ShapeOpenings = 0;   // Shape elements written for the shapes' openings
   int ExcludedSegments = 0;
   int ExcludedShapes = 0;
+  std::vector<TConflict> Conflicts;  // what the openings uncover or leave too thin
+  std::vector<TLeftOut> LeftOut;     // the items listed by the warning and left out
   int AlreadyOpen = 0;     // openings left out: the file holds the same mask shape already
   bool Saved = false;      // false: the file was not touched (dry run, or nothing to add)
 };

@@ -11,6 +11,8 @@
 #include <span>
 #include <vector>
 
+#include "texts.h"
+
 namespace coppervent {
 
 namespace {
@@ -135,7 +137,8 @@ std::vector<TFigure> CollectFigures(const TProgramState& state, int openings) {
   std::vector<pugi::xml_node> written;
   for (pugi::xml_node shape = shapes.last_child(); shape && static_cast<int>(written.size()) < openings;
        shape = shape.previous_sibling())
-    if (std::string(shape.name()) == "Shape") written.insert(written.begin(), shape);
+    if (std::string(shape.name()) == "Shape") written.push_back(shape);
+  std::reverse(written.begin(), written.end());
   for (const pugi::xml_node& shape : written) {
     std::vector<TDPoint> points;
     for (const pugi::xml_node& point : shape.child("Points").children())
@@ -153,16 +156,58 @@ std::string Number(double x) {
   return text;
 }
 
+// Length of the UTF-8 sequence at text[i] and its code point; 0 when the bytes
+// there are no well-formed sequence.
+size_t DecodeUtf8(const std::string& text, size_t i, char32_t& code) {
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(i);
+  size_t length;
+  char32_t least;
+  if (lead < 0x80) {
+    code = lead;
+    return 1;
+  } else if ((lead & 0xE0) == 0xC0) {
+    length = 2, code = lead & 0x1F, least = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3, code = lead & 0x0F, least = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4, code = lead & 0x07, least = 0x10000;
+  } else {
+    return 0;
+  }
+  if (i + length > text.size()) return 0;
+  for (size_t k = 1; k < length; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    code = code << 6 | (byte(i + k) & 0x3F);
+  }
+  if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  return length;
+}
+
+// Text as XML 1.0 can hold it: markup characters escaped, and whatever XML
+// cannot hold at all (control characters, bytes that are not UTF-8) shown as
+// U+FFFD, so the picture stays well-formed for any file or net name.
 std::string Escaped(const std::string& text) {
+  static constexpr char Replacement[] = "\xEF\xBF\xBD";
   std::string out;
-  for (char c : text) {
-    switch (c) {
+  for (size_t i = 0; i < text.size();) {
+    char32_t code = 0;
+    const size_t length = DecodeUtf8(text, i, code);
+    const bool allowed = length > 0 && (code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
+                                        (code >= 0xE000 && code <= 0xFFFD) || code >= 0x10000);
+    if (!allowed) {
+      out += Replacement;
+      i += length > 0 ? length : 1;
+      continue;
+    }
+    switch (code) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
       case '"': out += "&quot;"; break;
-      default: out += c;
+      default: out.append(text, i, length);
     }
+    i += length;
   }
   return out;
 }
@@ -179,45 +224,47 @@ std::string FigureElement(const TFigure& figure) {
          points + "\"/>\n";
 }
 
-}  // namespace
+constexpr const char* ConflictColour = "#ff3030";
+constexpr double ConflictRingPixels = 7;
 
-std::string PreviewSvg(const TProgramState& state, int openings) {
-  const std::vector<TFigure> figures = CollectFigures(state, openings);
+// The board's extent in board units, and where it lands in the picture.
+struct TFrame {
+  double Left = 0, Right = 1, Bottom = 0, Top = 1;
+  double Scale = 1;
+  double Width = 0, Height = 0;
+  double PlotWidth = 0, PlotHeight = 0;
+  static constexpr double Margin = 24, Header = 30, LegendRow = 26;
+};
 
-  double left = 0, right = 1, bottom = 0, top = 1;
+bool Finite(const TDPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+TFrame Bounds(const std::vector<TFigure>& figures, const std::vector<TConflict>& conflicts, int legendItems) {
+  TFrame frame;
   bool first = true;
-  bool present[lkCount] = {};
+  auto take = [&](const TDPoint& p, double half) {
+    if (first) frame.Left = frame.Right = p.x, frame.Bottom = frame.Top = p.y;
+    first = false;
+    frame.Left = std::min(frame.Left, p.x - half), frame.Right = std::max(frame.Right, p.x + half);
+    frame.Bottom = std::min(frame.Bottom, p.y - half), frame.Top = std::max(frame.Top, p.y + half);
+  };
   for (const TFigure& figure : figures) {
-    present[figure.Layer] = true;
     const double half = !figure.Filled && std::isfinite(figure.Width) && figure.Width > 0 ? figure.Width / 2 : 0;
-    for (const TDPoint& p : figure.Points) {
-      if (first) left = right = p.x, bottom = top = p.y;
-      first = false;
-      left = std::min(left, p.x - half), right = std::max(right, p.x + half);
-      bottom = std::min(bottom, p.y - half), top = std::max(top, p.y + half);
-    }
+    for (const TDPoint& p : figure.Points) take(p, half);
   }
-  const double spanX = std::max(right - left, 1e-9), spanY = std::max(top - bottom, 1e-9);
-  const double maxWidth = 900, maxHeight = 640, margin = 24, header = 30, legendRow = 26;
-  const double scale = std::min(maxWidth / spanX, maxHeight / spanY);
-  const double plotWidth = spanX * scale, plotHeight = spanY * scale;
-  int legendItems = 0;
-  for (bool p : present) legendItems += p;
-  const double width = std::max(plotWidth + 2 * margin, 420.0);
-  const double height = header + plotHeight + 2 * margin + legendRow * ((legendItems + 2) / 3) + 8;
+  for (const TConflict& conflict : conflicts)
+    for (const TDPoint& p : {conflict.At, conflict.OtherAt})
+      if (Finite(p)) take(p, 0);
+  const double spanX = std::max(frame.Right - frame.Left, 1e-9), spanY = std::max(frame.Top - frame.Bottom, 1e-9);
+  const double maxWidth = 900, maxHeight = 640;
+  frame.Scale = std::min(maxWidth / spanX, maxHeight / spanY);
+  frame.PlotWidth = spanX * frame.Scale, frame.PlotHeight = spanY * frame.Scale;
+  frame.Width = std::max(frame.PlotWidth + 2 * TFrame::Margin, 420.0);
+  frame.Height = TFrame::Header + frame.PlotHeight + 2 * TFrame::Margin + TFrame::LegendRow * ((legendItems + 2) / 3) + 8;
+  return frame;
+}
 
-  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Number(width) + "\" height=\"" +
-                    Number(height) + "\" viewBox=\"0 0 " + Number(width) + " " + Number(height) +
-                    "\" font-family=\"sans-serif\" font-size=\"13\">\n";
-  svg += "<rect width=\"100%\" height=\"100%\" fill=\"#10281b\"/>\n";
-  const std::string unit(UnitName(state.FileUnitsIndex));
-  svg += "<text x=\"" + Number(margin) + "\" y=\"21\" fill=\"#e8e8e8\">" + Escaped(state.SourceFileName) +
-         " \xE2\x80\x94 mask swell " + Escaped(FloatToFileText(state.MaskSwell)) + " " + unit + "</text>\n";
-  // Board x to the right, board y up, both at one scale.
-  const double ox = (width - plotWidth) / 2 - left * scale;
-  const double oy = header + margin + plotHeight + bottom * scale;
-  svg += "<g transform=\"translate(" + Number(ox) + " " + Number(oy) + ") scale(" + Number(scale) + " " +
-         Number(-scale) + ")\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
+std::string LayersSvg(const std::vector<TFigure>& figures, const bool (&present)[lkCount]) {
+  std::string svg;
   for (int layer = 0; layer < lkCount; ++layer) {
     if (!present[layer]) continue;
     const TLayerStyle& style = Styles[layer];
@@ -228,13 +275,39 @@ std::string PreviewSvg(const TProgramState& state, int openings) {
       if (figure.Layer == layer) svg += FigureElement(figure);
     svg += "</g>\n";
   }
-  svg += "</g>\n";
+  return svg;
+}
 
+// A ring around the nearest points of each conflict, a few pixels wider than
+// the gap, so that even a conflict on a huge board shows.
+std::string ConflictsSvg(const std::vector<TConflict>& conflicts, double scale) {
+  if (conflicts.empty()) return {};
+  std::string svg = "<g fill=\"none\" stroke=\"" + std::string(ConflictColour) +
+                    "\" stroke-width=\"2\" vector-effect=\"non-scaling-stroke\">\n";
+  for (const TConflict& c : conflicts) {
+    if (!Finite(c.At) || !Finite(c.OtherAt)) continue;
+    const TDPoint centre((c.At.x + c.OtherAt.x) / 2, (c.At.y + c.OtherAt.y) / 2);
+    const double radius = std::hypot(c.At.x - c.OtherAt.x, c.At.y - c.OtherAt.y) / 2 + ConflictRingPixels / scale;
+    const std::string kind(c.Kind == TConflictKind::Exposes ? texts::ConflictExposes : texts::ConflictWeb);
+    svg += "<circle cx=\"" + Number(centre.x) + "\" cy=\"" + Number(centre.y) + "\" r=\"" + Number(radius) +
+           "\" vector-effect=\"non-scaling-stroke\"><title>" +
+           Escaped(ConflictItemText(c.Item) + " " + kind + " " + ConflictItemText(c.Other)) + "</title></circle>\n";
+  }
+  return svg + "</g>\n";
+}
+
+std::string LegendSvg(const TFrame& frame, const bool (&present)[lkCount], size_t conflicts) {
+  std::string svg;
   int item = 0;
+  auto position = [&](double& x, double& y) {
+    x = TFrame::Margin + (item % 3) * 200.0;
+    y = TFrame::Header + frame.PlotHeight + 2 * TFrame::Margin + 12 + TFrame::LegendRow * (item / 3);
+    ++item;
+  };
   for (int layer = 0; layer < lkCount; ++layer) {
     if (!present[layer]) continue;
-    const double x = margin + (item % 3) * 200.0;
-    const double y = header + plotHeight + 2 * margin + 12 + legendRow * (item / 3);
+    double x, y;
+    position(x, y);
     // An opening's swatch lies over a strip of its side's copper, as it does on the board.
     const int copper = layer == lkTopOpening ? lkTopCopper : layer == lkBottomOpening ? lkBottomCopper : -1;
     if (copper >= 0) {
@@ -245,17 +318,58 @@ std::string PreviewSvg(const TProgramState& state, int openings) {
            Styles[layer].Colour + "\" opacity=\"" + Number(Styles[layer].Opacity) + "\"/>\n";
     svg += "<text x=\"" + Number(x + 30) + "\" y=\"" + Number(y) + "\" fill=\"#e8e8e8\">" + Styles[layer].Label +
            "</text>\n";
-    ++item;
   }
-  // A scale bar of a round length, about a fifth of the picture.
-  const double rough = spanX / 5;
+  if (conflicts > 0) {
+    double x, y;
+    position(x, y);
+    svg += "<circle cx=\"" + Number(x + 11) + "\" cy=\"" + Number(y - 5) + "\" r=\"6\" fill=\"none\" stroke=\"" +
+           ConflictColour + "\" stroke-width=\"2\"/>\n";
+    svg += "<text x=\"" + Number(x + 30) + "\" y=\"" + Number(y) + "\" fill=\"#e8e8e8\">Conflicts (" +
+           std::to_string(conflicts) + ")</text>\n";
+  }
+  return svg;
+}
+
+// A scale bar of a round length, about a fifth of the picture.
+std::string ScaleBarSvg(const TFrame& frame, const std::string& unit) {
+  const double rough = (frame.PlotWidth / frame.Scale) / 5;
   const double decade = std::pow(10, std::floor(std::log10(rough)));
   const double length = rough >= 5 * decade ? 5 * decade : rough >= 2 * decade ? 2 * decade : decade;
-  const double barRight = width - margin, barY = header + plotHeight + 2 * margin + 6;
-  svg += "<path d=\"M" + Number(barRight - length * scale) + " " + Number(barY - 5) + "v5h" + Number(length * scale) +
-         "v-5\" fill=\"none\" stroke=\"#e8e8e8\"/>\n";
-  svg += "<text x=\"" + Number(barRight) + "\" y=\"" + Number(barY + 16) + "\" fill=\"#e8e8e8\" text-anchor=\"end\">" +
-         FloatToFileText(length) + " " + unit + "</text>\n";
+  const double barRight = frame.Width - TFrame::Margin, barY = TFrame::Header + frame.PlotHeight + 2 * TFrame::Margin + 6;
+  std::string svg = "<path d=\"M" + Number(barRight - length * frame.Scale) + " " + Number(barY - 5) + "v5h" +
+                    Number(length * frame.Scale) + "v-5\" fill=\"none\" stroke=\"#e8e8e8\"/>\n";
+  svg += "<text x=\"" + Number(barRight) + "\" y=\"" + Number(barY + 16) +
+         "\" fill=\"#e8e8e8\" text-anchor=\"end\">" + FloatToFileText(length) + " " + unit + "</text>\n";
+  return svg;
+}
+
+}  // namespace
+
+std::string PreviewSvg(const TProgramState& state, int openings, const std::vector<TConflict>& conflicts) {
+  const std::vector<TFigure> figures = CollectFigures(state, openings);
+  bool present[lkCount] = {};
+  for (const TFigure& figure : figures) present[figure.Layer] = true;
+  int legendItems = conflicts.empty() ? 0 : 1;
+  for (bool p : present) legendItems += p;
+  const TFrame frame = Bounds(figures, conflicts, legendItems);
+
+  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Number(frame.Width) + "\" height=\"" +
+                    Number(frame.Height) + "\" viewBox=\"0 0 " + Number(frame.Width) + " " + Number(frame.Height) +
+                    "\" font-family=\"sans-serif\" font-size=\"13\">\n";
+  svg += "<rect width=\"100%\" height=\"100%\" fill=\"#10281b\"/>\n";
+  const std::string unit(UnitName(state.FileUnitsIndex));
+  svg += "<text x=\"" + Number(TFrame::Margin) + "\" y=\"21\" fill=\"#e8e8e8\">" + Escaped(state.SourceFileName) +
+         " \xE2\x80\x94 mask swell " + Escaped(FloatToFileText(state.MaskSwell)) + " " + unit + "</text>\n";
+  // Board x to the right, board y up, both at one scale.
+  const double ox = (frame.Width - frame.PlotWidth) / 2 - frame.Left * frame.Scale;
+  const double oy = TFrame::Header + TFrame::Margin + frame.PlotHeight + frame.Bottom * frame.Scale;
+  svg += "<g transform=\"translate(" + Number(ox) + " " + Number(oy) + ") scale(" + Number(frame.Scale) + " " +
+         Number(-frame.Scale) + ")\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
+  svg += LayersSvg(figures, present);
+  svg += ConflictsSvg(conflicts, frame.Scale);
+  svg += "</g>\n";
+  svg += LegendSvg(frame, present, conflicts.size());
+  svg += ScaleBarSvg(frame, unit);
   svg += "</svg>\n";
   return svg;
 }

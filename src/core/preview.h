@@ -3,12 +3,16 @@
 // every net and selected shape at its true width, the new mask openings over it.
 #include <string>
 
+#include <vector>
+
+#include "exposure.h"
 #include "program_state.h"
 
 namespace coppervent {
 
 // An SVG document. The openings are the last `openings` Shape elements of the
-// document's Shapes, read back as written; the document must be loaded.
-std::string PreviewSvg(const TProgramState& state, int openings);
+// document's Shapes, read back as written; the document must be loaded. Each
+// conflict is marked by a ring at its nearest points.
+std::string PreviewSvg(const TProgramState& state, int openings, const std::vector<TConflict>& conflicts = {});
 
 }  // namespace coppervent

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common.h"
+#include "copper.h"
 #include "nets.h"
 #include "shapes.h"
 #include "units.h"
@@ -29,6 +30,7 @@ struct TProgramState {
   int SwellUnitsIndex = uiMm;
   TNetList NetList;                             // owns every net
   TShapeList ShapeList;                         // owns every shape
+  TBoardCopper BoardCopper;                     // every copper shape, selected or not
   std::vector<TLineSegment*> IncorrectSegments; // borrows from NetList
   std::vector<TShapeBase*> IncorrectShapes;     // borrows from ShapeList
   TSettings Settings;
@@ -48,6 +50,10 @@ struct TWarningRows {
   std::vector<std::array<std::string, 3>> Shapes;
 };
 
+// The rows of the conflict dialog, as display text in the swell's unit:
+// Item, Other item, Kind, Gap, Position.
+using TConflictRows = std::vector<std::array<std::string, 5>>;
+
 // How the flow talks to the user: message boxes and the dialog in the window,
 // stderr and --yes in the CLI, a recorder in tests.
 class IUserInterface {
@@ -56,6 +62,13 @@ public:
   virtual void ShowMessage(const std::string& text) = 0;
   // The warning question with its two lists; true for "Yes".
   virtual bool AskToContinue(const TWarningRows& rows) = 0;
+  // Whether to write openings that uncover other nets' copper or leave too thin
+  // a mask web; true for "Yes". A user interface that asks nothing goes on, as
+  // the run did before openings were checked.
+  virtual bool AskToWriteConflicts(const TConflictRows& rows) {
+    (void)rows;
+    return true;
+  }
 };
 
 }  // namespace coppervent

@@ -16,6 +16,7 @@
 #include <pugixml.hpp>
 #include <vector>
 
+#include "copper.h"
 #include "declared_encoding.h"
 #include "errors.h"
 #include "texts.h"
@@ -413,15 +414,22 @@ bool ReadNet(TProgramState& state, const pugi::xml_node& node, int n, IUserInter
   return ReadNetIn(state, node, n, nullptr, ui);
 }
 
-void ReadShape(TProgramState& state, const pugi::xml_node& node) {
+TShapeBase* ReadShape(TProgramState& state, const pugi::xml_node& node) {
   // A missing attribute reads as "", which never matches.
-  if (AttributeText(node.attribute("Selected")) != "Y") return;
-  if (AttributeText(node.attribute("AllLayers")) != "N") return;
-  if (AttributeText(node.attribute("Layer")) != "Signal/Plane") return;
+  if (AttributeText(node.attribute("Selected")) != "Y") return nullptr;
+  std::unique_ptr<TShapeBase> shape = ReadSignalShape(state, node);
+  if (!shape) return nullptr;
+  state.HasSelection = true;
+  return state.ShapeList.Add(std::move(shape));
+}
+
+std::unique_ptr<TShapeBase> ReadSignalShape(const TProgramState& state, const pugi::xml_node& node) {
+  if (AttributeText(node.attribute("AllLayers")) != "N") return nullptr;
+  if (AttributeText(node.attribute("Layer")) != "Signal/Plane") return nullptr;
 
   int32_t layId = -1;
-  if (!TryIntegerText(AttributeText(node.attribute("LayId")), layId) || layId < 0) return;
-  if (state.CopperLayerIds.empty()) return;
+  if (!TryIntegerText(AttributeText(node.attribute("LayId")), layId) || layId < 0) return nullptr;
+  if (state.CopperLayerIds.empty()) return nullptr;
   std::string copperLayer;
   std::string maskKey;
   if (layId == state.CopperLayerIds.front()) {
@@ -431,7 +439,7 @@ void ReadShape(TProgramState& state, const pugi::xml_node& node) {
     copperLayer = "Bottom";
     maskKey = "Bottom Mask";
   } else {
-    return;
+    return nullptr;
   }
 
   double maskDefault = 0;
@@ -448,9 +456,9 @@ void ReadShape(TProgramState& state, const pugi::xml_node& node) {
     net = state.NetList.GetIdItem(netId);
 
   const pugi::xml_attribute type = node.attribute("Type");
-  if (!type) return;
+  if (!type) return nullptr;
   const pugi::xml_node pointsNode = FirstChild(node, "Points");
-  if (!HasChildElements(pointsNode)) return;
+  if (!HasChildElements(pointsNode)) return nullptr;
 
   TDPointList points;
   for (const pugi::xml_node point : pointsNode.children("Point")) {
@@ -463,11 +471,10 @@ void ReadShape(TProgramState& state, const pugi::xml_node& node) {
   }
 
   std::unique_ptr<TShapeBase> shape = CreateShape(type.value(), points.Count(), copperLayer, maskDefault, points);
-  if (!shape) return;
+  if (!shape) return nullptr;
   shape->SetLineWidth(width);
   shape->SetNet(net);
-  state.ShapeList.Add(std::move(shape));
-  state.HasSelection = true;
+  return shape;
 }
 
 bool LoadExchangeFile(TProgramState& state, const std::string& firstArgument, IUserInterface& ui) {
@@ -550,9 +557,11 @@ bool LoadExchangeFile(TProgramState& state, const std::string& firstArgument, IU
     if (!ReadNetIn(state, net, ++n, &encoding, ui)) return false;
   }
 
-  if (const pugi::xml_node shapes = FirstChild(board, "Shapes"))
+  if (const pugi::xml_node shapes = FirstChild(board, "Shapes")) {
+    int index = 0;
     for (const pugi::xml_node shape : shapes.children())
-      if (IsElement(shape)) ReadShape(state, shape);
+      if (IsElement(shape)) ReadCopperShape(state, shape, index++, ReadShape(state, shape));
+  }
   return true;
 }
 

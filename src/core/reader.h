@@ -14,7 +14,10 @@ namespace coppervent {
 
 bool LoadExchangeFile(TProgramState& state, const std::string& firstArgument, IUserInterface& ui);
 bool ReadNet(TProgramState& state, const pugi::xml_node& node, int n, IUserInterface& ui);
-void ReadShape(TProgramState& state, const pugi::xml_node& node);
+// Adds a selected signal shape to ShapeList and returns it; null when it does not qualify.
+TShapeBase* ReadShape(TProgramState& state, const pugi::xml_node& node);
+// A signal shape on the top or bottom copper, selected or not; null when it does not qualify.
+std::unique_ptr<TShapeBase> ReadSignalShape(const TProgramState& state, const pugi::xml_node& node);
 
 // An element's text: its single text child, "" when it is empty; an element
 // holding anything else raises EXmlError naming it.

@@ -77,6 +77,26 @@ inline constexpr std::string_view HeaderWidth = "Width";
 inline constexpr std::string_view HeaderMask = "Mask";
 inline constexpr std::string_view HeaderCopperLayer = "Copper Layer";
 
+// The conflict dialog and the conflict lists.
+inline constexpr std::string_view ConflictCaption = "Mask Openings";
+inline constexpr std::string_view ConflictText =
+    "Some openings uncover copper of another net, or leave a mask web between openings of different nets"
+    " narrower than the minimum web.";
+inline constexpr std::string_view ConflictQuestion = "Do you want to write the openings anyway?";
+inline constexpr std::string_view HeaderItem = "Item";
+inline constexpr std::string_view HeaderOtherItem = "Other Item";
+inline constexpr std::string_view HeaderKind = "Kind";
+inline constexpr std::string_view HeaderGap = "Gap";
+inline constexpr std::string_view HeaderPosition = "Position";
+inline constexpr std::string_view ConflictExposes = "exposes";
+inline constexpr std::string_view ConflictWeb = "web";
+inline constexpr std::string_view NoNet = "(no net)";
+inline constexpr std::string_view ConflictSegmentItem = "Net %s, trace #%d, segment #%d";
+inline constexpr std::string_view ConflictShapeItem = "Shape #%d, net %s";
+inline constexpr std::string_view ConflictPosition = "X %s, Y %s";
+inline constexpr std::string_view LeftOutTooNarrow = "too narrow for the swell";
+inline constexpr std::string_view LeftOutNotFinite = "opening not finite";
+
 // Saving.
 inline constexpr std::string_view BoardChangedOnDisk =
     "The board file has changed on disk since it was read; nothing was written.";

@@ -15,6 +15,7 @@
 #include <QTableView>
 #include <QTimer>
 
+#include "conflict_dialog.h"
 #include "form_look.h"
 #include "grid_models.h"
 #include "plugin.h"
@@ -45,6 +46,11 @@ public:
   }
 
   bool AskToContinue(const TWarningRows& rows) override { return FFormWarning.AskToContinue(rows); }
+
+  bool AskToWriteConflicts(const TConflictRows& rows) override {
+    TFormConflicts dialog(&FWindow);
+    return dialog.AskToWriteConflicts(rows);
+  }
 
 private:
   QWidget& FWindow;             // borrowed: the main window

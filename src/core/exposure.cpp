@@ -1,0 +1,696 @@
+// Checks every opening of the run against the copper on its side and against
+// the other openings. Each item (a segment or a shape) becomes a few cores,
+// straight pieces, arcs and the insides of filled outlines, each with the
+// radius its copper or opening reaches beyond it; an R-tree finds the pairs
+// worth measuring and the distance between two cores is worked out exactly.
+#include "exposure.h"
+
+#include <algorithm>
+#include <boost/function_output_iterator.hpp>
+#include <boost/geometry.hpp>
+#include <boost/geometry/index/rtree.hpp>
+#include <cmath>
+#include <cstdint>
+#include <future>
+#include <limits>
+#include <numbers>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "checks.h"
+#include "texts.h"
+#include "units.h"
+
+namespace coppervent {
+
+namespace {
+
+namespace bg = boost::geometry;
+namespace bgi = boost::geometry::index;
+using TBgPoint = bg::model::point<double, 2, bg::cs::cartesian>;
+using TBox = bg::model::box<TBgPoint>;
+using TIndexed = std::pair<TBox, uint32_t>;
+using TTree = bgi::rtree<TIndexed, bgi::linear<16>>;
+
+// A gap within a millionth of a file unit of its limit counts as reaching it:
+// closer than that the answer is not to be trusted, and a conflict is never missed.
+constexpr double Tolerance = 1e-6;
+constexpr double Infinity = std::numeric_limits<double>::infinity();
+constexpr double TwoPi = 2 * std::numbers::pi;
+
+// A point or vector of the check's own, with its arithmetic inline: the check
+// runs it millions of times.
+struct TV {
+  double x = 0;
+  double y = 0;
+  constexpr TV() = default;
+  constexpr TV(double ax, double ay) : x(ax), y(ay) {}
+  constexpr TV(const TDPoint& p) : x(p.x), y(p.y) {}  // NOLINT: a board point is a vector
+  TDPoint Point() const { return {x, y}; }
+};
+inline TV operator+(const TV& a, const TV& b) { return {a.x + b.x, a.y + b.y}; }
+inline TV operator-(const TV& a, const TV& b) { return {a.x - b.x, a.y - b.y}; }
+inline TV operator*(const TV& a, double s) { return {a.x * s, a.y * s}; }
+inline TV operator/(const TV& a, double s) { return {a.x / s, a.y / s}; }
+
+double Cross(const TV& a, const TV& b) { return a.x * b.y - a.y * b.x; }
+double Dot(const TV& a, const TV& b) { return a.x * b.x + a.y * b.y; }
+double Length(const TV& a) { return std::sqrt(a.x * a.x + a.y * a.y); }
+bool Finite(const TV& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+// A circular arc, counter-clockwise from Start through Sweep radians.
+struct TArc {
+  TV C;
+  double R = 0;
+  double Start = 0;
+  double Sweep = 0;
+
+  TV At(double angle) const { return {C.x + R * std::cos(angle), C.y + R * std::sin(angle)}; }
+  bool Holds(double angle) const {
+    double a = std::fmod(angle - Start, TwoPi);
+    if (a < 0) a += TwoPi;
+    return a <= Sweep + 1e-12 || a >= TwoPi - 1e-12;
+  }
+};
+
+// A filled outline, with horizontal bands of the edges that cross each, so that
+// testing a point against a pour of a few hundred thousand points stays cheap.
+struct TFilled {
+  std::vector<TV> Ring;
+  TV Min, Max;
+  double BandHeight = 0;
+  std::vector<uint32_t> BandStart;  // edges of band k: BandEdges[BandStart[k] .. BandStart[k + 1])
+  std::vector<uint32_t> BandEdges;
+
+  explicit TFilled(std::vector<TV> ring) : Ring(std::move(ring)) {
+    Min = Max = Ring.front();
+    for (const TV& p : Ring) {
+      Min = {std::min(Min.x, p.x), std::min(Min.y, p.y)};
+      Max = {std::max(Max.x, p.x), std::max(Max.y, p.y)};
+    }
+    const size_t n = Ring.size();
+    const size_t bands = std::clamp<size_t>(n / 4, 1, 1 << 16);
+    BandHeight = (Max.y - Min.y) / static_cast<double>(bands);
+    // A flat outline, or one beyond the doubles' range: every edge is tested.
+    if (!(BandHeight > 0) || !std::isfinite(BandHeight)) return;
+    auto bandOf = [&](double y) { return BandOf(y, bands); };
+    std::vector<uint32_t> counts(bands + 1, 0);
+    for (int pass = 0; pass < 2; ++pass) {
+      for (size_t i = 0; i < n; ++i) {
+        const TV& a = Ring[i];
+        const TV& b = Ring[(i + 1) % n];
+        for (size_t k = bandOf(std::min(a.y, b.y)); k <= bandOf(std::max(a.y, b.y)); ++k) {
+          if (pass == 0)
+            ++counts[k + 1];
+          else
+            BandEdges[counts[k]++] = static_cast<uint32_t>(i);
+        }
+      }
+      if (pass == 0) {
+        for (size_t k = 0; k < bands; ++k) counts[k + 1] += counts[k];
+        BandStart = counts;
+        BandEdges.resize(counts[bands]);
+      }
+    }
+  }
+
+  size_t BandOf(double y, size_t bands) const {
+    const double k = std::floor((y - Min.y) / BandHeight);
+    if (!(k > 0)) return 0;  // NaN too
+    return k >= static_cast<double>(bands - 1) ? bands - 1 : static_cast<size_t>(k);
+  }
+
+  // Even-odd rule; a point on the outline may fall either way, and its
+  // distance to the outline's edges is 0 anyhow.
+  bool Inside(const TV& p) const {
+    if (p.x < Min.x || p.x > Max.x || p.y < Min.y || p.y > Max.y) return false;
+    bool inside = false;
+    const size_t n = Ring.size();
+    auto cross = [&](size_t i) {
+      const TV& a = Ring[i];
+      const TV& b = Ring[(i + 1) % n];
+      if ((a.y > p.y) != (b.y > p.y)) {
+        const double x = a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y);
+        if (p.x < x) inside = !inside;
+      }
+    };
+    if (BandStart.empty()) {
+      for (size_t i = 0; i < n; ++i) cross(i);
+    } else {
+      const size_t band = BandOf(p.y, BandStart.size() - 1);
+      for (uint32_t e = BandStart[band]; e < BandStart[band + 1]; ++e) cross(BandEdges[e]);
+    }
+    return inside;
+  }
+};
+
+enum class TCore : uint8_t { Straight, Arc, Inside };
+
+// A piece of an item's copper or opening: every point within Radius of its core.
+struct TPiece {
+  TV A, B;        // the ends of a straight piece or an arc
+  double Radius = 0;
+  uint32_t Item = 0;
+  uint32_t Extra = 0;  // the arc or the filled outline
+  TCore Core = TCore::Straight;
+};
+
+// The nearest points of two cores and their distance.
+struct TNear {
+  double D = Infinity;
+  TV P, Q;
+  void Take(double d, const TV& p, const TV& q) {
+    if (d < D) *this = TNear{d, p, q};
+  }
+};
+
+TV ClosestOnSegment(const TV& p, const TV& a, const TV& b) {
+  const TV d = b - a;
+  const double l2 = Dot(d, d);
+  if (!(l2 > 0)) return a;
+  const double t = std::clamp(Dot(p - a, d) / l2, 0.0, 1.0);
+  return a + d * t;
+}
+
+void PointToSegment(TNear& near, const TV& p, const TV& a, const TV& b, bool pointFirst) {
+  const TV q = ClosestOnSegment(p, a, b);
+  if (pointFirst)
+    near.Take(Length(q - p), p, q);
+  else
+    near.Take(Length(q - p), q, p);
+}
+
+void PointToArc(TNear& near, const TV& p, const TArc& arc, const TV& arcA, const TV& arcB,
+                bool pointFirst) {
+  auto take = [&](const TV& q) {
+    if (pointFirst)
+      near.Take(Length(q - p), p, q);
+    else
+      near.Take(Length(q - p), q, p);
+  };
+  take(arcA);
+  take(arcB);
+  const TV v = p - arc.C;
+  const double len = Length(v);
+  if (len > 0 && arc.Holds(std::atan2(v.y, v.x))) take(arc.C + v * (arc.R / len));
+}
+
+void SegmentToSegment(TNear& near, const TV& a, const TV& b, const TV& c, const TV& d) {
+  const double d1 = Cross(b - a, c - a);
+  const double d2 = Cross(b - a, d - a);
+  const double d3 = Cross(d - c, a - c);
+  const double d4 = Cross(d - c, b - c);
+  if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) {
+    const TV x = a + (b - a) * (d3 / (d3 - d4));
+    near.Take(0, x, x);
+    return;
+  }
+  PointToSegment(near, a, c, d, true);
+  PointToSegment(near, b, c, d, true);
+  PointToSegment(near, c, a, b, false);
+  PointToSegment(near, d, a, b, false);
+}
+
+// Every place the distance can be least: the ends of either, the foot of the
+// centre on the segment, and the crossings of the segment with the circle.
+void SegmentToArc(TNear& near, const TV& a, const TV& b, const TArc& arc, const TV& arcA,
+                  const TV& arcB, bool segmentFirst) {
+  auto take = [&](double dist, const TV& onSegment, const TV& onArc) {
+    if (segmentFirst)
+      near.Take(dist, onSegment, onArc);
+    else
+      near.Take(dist, onArc, onSegment);
+  };
+  TNear local;
+  PointToArc(local, a, arc, arcA, arcB, true);
+  PointToArc(local, b, arc, arcA, arcB, true);
+  PointToSegment(local, arcA, a, b, false);
+  PointToSegment(local, arcB, a, b, false);
+  PointToArc(local, ClosestOnSegment(arc.C, a, b), arc, arcA, arcB, true);
+  take(local.D, local.P, local.Q);
+  const TV d = b - a;
+  const TV f = a - arc.C;
+  const double qa = Dot(d, d);
+  if (!(qa > 0)) return;
+  const double qb = 2 * Dot(f, d);
+  const double qc = Dot(f, f) - arc.R * arc.R;
+  const double disc = qb * qb - 4 * qa * qc;
+  if (disc < 0) return;
+  const double root = std::sqrt(disc);
+  for (const double t : {(-qb - root) / (2 * qa), (-qb + root) / (2 * qa)}) {
+    if (t < 0 || t > 1) continue;
+    const TV x = a + d * t;
+    if (arc.Holds(std::atan2(x.y - arc.C.y, x.x - arc.C.x))) take(0, x, x);
+  }
+}
+
+// The ends of either, the points of both circles on the line of the centres,
+// and the crossings of the circles.
+void ArcToArc(TNear& near, const TArc& s, const TV& sA, const TV& sB, const TArc& t, const TV& tA,
+              const TV& tB) {
+  PointToArc(near, sA, t, tA, tB, true);
+  PointToArc(near, sB, t, tA, tB, true);
+  PointToArc(near, tA, s, sA, sB, false);
+  PointToArc(near, tB, s, sA, sB, false);
+  const TV between = t.C - s.C;
+  const double d = Length(between);
+  if (!(d > 0)) return;  // concentric: an end of one lies in the other's sweep, or the ends are nearest
+  const TV u = between / d;
+  const double angle = std::atan2(u.y, u.x);
+  for (const double sSign : {1.0, -1.0}) {
+    const double sAngle = sSign > 0 ? angle : angle + std::numbers::pi;
+    if (!s.Holds(sAngle)) continue;
+    const TV p = s.C + u * (sSign * s.R);
+    for (const double tSign : {1.0, -1.0}) {
+      const double tAngle = tSign > 0 ? angle : angle + std::numbers::pi;
+      if (!t.Holds(tAngle)) continue;
+      const TV q = t.C + u * (tSign * t.R);
+      near.Take(Length(q - p), p, q);
+    }
+  }
+  if (d > s.R + t.R || d < std::abs(s.R - t.R)) return;
+  const double along = (d * d + s.R * s.R - t.R * t.R) / (2 * d);
+  const double h = std::sqrt(std::max(0.0, s.R * s.R - along * along));
+  const TV m = s.C + u * along;
+  const TV n(-u.y, u.x);
+  for (const double sign : {1.0, -1.0}) {
+    const TV x = m + n * (sign * h);
+    if (s.Holds(std::atan2(x.y - s.C.y, x.x - s.C.x)) && t.Holds(std::atan2(x.y - t.C.y, x.x - t.C.x)))
+      near.Take(0, x, x);
+  }
+}
+
+bool BoxFinite(const TBox& box) {
+  return std::isfinite(box.min_corner().get<0>()) && std::isfinite(box.min_corner().get<1>()) &&
+         std::isfinite(box.max_corner().get<0>()) && std::isfinite(box.max_corner().get<1>());
+}
+
+struct TItemInfo {
+  TCopperItem Id;
+  int NetKey = -1;  // the net's position in the net list; -1 for copper without a net
+};
+
+class TChecker {
+public:
+  TChecker(const TProgramState& state, double minWeb) : FState(state), FMinWeb(minWeb) {}
+
+  std::vector<TConflict> Run(int regionIndex, const TShapeOpenings& openings);
+
+private:
+  struct TSide {
+    std::vector<TPiece> Copper;
+    std::vector<TPiece> Openings;
+  };
+
+  TSide& SideOf(TSolderMaskLayer layer) { return layer == smlTop ? FTop : FBottom; }
+
+  uint32_t AddItem(const TCopperItem& id, const TNet* net) {
+    int key = -1;
+    if (net) {
+      const auto found = FNetKeys.find(net);
+      key = found != FNetKeys.end() ? found->second : static_cast<int>(FNetKeys.size());
+      if (found == FNetKeys.end()) FNetKeys.emplace(net, key);
+    }
+    FItems.push_back(TItemInfo{id, key});
+    return static_cast<uint32_t>(FItems.size() - 1);
+  }
+
+  void AddStraight(std::vector<TPiece>& out, uint32_t item, const TV& a, const TV& b, double radius) {
+    if (!Finite(a) || !Finite(b)) return;
+    out.push_back(TPiece{a, b, radius, item, 0, TCore::Straight});
+  }
+
+  // The arc from p0 through p1 to p2; a full circle when p0 and p2 meet, the two
+  // straight pieces when the points are in a line.
+  void AddArc(std::vector<TPiece>& out, uint32_t item, const TV& p0, const TV& p1, const TV& p2,
+              double radius) {
+    if (!Finite(p0) || !Finite(p1) || !Finite(p2)) return;
+    const double scale = std::max({Length(p1 - p0), Length(p2 - p1), Length(p2 - p0)});
+    TArc arc;
+    if (Length(p2 - p0) <= scale * 1e-12 && scale > 0) {
+      arc.C = (p0 + p1) * 0.5;
+      arc.R = Length(p1 - p0) * 0.5;
+      arc.Start = 0;
+      arc.Sweep = TwoPi;
+    } else {
+      const TV u = p1 - p0;
+      const TV v = p2 - p0;
+      const double D = 2 * Cross(u, v);
+      if (!(std::abs(D) > scale * scale * 1e-12)) {
+        AddStraight(out, item, p0, p1, radius);
+        AddStraight(out, item, p1, p2, radius);
+        return;
+      }
+      // The centre relative to p0, for precision far from the origin.
+      const double uu = Dot(u, u);
+      const double vv = Dot(v, v);
+      arc.C = p0 + TV((v.y * uu - u.y * vv) / D, (u.x * vv - v.x * uu) / D);
+      arc.R = Length(p0 - arc.C);
+      const double a0 = std::atan2(p0.y - arc.C.y, p0.x - arc.C.x);
+      const double a1 = std::atan2(p1.y - arc.C.y, p1.x - arc.C.x);
+      const double a2 = std::atan2(p2.y - arc.C.y, p2.x - arc.C.x);
+      auto turn = [](double a) { return a < 0 ? a + TwoPi : a; };
+      const double sweep = turn(std::fmod(a2 - a0, TwoPi));
+      if (turn(std::fmod(a1 - a0, TwoPi)) <= sweep) {
+        arc.Start = a0;
+        arc.Sweep = sweep;
+      } else {
+        arc.Start = a2;
+        arc.Sweep = TwoPi - sweep;
+      }
+    }
+    if (!std::isfinite(arc.R)) return;
+    FArcs.push_back(arc);
+    const bool full = arc.Sweep >= TwoPi;
+    out.push_back(TPiece{full ? arc.At(0) : arc.At(arc.Start), full ? arc.At(0) : arc.At(arc.Start + arc.Sweep),
+                         radius, item, static_cast<uint32_t>(FArcs.size() - 1), TCore::Arc});
+  }
+
+  void AddFilled(std::vector<TPiece>& out, uint32_t item, std::vector<TV> ring, double radius) {
+    if (ring.empty() || !std::all_of(ring.begin(), ring.end(), Finite)) return;
+    for (size_t i = 0; i < ring.size(); ++i) AddStraight(out, item, ring[i], ring[(i + 1) % ring.size()], radius);
+    if (ring.size() < 3) return;
+    const TV first = ring.front();
+    FFilled.emplace_back(std::move(ring));
+    out.push_back(TPiece{first, first, radius, item, static_cast<uint32_t>(FFilled.size() - 1), TCore::Inside});
+  }
+
+  // A shape's copper, or a piece of its opening: the filled ones by their
+  // outline, the others by their line stroked at their line width.
+  void AddShape(std::vector<TPiece>& out, uint32_t item, const TShapeBase& shape) {
+    const auto& pts = shape.Points();
+    const double width = shape.LineWidth();
+    const double radius = std::isfinite(width) && width > 0 ? width / 2 : 0;
+    switch (shape.ShapeType()) {
+      case stLine:
+        if (pts.Count() >= 2) AddStraight(out, item, pts[0], pts[1], radius);
+        break;
+      case stArc:
+        if (pts.Count() >= 3) AddArc(out, item, pts[0], pts[1], pts[2], radius);
+        break;
+      case stPolyline:
+        for (int i = 1; i < pts.Count(); ++i) AddStraight(out, item, pts[i - 1], pts[i], radius);
+        break;
+      case stRectangle:
+      case stFillRect: {
+        if (pts.Count() < 2) break;
+        const double l = std::min(pts[0].x, pts[1].x), r = std::max(pts[0].x, pts[1].x);
+        const double b = std::min(pts[0].y, pts[1].y), t = std::max(pts[0].y, pts[1].y);
+        std::vector<TV> ring{{l, t}, {r, t}, {r, b}, {l, b}};
+        if (shape.ShapeType() == stFillRect) {
+          AddFilled(out, item, std::move(ring), 0);
+        } else {
+          for (size_t i = 0; i < 4; ++i) AddStraight(out, item, ring[i], ring[(i + 1) % 4], radius);
+        }
+        break;
+      }
+      case stObround:
+        for (const auto& part : shape.SplitToShapes(0)) AddShape(out, item, *part);
+        break;
+      case stFillObround: {
+        if (pts.Count() < 2) break;
+        const double l = std::min(pts[0].x, pts[1].x), r = std::max(pts[0].x, pts[1].x);
+        const double b = std::min(pts[0].y, pts[1].y), t = std::max(pts[0].y, pts[1].y);
+        const double cx = (l + r) / 2, cy = (b + t) / 2;
+        if (r - l >= t - b) {
+          const double half = (t - b) / 2;
+          AddStraight(out, item, {l + half, cy}, {r - half, cy}, half);
+        } else {
+          const double half = (r - l) / 2;
+          AddStraight(out, item, {cx, b + half}, {cx, t - half}, half);
+        }
+        break;
+      }
+      case stPolygon:
+        AddFilled(out, item, std::vector<TV>(pts.begin(), pts.end()), 0);
+        break;
+      default:
+        break;
+    }
+  }
+
+  void AddSegment(std::vector<TPiece>& out, uint32_t item, const TLineSegment& segment, double width) {
+    const double radius = std::isfinite(width) && width > 0 ? width / 2 : 0;
+    const auto& pts = segment.Points();
+    if (segment.Arc() && pts.Count() >= 3)
+      AddArc(out, item, pts[0], pts[1], pts[2], radius);
+    else if (pts.Count() >= 2)
+      AddStraight(out, item, pts[0], pts[1], radius);
+  }
+
+  TBox BoxOf(const TPiece& piece, double margin) const {
+    double l, b, r, t;
+    switch (piece.Core) {
+      case TCore::Arc: {
+        const TArc& arc = FArcs[piece.Extra];
+        l = arc.C.x - arc.R, r = arc.C.x + arc.R, b = arc.C.y - arc.R, t = arc.C.y + arc.R;
+        break;
+      }
+      case TCore::Inside: {
+        const TFilled& filled = FFilled[piece.Extra];
+        l = filled.Min.x, r = filled.Max.x, b = filled.Min.y, t = filled.Max.y;
+        break;
+      }
+      default:
+        l = std::min(piece.A.x, piece.B.x), r = std::max(piece.A.x, piece.B.x);
+        b = std::min(piece.A.y, piece.B.y), t = std::max(piece.A.y, piece.B.y);
+    }
+    const double m = piece.Radius + margin;
+    return TBox(TBgPoint(l - m, b - m), TBgPoint(r + m, t + m));
+  }
+
+  TNear Distance(const TPiece& s, const TPiece& t) const {
+    TNear near;
+    if (s.Core == TCore::Inside || t.Core == TCore::Inside) {
+      // Only a core wholly inside the outline is left to find: the outline's
+      // edges are pieces of their own.
+      if (s.Core == TCore::Inside && FFilled[s.Extra].Inside(t.A)) near.Take(0, t.A, t.A);
+      if (t.Core == TCore::Inside && FFilled[t.Extra].Inside(s.A)) near.Take(0, s.A, s.A);
+      return near;
+    }
+    if (s.Core == TCore::Straight && t.Core == TCore::Straight) {
+      SegmentToSegment(near, s.A, s.B, t.A, t.B);
+    } else if (s.Core == TCore::Straight) {
+      SegmentToArc(near, s.A, s.B, FArcs[t.Extra], t.A, t.B, true);
+    } else if (t.Core == TCore::Straight) {
+      SegmentToArc(near, t.A, t.B, FArcs[s.Extra], s.A, s.B, false);
+    } else {
+      ArcToArc(near, FArcs[s.Extra], s.A, s.B, FArcs[t.Extra], t.A, t.B);
+    }
+    return near;
+  }
+
+  bool MayConflict(uint32_t a, uint32_t b) const {
+    const int na = FItems[a].NetKey;
+    const int nb = FItems[b].NetKey;
+    return na != nb;  // copper without a net is a net of its own; two such never conflict
+  }
+
+  // What one side found: each pair of items and kind once, with its least gap.
+  struct TFound {
+    std::unordered_map<uint64_t, size_t> Index;
+    std::vector<TConflict> Conflicts;
+  };
+
+  void Record(TFound& found, TConflictKind kind, TSolderMaskLayer side, const TPiece& opening,
+              const TPiece& other) const {
+    const TNear near = Distance(opening, other);
+    if (!std::isfinite(near.D)) return;
+    const double gap = near.D - opening.Radius - other.Radius;
+    const double limit = kind == TConflictKind::Exposes ? 0 : FMinWeb;
+    if (!(gap <= limit + Tolerance)) return;
+    TV at = near.P;
+    TV otherAt = near.Q;
+    if (near.D > 0) {
+      const TV u = (near.Q - near.P) / near.D;
+      at = near.P + u * opening.Radius;
+      otherAt = near.Q - u * other.Radius;
+      if (gap < 0) at = otherAt = (at + otherAt) * 0.5;
+    }
+    uint32_t a = opening.Item;
+    uint32_t b = other.Item;
+    if (kind == TConflictKind::Web && b < a) {
+      std::swap(a, b);
+      std::swap(at, otherAt);
+    }
+    const uint64_t key = (static_cast<uint64_t>(a) << 32 | b) * 2 + (kind == TConflictKind::Web ? 1 : 0);
+    const auto [at_, added] = found.Index.try_emplace(key, found.Conflicts.size());
+    if (!added && !(gap < found.Conflicts[at_->second].Gap)) return;
+    const TConflict conflict{kind, side, FItems[a].Id, FItems[b].Id, at.Point(), otherAt.Point(), gap};
+    if (added)
+      found.Conflicts.push_back(conflict);
+    else
+      found.Conflicts[at_->second] = conflict;
+  }
+
+  // Reads the pieces only: the two sides may be checked at once.
+  void CheckSide(TSolderMaskLayer layer, TFound& found) const {
+    const TSide& side = layer == smlTop ? FTop : FBottom;
+    if (side.Openings.empty()) return;
+    auto build = [&](const std::vector<TPiece>& pieces) {
+      std::vector<TIndexed> boxes;
+      boxes.reserve(pieces.size());
+      for (size_t i = 0; i < pieces.size(); ++i) {
+        const TBox box = BoxOf(pieces[i], 0);
+        // Only hostile numbers reach beyond the doubles; the index cannot sort them.
+        if (BoxFinite(box)) boxes.emplace_back(box, static_cast<uint32_t>(i));
+      }
+      return TTree(boxes.begin(), boxes.end());  // packed in one go
+    };
+    const TTree copper = build(side.Copper);
+    for (const TPiece& opening : side.Openings) {
+      if (!BoxFinite(BoxOf(opening, 0))) continue;
+      copper.query(bgi::intersects(BoxOf(opening, Tolerance)),
+                   boost::make_function_output_iterator([&](const TIndexed& hit) {
+                     const TPiece& other = side.Copper[hit.second];
+                     if (MayConflict(opening.Item, other.Item))
+                       Record(found, TConflictKind::Exposes, layer, opening, other);
+                   }));
+    }
+    if (!(FMinWeb > 0)) return;
+    const TTree openings = build(side.Openings);
+    for (size_t i = 0; i < side.Openings.size(); ++i) {
+      const TPiece& opening = side.Openings[i];
+      if (!BoxFinite(BoxOf(opening, FMinWeb))) continue;
+      openings.query(bgi::intersects(BoxOf(opening, FMinWeb + Tolerance)),
+                     boost::make_function_output_iterator([&](const TIndexed& hit) {
+                       if (hit.second <= i) return;  // each pair of pieces once
+                       const TPiece& other = side.Openings[hit.second];
+                       if (MayConflict(opening.Item, other.Item))
+                         Record(found, TConflictKind::Web, layer, opening, other);
+                     }));
+    }
+  }
+
+  const TProgramState& FState;
+  double FMinWeb;
+  std::vector<TItemInfo> FItems;
+  std::unordered_map<const TNet*, int> FNetKeys;
+  std::vector<TArc> FArcs;
+  std::vector<TFilled> FFilled;
+  TSide FTop, FBottom;
+};
+
+std::vector<TConflict> TChecker::Run(int regionIndex, const TShapeOpenings& openings) {
+  std::unordered_set<const TNetTrace*> visited;
+  ForEachVisitedTrace(FState.NetList, regionIndex, [&](TNetTrace& trace) { visited.insert(&trace); });
+  const double swell = FState.MaskSwell;
+
+  const auto& nets = FState.NetList.Items();
+  for (size_t n = 0; n < nets.size(); ++n) {
+    const TNet& net = *nets[n];
+    for (size_t t = 0; t < net.Traces().size(); ++t) {
+      const TNetTrace& trace = *net.Traces()[t];
+      const bool traceVisited = visited.count(&trace) != 0;
+      for (size_t s = 0; s < trace.Segments().size(); ++s) {
+        const TLineSegment& segment = *trace.Segments()[s];
+        if (segment.Layer() != smlTop && segment.Layer() != smlBottom) continue;
+        TSide& side = SideOf(segment.Layer());
+        const uint32_t item = AddItem(TCopperItem{&net, static_cast<int>(t), static_cast<int>(s), -1}, &net);
+        AddSegment(side.Copper, item, segment, segment.Width());
+        const bool opened = traceVisited && SegmentVisited(segment, regionIndex) && segment.Correct() &&
+                            SegmentOpeningFinite(segment, swell);
+        if (opened) AddSegment(side.Openings, item, segment, segment.Width() + 2 * swell);
+      }
+    }
+  }
+
+  std::unordered_map<const TShapeBase*, uint32_t> listedItems;
+  for (const TCopperShape& copper : FState.BoardCopper.Shapes) {
+    const TShapeBase& shape = *copper.Shape;
+    if (shape.Layer() != smlTop && shape.Layer() != smlBottom) continue;
+    const uint32_t item = AddItem(TCopperItem{shape.Net(), -1, -1, copper.Index}, shape.Net());
+    AddShape(SideOf(shape.Layer()).Copper, item, shape);
+    if (copper.Listed) listedItems.emplace(copper.Listed, item);
+  }
+
+  // The openings belong to the enabled shapes, in list order.
+  size_t k = 0;
+  for (int i = 0; i < FState.ShapeList.Count() && k < openings.size(); ++i) {
+    const TShapeBase& shape = *FState.ShapeList[i];
+    if (!shape.Enabled()) continue;
+    const TShapeList& pieces = openings[k++];
+    if (shape.Layer() != smlTop && shape.Layer() != smlBottom) continue;
+    const auto found = listedItems.find(&shape);
+    const uint32_t item = found != listedItems.end() ? found->second
+                                                     : AddItem(TCopperItem{shape.Net(), -1, -1, i}, shape.Net());
+    for (const auto& piece : pieces) AddShape(SideOf(shape.Layer()).Openings, item, *piece);
+  }
+
+  // The sides share nothing but the items, which are only read by now.
+  TFound top, bottom;
+  {
+    auto topDone = std::async(std::launch::async, [&] { CheckSide(smlTop, top); });
+    CheckSide(smlBottom, bottom);
+    topDone.get();
+  }
+  std::vector<TConflict> conflicts = std::move(top.Conflicts);
+  conflicts.insert(conflicts.end(), bottom.Conflicts.begin(), bottom.Conflicts.end());
+
+  std::sort(conflicts.begin(), conflicts.end(), [](const TConflict& a, const TConflict& b) {
+    auto key = [](const TConflict& c) {
+      return std::make_tuple(c.At.x, c.At.y, c.OtherAt.x, c.OtherAt.y, static_cast<int>(c.Kind),
+                             static_cast<int>(c.Side), c.Item.Shape, c.Item.Trace, c.Item.Segment, c.Other.Shape,
+                             c.Other.Trace, c.Other.Segment);
+    };
+    return key(a) < key(b);
+  });
+  return conflicts;
+}
+
+std::string Display(const TProgramState& state, double value) {
+  return FloatToDisplayText(ConvertUnits(state.FileUnitsIndex, state.SwellUnitsIndex, value));
+}
+
+}  // namespace
+
+std::vector<TConflict> FindConflicts(const TProgramState& state, int regionIndex, double minWeb,
+                                     const TShapeOpenings& openings) {
+  TChecker checker(state, minWeb);
+  return checker.Run(regionIndex, openings);
+}
+
+std::vector<TLeftOut> ListLeftOut(const TProgramState& state) {
+  std::vector<TLeftOut> leftOut;
+  for (const TLineSegment* segment : state.IncorrectSegments) {
+    const TNetTrace* trace = segment->Trace();
+    const TNet* net = trace ? trace->Net() : nullptr;
+    TCopperItem item{net, -1, -1, -1};
+    if (net) {
+      for (size_t t = 0; t < net->Traces().size(); ++t)
+        if (net->Traces()[t].get() == trace) item.Trace = static_cast<int>(t);
+      for (size_t i = 0; i < trace->Segments().size(); ++i)
+        if (trace->Segments()[i].get() == segment) item.Segment = static_cast<int>(i);
+    }
+    const bool finite = SegmentOpeningFinite(*segment, state.MaskSwell);
+    leftOut.push_back({item, std::string(finite ? texts::LeftOutTooNarrow : texts::LeftOutNotFinite)});
+  }
+  for (const TShapeBase* shape : state.IncorrectShapes) {
+    TCopperItem item{shape->Net(), -1, -1, -1};
+    for (const TCopperShape& copper : state.BoardCopper.Shapes)
+      if (copper.Listed == shape) item.Shape = copper.Index;
+    const bool finite = ShapeOpeningFinite(*shape, state.MaskSwell);
+    leftOut.push_back({item, std::string(finite ? texts::LeftOutTooNarrow : texts::LeftOutNotFinite)});
+  }
+  return leftOut;
+}
+
+std::string ConflictItemText(const TCopperItem& item) {
+  const std::string net = item.Net ? item.Net->Name() : std::string(texts::NoNet);
+  if (item.IsShape()) return texts::Format(texts::ConflictShapeItem, {std::to_string(item.Shape), net});
+  return texts::Format(texts::ConflictSegmentItem, {net, std::to_string(item.Trace), std::to_string(item.Segment)});
+}
+
+TConflictRows FillConflictRows(const TProgramState& state, const std::vector<TConflict>& conflicts) {
+  TConflictRows rows;
+  rows.reserve(conflicts.size());
+  for (const TConflict& c : conflicts) {
+    rows.push_back({ConflictItemText(c.Item), ConflictItemText(c.Other),
+                    std::string(c.Kind == TConflictKind::Exposes ? texts::ConflictExposes : texts::ConflictWeb),
+                    Display(state, c.Gap),
+                    texts::Format(texts::ConflictPosition, {Display(state, c.At.x), Display(state, c.At.y)})});
+  }
+  return rows;
+}
+
+}  // namespace coppervent

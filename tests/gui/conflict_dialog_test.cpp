@@ -1,0 +1,102 @@
+// The conflict question in the real window: shown after "OK" when openings
+// conflict with other nets; "No" goes back to the window with nothing written,
+// "Yes" writes.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include "conflict_dialog.h"
+#include "gui_test_support.h"
+#include "plugin.h"
+
+using namespace coppervent;
+using namespace coppervent::testing;
+
+namespace {
+
+const QString Board = QStringLiteral(COPPERVENT_FIXTURES "/exposure/conflicts.xml");
+
+// Answers each conflict dialog with the next queued answer and keeps its rows.
+class ConflictDriver {
+public:
+  ConflictDriver() {
+    QObject::connect(&FTimer, &QTimer::timeout, [this] { Poll(); });
+    FTimer.start(5);
+  }
+  std::deque<bool> Answers;
+  QList<QList<QStringList>> Shown;
+  QStringList Titles, Headers, Questions;
+
+private:
+  void Poll() {
+    auto* dialog = qobject_cast<TFormConflicts*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || !dialog->isVisible()) return;
+    const auto& grid = *dialog->findChild<QTableView*>("StringGridConflicts");
+    Shown << GridText(grid);
+    Titles << dialog->windowTitle();
+    Headers = HeaderText(grid);
+    Questions << dialog->findChild<QLabel*>("Label2")->text();
+    const bool yes = !Answers.empty() && Answers.front();
+    if (!Answers.empty()) Answers.pop_front();
+    dialog->findChild<QPushButton*>(yes ? "ButtonYes" : "ButtonNo")->click();
+  }
+  QTimer FTimer;
+};
+
+}  // namespace
+
+class ConflictDialogTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+
+  void noGoesBackToTheWindowAndYesWrites() {
+    QTemporaryDir dir;
+    const QString path = CopyFixture(dir, Board);
+    const QByteArray before = ReadAll(path);
+    ModalDriver messages;
+    ConflictDriver driver;
+    auto form = OpenWindow(path);
+    QVERIFY(form->Waiting());
+    form->findChild<QComboBox*>("ComboSolderMaskRegion")->setCurrentIndex(riSelectedNets);
+    form->findChild<QLineEdit*>("EditSolderMaskSwell")->setText("0,12");
+    auto& ok = *form->findChild<QPushButton*>("BtnOK");
+
+    driver.Answers = {false};
+    QTest::mouseClick(&ok, Qt::LeftButton);
+    QCOMPARE(driver.Shown.size(), 1);
+    QCOMPARE(driver.Titles[0], QString("Mask Openings"));
+    QCOMPARE(driver.Questions[0], QString("Do you want to write the openings anyway?"));
+    QCOMPARE(driver.Headers, (QStringList{"Item", "Other Item", "Kind", "Gap", "Position"}));
+    QCOMPARE(driver.Shown[0][0], (QStringList{"Net A, trace #0, segment #0", "Net B, trace #0, segment #0", "web",
+                                              "0,06", "X 0, Y 0,22"}));
+    QVERIFY(form->isVisible());
+    QVERIFY(form->Waiting());
+    QCOMPARE(ReadAll(path), before);
+
+    driver.Answers = {true};
+    QTest::mouseClick(&ok, Qt::LeftButton);
+    QCOMPARE(driver.Shown.size(), 2);
+    QVERIFY(!form->isVisible());
+    QVERIFY(ReadAll(path).contains("Layer=\"Top Mask\""));
+    QVERIFY(messages.Messages.isEmpty());
+  }
+
+  void aBoardWithoutConflictsAsksNothing() {
+    QTemporaryDir dir;
+    const QString path = CopyFixture(dir, Board);
+    ModalDriver messages;
+    ConflictDriver driver;
+    auto form = OpenWindow(path);
+    form->findChild<QComboBox*>("ComboSolderMaskRegion")->setCurrentIndex(riSelectedNets);
+    form->findChild<QLineEdit*>("EditSolderMaskSwell")->setText("0,05");
+    QTest::mouseClick(form->findChild<QPushButton*>("BtnOK"), Qt::LeftButton);
+    QVERIFY(driver.Shown.isEmpty());
+    QVERIFY(!form->isVisible());
+  }
+};
+
+QTEST_MAIN(ConflictDialogTest)
+#include "conflict_dialog_test.moc"
