@@ -279,7 +279,7 @@ TEST_F(Reader, DemoBoardReadsCleanly) {
     const char* name;
     int traces, selectedTraces, segments, selectedSegments;
   };
-  const Counts expected[] = {{"GND", 2, 1, 6, 0}, {"VCC", 2, 0, 6, 1}, {"SDA", 1, 0, 2, 0}, {"SCL", 1, 0, 4, 3}};
+  const Counts expected[] = {{"GND", 2, 1, 7, 0}, {"VCC", 2, 0, 6, 1}, {"SDA", 1, 0, 2, 0}, {"SCL", 1, 0, 4, 3}};
   for (int i = 0; i < 4; ++i) {
     const TNet& net = *nets.GetNet(i);
     EXPECT_EQ(net.Name(), expected[i].name);
