@@ -14,6 +14,8 @@
 #include <future>
 #include <limits>
 #include <numbers>
+#include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -290,10 +292,14 @@ struct TItemInfo {
   int NetKey = -1;  // the net's position in the net list; -1 for copper without a net
 };
 
+// The check of one side: the sides share no copper and no openings, so each
+// has a checker of its own and the two run at once.
 class TChecker {
 public:
-  TChecker(const TProgramState& state, double minWeb) : FState(state), FMinWeb(minWeb) {}
+  TChecker(const TProgramState& state, double minWeb, TSolderMaskLayer layer)
+      : FState(state), FMinWeb(minWeb), FLayer(layer) {}
 
+  // The conflicts of the side, unsorted.
   std::vector<TConflict> Run(int regionIndex, const TShapeOpenings& openings);
 
 private:
@@ -302,16 +308,14 @@ private:
     std::vector<TPiece> Openings;
   };
 
-  TSide& SideOf(TSolderMaskLayer layer) { return layer == smlTop ? FTop : FBottom; }
+  int NetKey(const TNet* net) {
+    if (!net) return -1;
+    const auto [found, added] = FNetKeys.try_emplace(net, static_cast<int>(FNetKeys.size()));
+    return found->second;
+  }
 
-  uint32_t AddItem(const TCopperItem& id, const TNet* net) {
-    int key = -1;
-    if (net) {
-      const auto found = FNetKeys.find(net);
-      key = found != FNetKeys.end() ? found->second : static_cast<int>(FNetKeys.size());
-      if (found == FNetKeys.end()) FNetKeys.emplace(net, key);
-    }
-    FItems.push_back(TItemInfo{id, key});
+  uint32_t AddItem(const TCopperItem& id, int netKey) {
+    FItems.push_back(TItemInfo{id, netKey});
     return static_cast<uint32_t>(FItems.size() - 1);
   }
 
@@ -442,8 +446,16 @@ private:
     double l, b, r, t;
     switch (piece.Core) {
       case TCore::Arc: {
+        // The ends and the extremes of the circle the arc passes, a little
+        // widened for the rounding of the points worked out on it.
         const TArc& arc = FArcs[piece.Extra];
-        l = arc.C.x - arc.R, r = arc.C.x + arc.R, b = arc.C.y - arc.R, t = arc.C.y + arc.R;
+        const bool full = arc.Sweep >= TwoPi;
+        l = full || arc.Holds(std::numbers::pi) ? arc.C.x - arc.R : std::min(piece.A.x, piece.B.x);
+        r = full || arc.Holds(0) ? arc.C.x + arc.R : std::max(piece.A.x, piece.B.x);
+        b = full || arc.Holds(-std::numbers::pi / 2) ? arc.C.y - arc.R : std::min(piece.A.y, piece.B.y);
+        t = full || arc.Holds(std::numbers::pi / 2) ? arc.C.y + arc.R : std::max(piece.A.y, piece.B.y);
+        const double slack = 1e-9 * (arc.R + std::abs(arc.C.x) + std::abs(arc.C.y));
+        l -= slack, r += slack, b -= slack, t += slack;
         break;
       }
       case TCore::Inside: {
@@ -515,7 +527,15 @@ private:
     }
     const uint64_t key = (static_cast<uint64_t>(a) << 32 | b) * 2 + (kind == TConflictKind::Web ? 1 : 0);
     const auto [at_, added] = found.Index.try_emplace(key, found.Conflicts.size());
-    if (!added && !(gap < found.Conflicts[at_->second].Gap)) return;
+    if (!added) {
+      // Of points equally near (copper overlapping along a length) the first
+      // by position, whatever order the index finds them in.
+      const TConflict& kept = found.Conflicts[at_->second];
+      const bool nearer = gap < kept.Gap || (gap == kept.Gap && std::make_tuple(at.x, at.y, otherAt.x, otherAt.y) <
+                                                                      std::make_tuple(kept.At.x, kept.At.y,
+                                                                                      kept.OtherAt.x, kept.OtherAt.y));
+      if (!nearer) return;
+    }
     const TConflict conflict{kind, side, FItems[a].Id, FItems[b].Id, at.Point(), otherAt.Point(), gap};
     if (added)
       found.Conflicts.push_back(conflict);
@@ -523,9 +543,50 @@ private:
       found.Conflicts[at_->second] = conflict;
   }
 
-  // Reads the pieces only: the two sides may be checked at once.
-  void CheckSide(TSolderMaskLayer layer, TFound& found) const {
-    const TSide& side = layer == smlTop ? FTop : FBottom;
+  // Calls query(i) for each opening piece that may come near another net's
+  // piece in tree (made of others). An item's pieces come one after another;
+  // a pour's opening has hundreds of thousands, and on a routed board nothing
+  // of another net comes near the box around them all: one look at that box
+  // spares a query per piece. The look gives up after a number of hits in
+  // proportion to the item's pieces, so it never costs more than the queries
+  // it may spare.
+  template <class TQuery>
+  void ForEachPieceToQuery(const std::vector<TPiece>& pieces, const TTree& tree, const std::vector<TPiece>& others,
+                           double margin, TQuery&& query) const {
+    for (size_t begin = 0; begin < pieces.size();) {
+      size_t end = begin + 1;
+      while (end < pieces.size() && pieces[end].Item == pieces[begin].Item) ++end;
+      if (end - begin == 1 || RunMayConflict(pieces, begin, end, tree, others, margin)) {
+        for (size_t i = begin; i < end; ++i) query(i);
+      }
+      begin = end;
+    }
+  }
+
+  bool RunMayConflict(const std::vector<TPiece>& pieces, size_t begin, size_t end, const TTree& tree,
+                      const std::vector<TPiece>& others, double margin) const {
+    TBox all;
+    bg::assign_inverse(all);
+    bool any = false;
+    for (size_t i = begin; i < end; ++i) {
+      if (!BoxFinite(BoxOf(pieces[i], margin))) continue;  // never queried
+      bg::expand(all, BoxOf(pieces[i], margin + Tolerance));
+      any = true;
+    }
+    if (!any) return false;
+    if (!BoxFinite(all)) return true;
+    const size_t limit = 16 * (end - begin) + 64;
+    size_t hits = 0;
+    for (auto it = tree.qbegin(bgi::intersects(all)); it != tree.qend(); ++it) {
+      if (++hits > limit || MayConflict(pieces[begin].Item, others[it->second].Item)) return true;
+    }
+    return false;
+  }
+
+  // Reads the pieces only.
+  void CheckSide(TFound& found) const {
+    const TSide& side = FSide;
+    const TSolderMaskLayer layer = FLayer;
     if (side.Openings.empty()) return;
     auto build = [&](const std::vector<TPiece>& pieces) {
       std::vector<TIndexed> boxes;
@@ -538,20 +599,21 @@ private:
       return TTree(boxes.begin(), boxes.end());  // packed in one go
     };
     const TTree copper = build(side.Copper);
-    for (const TPiece& opening : side.Openings) {
-      if (!BoxFinite(BoxOf(opening, 0))) continue;
+    ForEachPieceToQuery(side.Openings, copper, side.Copper, 0, [&](size_t i) {
+      const TPiece& opening = side.Openings[i];
+      if (!BoxFinite(BoxOf(opening, 0))) return;
       copper.query(bgi::intersects(BoxOf(opening, Tolerance)),
                    boost::make_function_output_iterator([&](const TIndexed& hit) {
                      const TPiece& other = side.Copper[hit.second];
                      if (MayConflict(opening.Item, other.Item))
                        Record(found, TConflictKind::Exposes, layer, opening, other);
                    }));
-    }
+    });
     if (!(FMinWeb > 0)) return;
     const TTree openings = build(side.Openings);
-    for (size_t i = 0; i < side.Openings.size(); ++i) {
+    ForEachPieceToQuery(side.Openings, openings, side.Openings, FMinWeb, [&](size_t i) {
       const TPiece& opening = side.Openings[i];
-      if (!BoxFinite(BoxOf(opening, FMinWeb))) continue;
+      if (!BoxFinite(BoxOf(opening, FMinWeb))) return;
       openings.query(bgi::intersects(BoxOf(opening, FMinWeb + Tolerance)),
                      boost::make_function_output_iterator([&](const TIndexed& hit) {
                        if (hit.second <= i) return;  // each pair of pieces once
@@ -559,16 +621,17 @@ private:
                        if (MayConflict(opening.Item, other.Item))
                          Record(found, TConflictKind::Web, layer, opening, other);
                      }));
-    }
+    });
   }
 
   const TProgramState& FState;
   double FMinWeb;
+  TSolderMaskLayer FLayer;
   std::vector<TItemInfo> FItems;
   std::unordered_map<const TNet*, int> FNetKeys;
   std::vector<TArc> FArcs;
   std::vector<TFilled> FFilled;
-  TSide FTop, FBottom;
+  TSide FSide;
 };
 
 std::vector<TConflict> TChecker::Run(int regionIndex, const TShapeOpenings& openings) {
@@ -579,18 +642,18 @@ std::vector<TConflict> TChecker::Run(int regionIndex, const TShapeOpenings& open
   const auto& nets = FState.NetList.Items();
   for (size_t n = 0; n < nets.size(); ++n) {
     const TNet& net = *nets[n];
+    const int netKey = NetKey(&net);
     for (size_t t = 0; t < net.Traces().size(); ++t) {
       const TNetTrace& trace = *net.Traces()[t];
       const bool traceVisited = visited.count(&trace) != 0;
       for (size_t s = 0; s < trace.Segments().size(); ++s) {
         const TLineSegment& segment = *trace.Segments()[s];
-        if (segment.Layer() != smlTop && segment.Layer() != smlBottom) continue;
-        TSide& side = SideOf(segment.Layer());
-        const uint32_t item = AddItem(TCopperItem{&net, static_cast<int>(t), static_cast<int>(s), -1}, &net);
-        AddSegment(side.Copper, item, segment, segment.Width());
+        if (segment.Layer() != FLayer) continue;
+        const uint32_t item = AddItem(TCopperItem{&net, static_cast<int>(t), static_cast<int>(s), -1}, netKey);
+        AddSegment(FSide.Copper, item, segment, segment.Width());
         const bool opened = traceVisited && SegmentVisited(segment, regionIndex) && segment.Correct() &&
                             SegmentOpeningFinite(segment, swell);
-        if (opened) AddSegment(side.Openings, item, segment, segment.Width() + 2 * swell);
+        if (opened) AddSegment(FSide.Openings, item, segment, segment.Width() + 2 * swell);
       }
     }
   }
@@ -598,9 +661,9 @@ std::vector<TConflict> TChecker::Run(int regionIndex, const TShapeOpenings& open
   std::unordered_map<const TShapeBase*, uint32_t> listedItems;
   for (const TCopperShape& copper : FState.BoardCopper.Shapes) {
     const TShapeBase& shape = *copper.Shape;
-    if (shape.Layer() != smlTop && shape.Layer() != smlBottom) continue;
-    const uint32_t item = AddItem(TCopperItem{shape.Net(), -1, -1, copper.Index}, shape.Net());
-    AddShape(SideOf(shape.Layer()).Copper, item, shape);
+    if (shape.Layer() != FLayer) continue;
+    const uint32_t item = AddItem(TCopperItem{shape.Net(), -1, -1, copper.Index}, NetKey(shape.Net()));
+    AddShape(FSide.Copper, item, shape);
     if (copper.Listed) listedItems.emplace(copper.Listed, item);
   }
 
@@ -610,32 +673,17 @@ std::vector<TConflict> TChecker::Run(int regionIndex, const TShapeOpenings& open
     const TShapeBase& shape = *FState.ShapeList[i];
     if (!shape.Enabled()) continue;
     const TShapeList& pieces = openings[k++];
-    if (shape.Layer() != smlTop && shape.Layer() != smlBottom) continue;
+    if (shape.Layer() != FLayer) continue;
     const auto found = listedItems.find(&shape);
-    const uint32_t item = found != listedItems.end() ? found->second
-                                                     : AddItem(TCopperItem{shape.Net(), -1, -1, i}, shape.Net());
-    for (const auto& piece : pieces) AddShape(SideOf(shape.Layer()).Openings, item, *piece);
+    const uint32_t item = found != listedItems.end()
+                              ? found->second
+                              : AddItem(TCopperItem{shape.Net(), -1, -1, i}, NetKey(shape.Net()));
+    for (const auto& piece : pieces) AddShape(FSide.Openings, item, *piece);
   }
 
-  // The sides share nothing but the items, which are only read by now.
-  TFound top, bottom;
-  {
-    auto topDone = std::async(std::launch::async, [&] { CheckSide(smlTop, top); });
-    CheckSide(smlBottom, bottom);
-    topDone.get();
-  }
-  std::vector<TConflict> conflicts = std::move(top.Conflicts);
-  conflicts.insert(conflicts.end(), bottom.Conflicts.begin(), bottom.Conflicts.end());
-
-  std::sort(conflicts.begin(), conflicts.end(), [](const TConflict& a, const TConflict& b) {
-    auto key = [](const TConflict& c) {
-      return std::make_tuple(c.At.x, c.At.y, c.OtherAt.x, c.OtherAt.y, static_cast<int>(c.Kind),
-                             static_cast<int>(c.Side), c.Item.Shape, c.Item.Trace, c.Item.Segment, c.Other.Shape,
-                             c.Other.Trace, c.Other.Segment);
-    };
-    return key(a) < key(b);
-  });
-  return conflicts;
+  TFound found;
+  CheckSide(found);
+  return std::move(found.Conflicts);
 }
 
 std::string Display(const TProgramState& state, double value) {
@@ -646,8 +694,24 @@ std::string Display(const TProgramState& state, double value) {
 
 std::vector<TConflict> FindConflicts(const TProgramState& state, int regionIndex, double minWeb,
                                      const TShapeOpenings& openings) {
-  TChecker checker(state, minWeb);
-  return checker.Run(regionIndex, openings);
+  // Each side's checker reads the board model only.
+  auto top = std::async(std::launch::async, [&] { return TChecker(state, minWeb, smlTop).Run(regionIndex, openings); });
+  std::vector<TConflict> conflicts = TChecker(state, minWeb, smlBottom).Run(regionIndex, openings);
+  std::vector<TConflict> topConflicts = top.get();
+  conflicts.insert(conflicts.end(), topConflicts.begin(), topConflicts.end());
+  std::sort(conflicts.begin(), conflicts.end(), [](const TConflict& a, const TConflict& b) {
+    auto key = [](const TConflict& c) {
+      return std::make_tuple(c.At.x, c.At.y, c.OtherAt.x, c.OtherAt.y, static_cast<int>(c.Kind),
+                             static_cast<int>(c.Side), c.Item.Shape, c.Item.Trace, c.Item.Segment, c.Other.Shape,
+                             c.Other.Trace, c.Other.Segment);
+    };
+    if (key(a) != key(b)) return key(a) < key(b);
+    // Two nets uncovering each other at one point, by the same trace and
+    // segment numbers: the nets' names decide, not the order found.
+    auto name = [](const TNet* net) { return net ? std::string_view(net->Name()) : std::string_view(); };
+    return std::make_pair(name(a.Item.Net), name(a.Other.Net)) < std::make_pair(name(b.Item.Net), name(b.Other.Net));
+  });
+  return conflicts;
 }
 
 std::vector<TLeftOut> ListLeftOut(const TProgramState& state) {
