@@ -639,7 +639,18 @@ std::vector<TConflict> TChecker::Run(int regionIndex, const TShapeOpenings& open
   ForEachVisitedTrace(FState.NetList, regionIndex, [&](TNetTrace& trace) { visited.insert(&trace); });
   const double swell = FState.MaskSwell;
 
+  // Room for every piece of copper at once: growing the vectors step by step
+  // copies them and touches fresh memory a second time.
   const auto& nets = FState.NetList.Items();
+  size_t segments = 0, shapePoints = 0;
+  for (const auto& net : nets)
+    for (const auto& trace : net->Traces())
+      for (const auto& segment : trace->Segments()) segments += segment->Layer() == FLayer;
+  for (const TCopperShape& copper : FState.BoardCopper.Shapes)
+    if (copper.Shape->Layer() == FLayer) shapePoints += static_cast<size_t>(copper.Shape->Points().Count()) + 2;
+  FItems.reserve(segments + FState.BoardCopper.Shapes.size());
+  FSide.Copper.reserve(segments + shapePoints);
+
   for (size_t n = 0; n < nets.size(); ++n) {
     const TNet& net = *nets[n];
     const int netKey = NetKey(&net);
