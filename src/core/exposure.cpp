@@ -287,11 +287,6 @@ bool BoxFinite(const TBox& box) {
          std::isfinite(box.max_corner().get<0>()) && std::isfinite(box.max_corner().get<1>());
 }
 
-struct TItemInfo {
-  TCopperItem Id;
-  int NetKey = -1;  // the net's position in the net list; -1 for copper without a net
-};
-
 // The check of one side: the sides share no copper and no openings, so each
 // has a checker of its own and the two run at once.
 class TChecker {
@@ -300,7 +295,8 @@ public:
       : FState(state), FMinWeb(minWeb), FLayer(layer) {}
 
   // The conflicts of the side, unsorted.
-  std::vector<TConflict> Run(int regionIndex, const TShapeOpenings& openings);
+  std::vector<TConflict> Run(int regionIndex, const TShapeOpenings& openings,
+                             const std::unordered_set<const TNetTrace*>& visited);
 
 private:
   struct TSide {
@@ -308,14 +304,8 @@ private:
     std::vector<TPiece> Openings;
   };
 
-  int NetKey(const TNet* net) {
-    if (!net) return -1;
-    const auto [found, added] = FNetKeys.try_emplace(net, static_cast<int>(FNetKeys.size()));
-    return found->second;
-  }
-
-  uint32_t AddItem(const TCopperItem& id, int netKey) {
-    FItems.push_back(TItemInfo{id, netKey});
+  uint32_t AddItem(const TCopperItem& id) {
+    FItems.push_back(id);
     return static_cast<uint32_t>(FItems.size() - 1);
   }
 
@@ -493,9 +483,8 @@ private:
   }
 
   bool MayConflict(uint32_t a, uint32_t b) const {
-    const int na = FItems[a].NetKey;
-    const int nb = FItems[b].NetKey;
-    return na != nb;  // copper without a net is a net of its own; two such never conflict
+    // Copper without a net is a net of its own; two such never conflict.
+    return FItems[a].Net != FItems[b].Net;
   }
 
   // What one side found: each pair of items and kind once, with its least gap.
@@ -536,7 +525,7 @@ private:
                                                                                       kept.OtherAt.x, kept.OtherAt.y));
       if (!nearer) return;
     }
-    const TConflict conflict{kind, side, FItems[a].Id, FItems[b].Id, at.Point(), otherAt.Point(), gap};
+    const TConflict conflict{kind, side, FItems[a], FItems[b], at.Point(), otherAt.Point(), gap};
     if (added)
       found.Conflicts.push_back(conflict);
     else
@@ -627,16 +616,14 @@ private:
   const TProgramState& FState;
   double FMinWeb;
   TSolderMaskLayer FLayer;
-  std::vector<TItemInfo> FItems;
-  std::unordered_map<const TNet*, int> FNetKeys;
+  std::vector<TCopperItem> FItems;
   std::vector<TArc> FArcs;
   std::vector<TFilled> FFilled;
   TSide FSide;
 };
 
-std::vector<TConflict> TChecker::Run(int regionIndex, const TShapeOpenings& openings) {
-  std::unordered_set<const TNetTrace*> visited;
-  ForEachVisitedTrace(FState.NetList, regionIndex, [&](TNetTrace& trace) { visited.insert(&trace); });
+std::vector<TConflict> TChecker::Run(int regionIndex, const TShapeOpenings& openings,
+                                     const std::unordered_set<const TNetTrace*>& visited) {
   const double swell = FState.MaskSwell;
 
   // Room for every piece of copper at once: growing the vectors step by step
@@ -653,14 +640,13 @@ std::vector<TConflict> TChecker::Run(int regionIndex, const TShapeOpenings& open
 
   for (size_t n = 0; n < nets.size(); ++n) {
     const TNet& net = *nets[n];
-    const int netKey = NetKey(&net);
     for (size_t t = 0; t < net.Traces().size(); ++t) {
       const TNetTrace& trace = *net.Traces()[t];
       const bool traceVisited = visited.count(&trace) != 0;
       for (size_t s = 0; s < trace.Segments().size(); ++s) {
         const TLineSegment& segment = *trace.Segments()[s];
         if (segment.Layer() != FLayer) continue;
-        const uint32_t item = AddItem(TCopperItem{&net, static_cast<int>(t), static_cast<int>(s), -1}, netKey);
+        const uint32_t item = AddItem(TCopperItem{&net, static_cast<int>(t), static_cast<int>(s), -1});
         AddSegment(FSide.Copper, item, segment, segment.Width());
         const bool opened = traceVisited && SegmentVisited(segment, regionIndex) && segment.Correct() &&
                             SegmentOpeningFinite(segment, swell);
@@ -673,7 +659,7 @@ std::vector<TConflict> TChecker::Run(int regionIndex, const TShapeOpenings& open
   for (const TCopperShape& copper : FState.BoardCopper.Shapes) {
     const TShapeBase& shape = *copper.Shape;
     if (shape.Layer() != FLayer) continue;
-    const uint32_t item = AddItem(TCopperItem{shape.Net(), -1, -1, copper.Index}, NetKey(shape.Net()));
+    const uint32_t item = AddItem(TCopperItem{shape.Net(), -1, -1, copper.Index});
     AddShape(FSide.Copper, item, shape);
     if (copper.Listed) listedItems.emplace(copper.Listed, item);
   }
@@ -688,7 +674,7 @@ std::vector<TConflict> TChecker::Run(int regionIndex, const TShapeOpenings& open
     const auto found = listedItems.find(&shape);
     const uint32_t item = found != listedItems.end()
                               ? found->second
-                              : AddItem(TCopperItem{shape.Net(), -1, -1, i}, NetKey(shape.Net()));
+                              : AddItem(TCopperItem{shape.Net(), -1, -1, i});
     for (const auto& piece : pieces) AddShape(FSide.Openings, item, *piece);
   }
 
@@ -705,9 +691,12 @@ std::string Display(const TProgramState& state, double value) {
 
 std::vector<TConflict> FindConflicts(const TProgramState& state, int regionIndex, double minWeb,
                                      const TShapeOpenings& openings) {
+  std::unordered_set<const TNetTrace*> visited;
+  ForEachVisitedTrace(state.NetList, regionIndex, [&](TNetTrace& trace) { visited.insert(&trace); });
   // Each side's checker reads the board model only.
-  auto top = std::async(std::launch::async, [&] { return TChecker(state, minWeb, smlTop).Run(regionIndex, openings); });
-  std::vector<TConflict> conflicts = TChecker(state, minWeb, smlBottom).Run(regionIndex, openings);
+  auto top = std::async(std::launch::async,
+                        [&] { return TChecker(state, minWeb, smlTop).Run(regionIndex, openings, visited); });
+  std::vector<TConflict> conflicts = TChecker(state, minWeb, smlBottom).Run(regionIndex, openings, visited);
   std::vector<TConflict> topConflicts = top.get();
   conflicts.insert(conflicts.end(), topConflicts.begin(), topConflicts.end());
   std::sort(conflicts.begin(), conflicts.end(), [](const TConflict& a, const TConflict& b) {
