@@ -532,27 +532,83 @@ private:
       found.Conflicts[at_->second] = conflict;
   }
 
+  // The R-tree holds runs of up to eight pieces of one net that follow one
+  // another and touch (a trace's segments, a pour's edges), each run boxed as
+  // a whole: a third of the entries, and a query skips a run of its own net
+  // at once. A run's pieces are then tested one by one as the index would.
+  struct TIndex {
+    TTree Tree;
+    std::vector<uint32_t> Pieces;  // run k: Pieces[Start[k] .. Start[k + 1])
+    std::vector<uint32_t> Start{0};
+  };
+
+  TIndex Build(const std::vector<TPiece>& pieces) const {
+    TIndex index;
+    index.Pieces.reserve(pieces.size());
+    std::vector<TIndexed> boxes;
+    TBox run;
+    const TNet* net = nullptr;
+    size_t count = 0;
+    auto close = [&] {
+      if (count == 0) return;
+      boxes.emplace_back(run, static_cast<uint32_t>(index.Start.size() - 1));
+      index.Start.push_back(static_cast<uint32_t>(index.Pieces.size()));
+      count = 0;
+    };
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      const TBox box = BoxOf(pieces[i], 0);
+      // Only hostile numbers reach beyond the doubles; the index cannot sort them.
+      if (!BoxFinite(box)) continue;
+      const TNet* pieceNet = FItems[pieces[i].Item].Net;
+      if (count > 0 && (count == 8 || pieceNet != net || !bg::intersects(box, run))) close();
+      if (count == 0) {
+        run = box;
+        net = pieceNet;
+      } else {
+        bg::expand(run, box);
+      }
+      index.Pieces.push_back(static_cast<uint32_t>(i));
+      ++count;
+    }
+    close();
+    index.Tree = TTree(boxes.begin(), boxes.end());  // packed in one go
+    return index;
+  }
+
+  // Calls take(j) for each piece j of index within box of another net than item.
+  template <class TTake>
+  void Query(const TIndex& index, const std::vector<TPiece>& others, const TBox& box, uint32_t item,
+             TTake&& take) const {
+    index.Tree.query(bgi::intersects(box), boost::make_function_output_iterator([&](const TIndexed& hit) {
+                       const uint32_t* first = index.Pieces.data() + index.Start[hit.second];
+                       const uint32_t* last = index.Pieces.data() + index.Start[hit.second + 1];
+                       if (!MayConflict(item, others[*first].Item)) return;
+                       for (const uint32_t* j = first; j != last; ++j)
+                         if (bg::intersects(BoxOf(others[*j], 0), box)) take(*j);
+                     }));
+  }
+
   // Calls query(i) for each opening piece that may come near another net's
-  // piece in tree (made of others). An item's pieces come one after another;
+  // piece in index (made of others). An item's pieces come one after another;
   // a pour's opening has hundreds of thousands, and on a routed board nothing
   // of another net comes near the box around them all: one look at that box
   // spares a query per piece. The look gives up after a number of hits in
   // proportion to the item's pieces, so it never costs more than the queries
   // it may spare.
   template <class TQuery>
-  void ForEachPieceToQuery(const std::vector<TPiece>& pieces, const TTree& tree, const std::vector<TPiece>& others,
+  void ForEachPieceToQuery(const std::vector<TPiece>& pieces, const TIndex& index, const std::vector<TPiece>& others,
                            double margin, TQuery&& query) const {
     for (size_t begin = 0; begin < pieces.size();) {
       size_t end = begin + 1;
       while (end < pieces.size() && pieces[end].Item == pieces[begin].Item) ++end;
-      if (end - begin == 1 || RunMayConflict(pieces, begin, end, tree, others, margin)) {
+      if (end - begin == 1 || RunMayConflict(pieces, begin, end, index, others, margin)) {
         for (size_t i = begin; i < end; ++i) query(i);
       }
       begin = end;
     }
   }
 
-  bool RunMayConflict(const std::vector<TPiece>& pieces, size_t begin, size_t end, const TTree& tree,
+  bool RunMayConflict(const std::vector<TPiece>& pieces, size_t begin, size_t end, const TIndex& index,
                       const std::vector<TPiece>& others, double margin) const {
     TBox all;
     bg::assign_inverse(all);
@@ -566,8 +622,9 @@ private:
     if (!BoxFinite(all)) return true;
     const size_t limit = 16 * (end - begin) + 64;
     size_t hits = 0;
-    for (auto it = tree.qbegin(bgi::intersects(all)); it != tree.qend(); ++it) {
-      if (++hits > limit || MayConflict(pieces[begin].Item, others[it->second].Item)) return true;
+    for (auto it = index.Tree.qbegin(bgi::intersects(all)); it != index.Tree.qend(); ++it) {
+      const uint32_t first = index.Pieces[index.Start[it->second]];
+      if (++hits > limit || MayConflict(pieces[begin].Item, others[first].Item)) return true;
     }
     return false;
   }
@@ -577,39 +634,25 @@ private:
     const TSide& side = FSide;
     const TSolderMaskLayer layer = FLayer;
     if (side.Openings.empty()) return;
-    auto build = [&](const std::vector<TPiece>& pieces) {
-      std::vector<TIndexed> boxes;
-      boxes.reserve(pieces.size());
-      for (size_t i = 0; i < pieces.size(); ++i) {
-        const TBox box = BoxOf(pieces[i], 0);
-        // Only hostile numbers reach beyond the doubles; the index cannot sort them.
-        if (BoxFinite(box)) boxes.emplace_back(box, static_cast<uint32_t>(i));
-      }
-      return TTree(boxes.begin(), boxes.end());  // packed in one go
-    };
-    const TTree copper = build(side.Copper);
-    ForEachPieceToQuery(side.Openings, copper, side.Copper, 0, [&](size_t i) {
-      const TPiece& opening = side.Openings[i];
-      if (!BoxFinite(BoxOf(opening, 0))) return;
-      copper.query(bgi::intersects(BoxOf(opening, Tolerance)),
-                   boost::make_function_output_iterator([&](const TIndexed& hit) {
-                     const TPiece& other = side.Copper[hit.second];
-                     if (MayConflict(opening.Item, other.Item))
-                       Record(found, TConflictKind::Exposes, layer, opening, other);
-                   }));
-    });
+    {
+      const TIndex copper = Build(side.Copper);
+      ForEachPieceToQuery(side.Openings, copper, side.Copper, 0, [&](size_t i) {
+        const TPiece& opening = side.Openings[i];
+        if (!BoxFinite(BoxOf(opening, 0))) return;
+        Query(copper, side.Copper, BoxOf(opening, Tolerance), opening.Item, [&](uint32_t j) {
+          Record(found, TConflictKind::Exposes, layer, opening, side.Copper[j]);
+        });
+      });
+    }
     if (!(FMinWeb > 0)) return;
-    const TTree openings = build(side.Openings);
+    const TIndex openings = Build(side.Openings);
     ForEachPieceToQuery(side.Openings, openings, side.Openings, FMinWeb, [&](size_t i) {
       const TPiece& opening = side.Openings[i];
       if (!BoxFinite(BoxOf(opening, FMinWeb))) return;
-      openings.query(bgi::intersects(BoxOf(opening, FMinWeb + Tolerance)),
-                     boost::make_function_output_iterator([&](const TIndexed& hit) {
-                       if (hit.second <= i) return;  // each pair of pieces once
-                       const TPiece& other = side.Openings[hit.second];
-                       if (MayConflict(opening.Item, other.Item))
-                         Record(found, TConflictKind::Web, layer, opening, other);
-                     }));
+      Query(openings, side.Openings, BoxOf(opening, FMinWeb + Tolerance), opening.Item, [&](uint32_t j) {
+        if (j <= i) return;  // each pair of pieces once
+        Record(found, TConflictKind::Web, layer, opening, side.Openings[j]);
+      });
     });
   }
 
