@@ -13,18 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "cli_runner.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using coppervent::testing::ReadBytes;
+using TRun = coppervent::testing::TCliRun;
 
 const fs::path Fixtures = fs::path(COPPERVENT_FIXTURES) / "cli";
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 // The document as compact text: whitespace between elements and comments dropped.
 std::string Canonical(const fs::path& path) {
@@ -50,47 +47,18 @@ bool OneBlockAdded(const std::string& before, const std::string& after) {
   return prefix + suffix == before.size();
 }
 
-std::string Quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-struct TRun {
-  int Code = -1;
-  std::string Out;
-  std::string Err;
-};
-
 class CliTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    Dir = fs::temp_directory_path() / ("coppervent-cli-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(Dir);
-    fs::create_directories(Dir);
-  }
-  void TearDown() override { fs::remove_all(Dir); }
-
   // A fixture board copied into the test's folder.
   fs::path Copy(const std::string& name) {
     fs::copy_file(Fixtures / name, Dir / name);
     return Dir / name;
   }
 
-  TRun Run(const std::vector<std::string>& args) {
-    std::string command = Quoted(COPPERVENT_CLI);
-    for (const std::string& arg : args) command += " " + Quoted(arg);
-    command += " >" + Quoted((Dir / "stdout").string()) + " 2>" + Quoted((Dir / "stderr").string());
-    const int status = std::system(command.c_str());
-    TRun run;
-    run.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.Out = ReadFile(Dir / "stdout");
-    run.Err = ReadFile(Dir / "stderr");
-    return run;
-  }
+  TRun Run(const std::vector<std::string>& args) const { return coppervent::testing::RunCli(args, Dir); }
 
-  fs::path Dir;
+  coppervent::testing::TTempFolder Folder{"coppervent-cli"};
+  const fs::path& Dir = Folder.Path();
 };
 
 // Each region, each sign of the swell, the joins a-d, an arc between straight
@@ -117,7 +85,7 @@ TEST_F(CliTest, SavesTheExpectedDocuments) {
     const TRun run = Run(args);
     EXPECT_EQ(run.Code, 0) << c.expected << ": " << run.Err;
     EXPECT_EQ(Canonical(board), Canonical(Fixtures / c.expected)) << c.expected;
-    EXPECT_TRUE(OneBlockAdded(ReadFile(Fixtures / c.board), ReadFile(board))) << c.expected;
+    EXPECT_TRUE(OneBlockAdded(ReadBytes(Fixtures / c.board), ReadBytes(board))) << c.expected;
     EXPECT_EQ(run.Out.find("Wrote "), 0u) << run.Out;
     fs::remove(board);
   }
@@ -137,13 +105,13 @@ TEST_F(CliTest, IncompatibleItemsAreListedAndNothingIsWritten) {
   };
   for (const Case& c : cases) {
     const fs::path board = Copy(c.board);
-    const std::string before = ReadFile(board);
+    const std::string before = ReadBytes(board);
     std::vector<std::string> args = c.options;
     args.push_back(board.string());
     const TRun run = Run(args);
     EXPECT_EQ(run.Code, 3) << c.board;
     for (const std::string& row : c.listed) EXPECT_NE(run.Err.find(row), std::string::npos) << row << "\n" << run.Err;
-    EXPECT_EQ(ReadFile(board), before);
+    EXPECT_EQ(ReadBytes(board), before);
     EXPECT_EQ(run.Out, "");
     fs::remove(board);
   }
@@ -151,17 +119,17 @@ TEST_F(CliTest, IncompatibleItemsAreListedAndNothingIsWritten) {
 
 TEST_F(CliTest, AHugeSwellWithYesWritesNoInfinity) {
   const fs::path board = Copy("joins.xml");
-  const std::string before = ReadFile(board);
+  const std::string before = ReadBytes(board);
   const TRun run = Run({"-s", "1e308", "-u", "inch", "--yes", board.string()});
   EXPECT_EQ(run.Code, 0) << run.Err;
   // Every segment is left out: nothing to write, and the file is not touched.
-  EXPECT_EQ(ReadFile(board), before);
+  EXPECT_EQ(ReadBytes(board), before);
   EXPECT_EQ(run.Out.find("Nothing was written to "), 0u) << run.Out;
 }
 
 TEST_F(CliTest, UnitsOutputDryRunQuietAndPreview) {
   const fs::path board = Copy("joins.xml");
-  const std::string before = ReadFile(board);
+  const std::string before = ReadBytes(board);
   const fs::path output = Dir / "out.xml";
 
   // Options after FILE; 2 mil is 0.0508 mm on each side.
@@ -169,16 +137,16 @@ TEST_F(CliTest, UnitsOutputDryRunQuietAndPreview) {
                   "--preview", (Dir / "board.svg").string()});
   EXPECT_EQ(run.Code, 0) << run.Err;
   EXPECT_EQ(run.Out, "");
-  EXPECT_EQ(ReadFile(board), before);
-  EXPECT_NE(ReadFile(output).find("LineWidth=\"0.3016\""), std::string::npos);
-  const std::string svg = ReadFile(Dir / "board.svg");
+  EXPECT_EQ(ReadBytes(board), before);
+  EXPECT_NE(ReadBytes(output).find("LineWidth=\"0.3016\""), std::string::npos);
+  const std::string svg = ReadBytes(Dir / "board.svg");
   EXPECT_EQ(svg.rfind("<svg", 0), 0u);
   EXPECT_NE(svg.find("Bottom mask opening"), std::string::npos);
 
   run = Run({"--dry-run", board.string()});
   EXPECT_EQ(run.Code, 0) << run.Err;
   EXPECT_EQ(run.Out, "Dry run: would write 5 mask shapes (5 for segments, 0 for shapes) to " + board.string() + "\n");
-  EXPECT_EQ(ReadFile(board), before);
+  EXPECT_EQ(ReadBytes(board), before);
 }
 
 TEST_F(CliTest, ReadingFaultsAndNothingSelectedExitTwo) {
@@ -201,7 +169,7 @@ TEST_F(CliTest, ReadingFaultsAndNothingSelectedExitTwo) {
     EXPECT_EQ(run.Code, 2) << c.file;
     EXPECT_EQ(run.Err.rfind(c.message, 0), 0u) << run.Err;
   }
-  EXPECT_EQ(ReadFile(broken), "<Source Units=\"mm\"><Board>");
+  EXPECT_EQ(ReadBytes(broken), "<Source Units=\"mm\"><Board>");
 }
 
 TEST_F(CliTest, BadCommandLinesExitOne) {
@@ -234,20 +202,20 @@ TEST_F(CliTest, BadCommandLinesExitOne) {
 // pipe standing where the output should be.
 TEST_F(CliTest, AFailedSaveExitsOneAndLeavesTheBoard) {
   const fs::path board = Copy("regions.xml");
-  const std::string before = ReadFile(board);
+  const std::string before = ReadBytes(board);
   const fs::path pipe = Dir / "pipe.xml";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   const TRun run = Run({"-o", pipe.string(), board.string()});
   EXPECT_EQ(run.Code, 1);
   EXPECT_NE(run.Err.find("Cannot"), std::string::npos) << run.Err;
-  EXPECT_EQ(ReadFile(board), before);
+  EXPECT_EQ(ReadBytes(board), before);
 }
 
 // A dry run with the board named as the picture, or an output in a folder that
 // is a file: refused before the board is even read.
 TEST_F(CliTest, WrittenPathsAreRefusedBeforeAnyWork) {
   const fs::path board = Copy("regions.xml");
-  const std::string before = ReadFile(board);
+  const std::string before = ReadBytes(board);
   std::ofstream(Dir / "blocked") << "not a folder";
   const std::vector<std::vector<std::string>> cases = {
       {"-n", "--preview", board.string(), board.string()},
@@ -258,17 +226,17 @@ TEST_F(CliTest, WrittenPathsAreRefusedBeforeAnyWork) {
     const TRun run = Run(args);
     EXPECT_EQ(run.Code, 1) << ::testing::PrintToString(args);
     EXPECT_EQ(run.Err.rfind("coppervent-cli: --", 0), 0u) << run.Err;
-    EXPECT_EQ(ReadFile(board), before);
+    EXPECT_EQ(ReadBytes(board), before);
   }
   EXPECT_FALSE(fs::exists(Dir / "p.svg"));
-  EXPECT_EQ(ReadFile(Dir / "blocked"), "not a folder");
+  EXPECT_EQ(ReadBytes(Dir / "blocked"), "not a folder");
 }
 
 // Names from the file reach the terminal with their control characters shown,
 // not obeyed: a net name in the list of items, a file name in a message.
 TEST_F(CliTest, ControlCharactersFromTheFileAreEscapedOnTheTerminal) {
   const fs::path board = Copy("regions.xml");
-  std::string text = ReadFile(board);
+  std::string text = ReadBytes(board);
   text.replace(text.find("<Name>A</Name>"), 14, "<Name>A\x1b[2J</Name>");
   std::ofstream(board, std::ios::binary | std::ios::trunc) << text;
   TRun run = Run({"-r", "nets", "-s", "-0.1", board.string()});
@@ -286,12 +254,14 @@ TEST_F(CliTest, ControlCharactersFromTheFileAreEscapedOnTheTerminal) {
 // fails, running the command again would add every opening a second time.
 TEST_F(CliTest, APreviewThatCannotBeSavedLeavesTheBoard) {
   const fs::path board = Copy("regions.xml");
-  const std::string before = ReadFile(board);
-  std::ofstream(Dir / "blocked") << "not a folder";
-  const TRun run = Run({"--preview", (Dir / "blocked" / "p.svg").string(), board.string()});
+  const std::string before = ReadBytes(board);
+  // A named pipe passes the checks made before the run and fails only at the save.
+  const fs::path pipe = Dir / "p.svg";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const TRun run = Run({"--preview", pipe.string(), "-r", "nets", board.string()});
   EXPECT_EQ(run.Code, 1);
   EXPECT_NE(run.Err.find("Cannot"), std::string::npos) << run.Err;
-  EXPECT_EQ(ReadFile(board), before);
+  EXPECT_EQ(ReadBytes(board), before);
 }
 
 TEST_F(CliTest, ASymlinkedBoardKeepsItsLink) {

@@ -12,66 +12,40 @@
 #include <string>
 #include <vector>
 
+#include "cli_runner.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using coppervent::testing::ReadBytes;
+using TRun = coppervent::testing::TCliRun;
 
 const fs::path Board = fs::path(COPPERVENT_FIXTURES) / "exposure" / "conflicts.xml";
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-std::string Quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-struct TRun {
-  int Code = -1;
-  std::string Out;
-  std::string Err;
-};
 
 class CliConflictsTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    Dir = fs::temp_directory_path() / ("coppervent-cli-conflicts-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(Dir);
-    fs::create_directories(Dir);
     File = Dir / "board.xml";
     fs::copy_file(Board, File);
   }
-  void TearDown() override { fs::remove_all(Dir); }
 
-  TRun Run(std::vector<std::string> args) {
-    std::string command = Quoted(COPPERVENT_CLI);
+  // Runs the CLI on the copied board with the given options before it.
+  TRun Run(std::vector<std::string> args) const {
     args.push_back(File.string());
-    for (const std::string& arg : args) command += " " + Quoted(arg);
-    command += " >" + Quoted((Dir / "stdout").string()) + " 2>" + Quoted((Dir / "stderr").string());
-    const int status = std::system(command.c_str());
-    TRun run;
-    run.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.Out = ReadFile(Dir / "stdout");
-    run.Err = ReadFile(Dir / "stderr");
-    return run;
+    return coppervent::testing::RunCli(args, Dir);
   }
 
-  fs::path Dir;
+  coppervent::testing::TTempFolder Folder{"coppervent-cli-conflicts"};
+  const fs::path& Dir = Folder.Path();
   fs::path File;
 };
 
 TEST_F(CliConflictsTest, ConflictsStopTheRunWithExitFourUnlessYesIsGiven) {
-  const std::string original = ReadFile(File);
+  const std::string original = ReadBytes(File);
   // Openings 0.24 wide each side of 0.3 of bare board: a web of 0.06 mm.
   const TRun refused = Run({"--region", "nets", "--swell", "0.12"});
   EXPECT_EQ(refused.Code, 4) << refused.Err;
-  EXPECT_EQ(ReadFile(File), original) << "nothing is written";
+  EXPECT_EQ(ReadBytes(File), original) << "nothing is written";
   EXPECT_NE(refused.Err.find("Net A, trace #0, segment #0"), std::string::npos) << refused.Err;
   EXPECT_NE(refused.Err.find("web"), std::string::npos) << refused.Err;
   EXPECT_NE(refused.Err.find("0,06"), std::string::npos) << "the gap in the swell's unit: " << refused.Err;
@@ -79,7 +53,7 @@ TEST_F(CliConflictsTest, ConflictsStopTheRunWithExitFourUnlessYesIsGiven) {
 
   const TRun written = Run({"--region", "nets", "--swell", "0.12", "--yes"});
   EXPECT_EQ(written.Code, 0) << written.Err;
-  EXPECT_NE(ReadFile(File), original);
+  EXPECT_NE(ReadBytes(File), original);
   EXPECT_NE(written.Err.find("Net A, trace #0, segment #0"), std::string::npos) << "still listed: " << written.Err;
 }
 
@@ -109,7 +83,7 @@ TEST_F(CliConflictsTest, TheReportHoldsTheRunAndEveryConflict) {
   const fs::path report = Dir / "report.json";
   const TRun run = Run({"--region", "nets", "--swell", "0.35", "--yes", "--report", report.string()});
   ASSERT_EQ(run.Code, 0) << run.Err;
-  const nlohmann::json json = nlohmann::json::parse(ReadFile(report));
+  const nlohmann::json json = nlohmann::json::parse(ReadBytes(report));
   EXPECT_EQ(json["file"], File.string());
   EXPECT_EQ(json["units"], "mm");
   EXPECT_EQ(json["region"], "nets");
@@ -149,7 +123,7 @@ TEST_F(CliConflictsTest, ARefusedRunStillWritesItsReport) {
   const fs::path report = Dir / "report.json";
   const TRun run = Run({"--region", "nets", "--swell", "0.12", "--report", report.string()});
   ASSERT_EQ(run.Code, 4) << run.Err;
-  const nlohmann::json json = nlohmann::json::parse(ReadFile(report));
+  const nlohmann::json json = nlohmann::json::parse(ReadBytes(report));
   EXPECT_EQ(json["written"], (nlohmann::json{{"segments", 0}, {"shapes", 0}}));
   EXPECT_EQ(json["conflicts"].size(), 1u);
 }
