@@ -1,5 +1,8 @@
 #include "conflict_dialog.h"
 
+#include <iterator>
+
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -13,7 +16,10 @@ namespace coppervent {
 namespace {
 
 constexpr int EmptyGridRows = 4;
-constexpr int GridWidth = 560;
+constexpr int GridWidth = 660;
+// The two items name a net, a trace and a segment ("Net A, trace #0, segment #0"):
+// they get the room, the kind and the gap need little.
+constexpr int ColumnWidths[] = {185, 185, 60, 70, 140};
 
 }  // namespace
 
@@ -42,6 +48,8 @@ TFormConflicts::TFormConflicts(QWidget* parent)
   grid->setGeometry(8, 52, GridWidth, 214);
   grid->setModel(FConflictsModel);
   SetUpGrid(*grid, {.ColumnWidth = 100, .WholeRowSelection = true, .ColumnSizing = true});
+  for (int column = 0; column < static_cast<int>(std::size(ColumnWidths)); ++column)
+    grid->horizontalHeader()->resizeSection(column, ColumnWidths[column]);
 
   auto* label2 = new QLabel(ToQString(texts::ConflictQuestion), this);
   label2->setObjectName(QStringLiteral("Label2"));

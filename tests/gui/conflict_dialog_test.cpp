@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "conflict_dialog.h"
 #include "gui_test_support.h"
 #include "plugin.h"
 
@@ -16,33 +15,6 @@ using namespace coppervent::testing;
 namespace {
 
 const QString Board = QStringLiteral(COPPERVENT_FIXTURES "/exposure/conflicts.xml");
-
-// Answers each conflict dialog with the next queued answer and keeps its rows.
-class ConflictDriver {
-public:
-  ConflictDriver() {
-    QObject::connect(&FTimer, &QTimer::timeout, [this] { Poll(); });
-    FTimer.start(5);
-  }
-  std::deque<bool> Answers;
-  QList<QList<QStringList>> Shown;
-  QStringList Titles, Headers, Questions;
-
-private:
-  void Poll() {
-    auto* dialog = qobject_cast<TFormConflicts*>(QApplication::activeModalWidget());
-    if (dialog == nullptr || !dialog->isVisible()) return;
-    const auto& grid = *dialog->findChild<QTableView*>("StringGridConflicts");
-    Shown << GridText(grid);
-    Titles << dialog->windowTitle();
-    Headers = HeaderText(grid);
-    Questions << dialog->findChild<QLabel*>("Label2")->text();
-    const bool yes = !Answers.empty() && Answers.front();
-    if (!Answers.empty()) Answers.pop_front();
-    dialog->findChild<QPushButton*>(yes ? "ButtonYes" : "ButtonNo")->click();
-  }
-  QTimer FTimer;
-};
 
 }  // namespace
 

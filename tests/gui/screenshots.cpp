@@ -1,4 +1,5 @@
-// Refreshes the pictures of the two windows in docs/ from the demo board:
+// Refreshes the pictures of the windows in docs/ from the demo board (and the
+// conflict dialog from a board made to conflict):
 //   COPPERVENT_SCREENSHOTS=docs build/tests/screenshots
 // and at the scales of high-resolution screens, as main-window@1.5x.png, ...:
 //   QT_SCALE_FACTOR=1.5 COPPERVENT_SCREENSHOTS=docs build/tests/screenshots
@@ -43,6 +44,21 @@ private slots:
     QTest::mouseClick(form->findChild<QPushButton*>("BtnOK"), Qt::LeftButton);
     QVERIFY(saved);
     form->close();
+
+    // The conflict question, on a board whose openings come too close to another net's.
+    ConflictDriver conflicts;
+    auto crowded = OpenWindow(CopyFixture(dir, COPPERVENT_FIXTURES "/exposure/conflicts.xml"));
+    QVERIFY(crowded->Waiting());
+    crowded->findChild<QComboBox*>("ComboSolderMaskRegion")->setCurrentIndex(2);
+    crowded->findChild<QLineEdit*>("EditSolderMaskSwell")->setText("0,12");
+    saved = false;
+    conflicts.OnShown = [&](TFormConflicts& dialog) {
+      saved = dialog.grab().save(QDir(folder).filePath(PictureName("conflict-dialog")));
+    };
+    conflicts.Answers = {false};
+    QTest::mouseClick(crowded->findChild<QPushButton*>("BtnOK"), Qt::LeftButton);
+    QVERIFY(saved);
+    crowded->close();
   }
 };
 

@@ -1,11 +1,12 @@
 #pragma once
-// What the window tests share: fixture copies, a driver that answers message
-// boxes and the warning dialog as they come up, and a grid's text.
+// What the window tests share: fixture copies, drivers that answer message
+// boxes, the warning dialog and the conflict dialog as they come up, and a grid's text.
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
@@ -16,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+#include "conflict_dialog.h"
 #include "main_window.h"
 #include "warning_dialog.h"
 
@@ -77,6 +79,35 @@ private:
     }
   }
 
+  QTimer FTimer;
+};
+
+// Answers each conflict dialog with the next queued answer and keeps its rows.
+class ConflictDriver {
+public:
+  ConflictDriver() {
+    QObject::connect(&FTimer, &QTimer::timeout, [this] { Poll(); });
+    FTimer.start(5);
+  }
+  std::deque<bool> Answers;
+  QList<QList<QStringList>> Shown;
+  QStringList Titles, Headers, Questions;
+  std::function<void(TFormConflicts&)> OnShown;  // runs before the answer
+
+private:
+  void Poll() {
+    auto* dialog = qobject_cast<TFormConflicts*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || !dialog->isVisible()) return;
+    const auto& grid = *dialog->findChild<QTableView*>("StringGridConflicts");
+    Shown << GridText(grid);
+    Titles << dialog->windowTitle();
+    Headers = HeaderText(grid);
+    Questions << dialog->findChild<QLabel*>("Label2")->text();
+    if (OnShown) OnShown(*dialog);
+    const bool yes = !Answers.empty() && Answers.front();
+    if (!Answers.empty()) Answers.pop_front();
+    dialog->findChild<QPushButton*>(yes ? "ButtonYes" : "ButtonNo")->click();
+  }
   QTimer FTimer;
 };
 
