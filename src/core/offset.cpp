@@ -8,7 +8,6 @@
 #include <cmath>
 #include <initializer_list>
 #include <numbers>
-#include <optional>
 #include <utility>
 
 #include "offset_index.h"
@@ -83,13 +82,44 @@ double AngleCos(const TDPoint& a, double aLength, const TDPoint& b, double bLeng
 
 }  // namespace
 
-TCorner CornerPoint(const TDPointList& P, int i, double d0, bool Inward) {
+namespace {
+
+// Whether the corner's direction must turn a quarter: the two edges' cosines
+// of dir differ by more than EquiangularLimit.
+bool TurnsAQuarter(const TDPoint& dir, const TDPoint& U, double uLength, const TDPoint& W, double wLength) {
+  const double dirLength = dir.Length();
+  return std::abs(AngleCos(dir, dirLength, U, uLength) - AngleCos(dir, dirLength, W, wLength)) > EquiangularLimit;
+}
+
+// The same answer without a root or a division where the difference lies
+// clearly off the limit, as it nearly always does: the mean of the two edge
+// directions sees both edges alike but for rounding, a difference near 0. The
+// difference is (dir.U |W| - dir.W |U|) / (|dir| |U| |W|), compared squared;
+// worked out so, it is off by some 20 units in the last place of 1, and the
+// limits below leave a thousandth. Where the magnitudes could leave the range
+// of the doubles, or a cosine be 1 for a vanished length, the exact test decides.
+bool TurnsAQuarterQuickly(const TDPoint& dir, const TDPoint& U, double uLength, const TDPoint& W, double wLength) {
+  const double dd = dir.x * dir.x + dir.y * dir.y;
+  const bool inRange = dd > 1e-100 && dd < 1e100 && uLength > 1e-50 && uLength < 1e50 && wLength > 1e-50 &&
+                       wLength < 1e50 && dd * uLength * uLength > 1e-22 && dd * wLength * wLength > 1e-22;
+  if (inRange) {
+    const double num = (dir.x * U.x + dir.y * U.y) * wLength - (dir.x * W.x + dir.y * W.y) * uLength;
+    const double den = dd * uLength * uLength * wLength * wLength;
+    constexpr double below = (EquiangularLimit - 0.001) * (EquiangularLimit - 0.001);
+    constexpr double above = (EquiangularLimit + 0.001) * (EquiangularLimit + 0.001);
+    if (num * num < below * den) return false;
+    if (num * num > above * den) return true;
+  }
+  return TurnsAQuarter(dir, U, uLength, W, wLength);
+}
+
+// The corner from its two edge vectors and their lengths.
+TCorner CornerOf(const TDPoint& cur, const TDPoint& U, double uLength, const TDPoint& W, double wLength, double d0,
+                 bool Inward, bool quickly) {
   TCorner corner;
-  corner.Cur = P[i];
-  corner.U = PreviousNeighbour(P, i) - corner.Cur;
-  corner.W = NextNeighbour(P, i) - corner.Cur;
-  const double uLength = corner.U.Length();
-  const double wLength = corner.W.Length();
+  corner.Cur = cur;
+  corner.U = U;
+  corner.W = W;
   const double c = AngleCos(corner.U, uLength, corner.W, wLength);
   corner.d = MitreDistance(c, d0);
   corner.MayLoop = corner.d > uLength / 2 || corner.d > wLength / 2;
@@ -106,14 +136,43 @@ TCorner CornerPoint(const TDPointList& P, int i, double d0, bool Inward) {
   // The mean of two angles can point along the edges' common normal instead of
   // their bisector; turn a quarter when the two edges are not seen alike.
   const TDPoint dir = corner.Q - corner.Cur;
-  const double dirLength = dir.Length();
-  if (std::abs(AngleCos(dir, dirLength, corner.U, uLength) - AngleCos(dir, dirLength, corner.W, wLength)) >
-      EquiangularLimit) {
+  if (quickly ? TurnsAQuarterQuickly(dir, corner.U, uLength, corner.W, wLength)
+              : TurnsAQuarter(dir, corner.U, uLength, corner.W, wLength)) {
     corner.phi = corner.phi + pi / 2;
     corner.Dir = TDPoint(std::cos(corner.phi), std::sin(corner.phi));
     corner.Q = corner.Cur + corner.Dir * corner.d;
   }
   return corner;
+}
+
+}  // namespace
+
+TCorner CornerPoint(const TDPointList& P, int i, double d0, bool Inward) {
+  const TDPoint& cur = P[i];
+  const TDPoint U = PreviousNeighbour(P, i) - cur;
+  const TDPoint W = NextNeighbour(P, i) - cur;
+  return CornerOf(cur, U, U.Length(), W, W.Length(), d0, Inward, false);
+}
+
+void MeasureEdges(const TDPointList& P, std::vector<double>& lengths) {
+  const int n = P.Count();
+  lengths.resize(static_cast<size_t>(n));
+  for (int e = 0; e < n; ++e) lengths[static_cast<size_t>(e)] = (P[e] - P[e == 0 ? n - 1 : e - 1]).Length();
+}
+
+// The neighbour search measures the distance from P[i] to P[i - 1] as the
+// length of the edge between them, and stops there when it exceeds Epsilon, as
+// it nearly always does; so does the corner. Both take it from the table.
+TCorner MeasuredCornerPoint(const TDPointList& P, const std::vector<double>& lengths, int i, double d0, bool Inward) {
+  const int n = P.Count();
+  const TDPoint& cur = P[i];
+  const int next = i + 1 < n ? i + 1 : 0;
+  const double before = lengths[static_cast<size_t>(i)];
+  const double after = lengths[static_cast<size_t>(next)];
+  const TDPoint U = (before > Epsilon ? P[i == 0 ? n - 1 : i - 1] : PreviousNeighbour(P, i)) - cur;
+  const TDPoint W = (after > Epsilon ? P[next] : NextNeighbour(P, i)) - cur;
+  return CornerOf(cur, U, before > Epsilon ? before : U.Length(), W, after > Epsilon ? after : W.Length(), d0,
+                  Inward, true);
 }
 
 void AppendArcJoin(TRing& S, const TCorner& corner, double d0, int source) {
@@ -308,11 +367,7 @@ private:
 // The input ring with the length of every edge (by its end vertex), which the
 // clean-up measures distances to over and over.
 struct TMeasuredRing {
-  explicit TMeasuredRing(const TDPointList& ring) : P(ring) {
-    const int n = P.Count();
-    Lengths.resize(static_cast<size_t>(n));
-    for (int e = 0; e < n; ++e) Lengths[static_cast<size_t>(e)] = (P[e] - (e == 0 ? P[n - 1] : P[e - 1])).Length();
-  }
+  TMeasuredRing(const TDPointList& ring, const std::vector<double>& lengths) : P(ring), Lengths(lengths) {}
   // DistanceToEdge(p, P[e - 1], P[e]) (P[n - 1] for e = 0): the expressions of
   // TDPoint::DistanceToLine, with the edge's length looked up.
   double DistanceToEdge(const TDPoint& p, int e) const {
@@ -328,7 +383,7 @@ struct TMeasuredRing {
   }
 
   const TDPointList& P;
-  std::vector<double> Lengths;
+  const std::vector<double>& Lengths;  // of MeasureEdges
 };
 
 // Whether S[k] came nearer than d0 - CoarseTolerance to one of the input edges
@@ -421,9 +476,9 @@ TDPoint PullToDistance(TDPoint A, TDPoint B, const TNearEdge& edge, double d0) {
 // with it, a scan covers only [unclearFirst, unclearLast): the points that the
 // scans have not passed yet or that a repair has moved. Every other point was
 // found clear, and deletions do not change whether a point is.
-void CleanUp(TRing& ring, const TDPointList& outline, double d0, bool resume) {
+void CleanUp(TRing& ring, const TDPointList& outline, const std::vector<double>& lengths, double d0, bool resume) {
   if (ring.size() < 3) return;
-  const TMeasuredRing P(outline);
+  const TMeasuredRing P(outline, lengths);
   TGapRing S(ring);
   int unclearFirst = 0;
   int unclearLast = S.Size();
@@ -459,9 +514,15 @@ void CleanUp(TRing& ring, const TDPointList& outline, double d0, bool resume) {
 
 }  // namespace
 
-void CleanUpShrunkRing(TRing& S, const TDPointList& P, double d0) { CleanUp(S, P, d0, false); }
+void CleanUpShrunkRing(TRing& S, const TDPointList& P, double d0) {
+  std::vector<double> lengths;
+  MeasureEdges(P, lengths);
+  CleanUp(S, P, lengths, d0, false);
+}
 
-void CleanUpShrunkRingIndexed(TRing& S, const TDPointList& P, double d0) { CleanUp(S, P, d0, true); }
+void CleanUpShrunkRingIndexed(TRing& S, const TDPointList& P, double d0, const std::vector<double>& lengths) {
+  CleanUp(S, P, lengths, d0, true);
+}
 
 }  // namespace offset_detail
 
@@ -469,29 +530,58 @@ using namespace offset_detail;
 
 namespace {
 
+// What an offset on the indexed path works in, kept by each thread from call
+// to call: outlines come by the ten thousand, most of them small, and fresh
+// buffers for each would cost more than their points. Buffers grown for a
+// large outline are let go after it.
+struct TScratch {
+  std::vector<double> Lengths;
+  TRingSideIndex Side;
+  TRing R;
+
+  void LetGoOfLarge() {
+    constexpr size_t Large = 1 << 14;
+    if (R.capacity() <= Large) return;
+    Lengths = {};
+    Side = TRingSideIndex();
+    R = {};
+  }
+};
+
+TScratch& ThreadScratch() {
+  thread_local TScratch scratch;
+  return scratch;
+}
+
 // Outward and inward offsetting differ only in where each corner's point goes;
 // everything else is this one body.
 void OffsetBy(TDPointList& Points, double d0, bool inward, TOffsetPath path) {
   const TDPointList& P = Points;
   const int n = P.Count();
-  std::optional<TRingSideIndex> index;
-  if (path == TOffsetPath::Indexed) index.emplace(P);
+  const bool indexed = path == TOffsetPath::Indexed;
+  TScratch plainScratch;
+  TScratch& scratch = indexed ? ThreadScratch() : plainScratch;
+  if (indexed) {
+    MeasureEdges(P, scratch.Lengths);
+    scratch.Side.Build(P);
+  }
   // A ring of two points has no inside to probe: its inside is the segment
   // between them, so a point grows away from the other and shrinks towards it.
   const bool segment = n == 2 && P[0].Distance(P[1]) > Epsilon;
-  auto inside = [&](const TCorner& corner) {
+  auto inside = [&](const TCorner& corner, int i) {
     if (segment) return true;
     const TDPoint probe = SideProbe(corner);
-    return index ? index->IsInPoly(probe) : probe.IsInPoly(P, true);
+    return indexed ? scratch.Side.IsInPoly(probe, i) : probe.IsInPoly(P, true);
   };
 
-  TRing R;
+  TRing& R = scratch.R;
+  R.clear();
   R.reserve(static_cast<size_t>(n));
   bool mayLoop = false;
   for (int i = 0; i < n; ++i) {
-    TCorner corner = CornerPoint(P, i, d0, inward);
+    TCorner corner = indexed ? MeasuredCornerPoint(P, scratch.Lengths, i, d0, inward) : CornerPoint(P, i, d0, inward);
     mayLoop = mayLoop || corner.MayLoop;
-    const bool convex = inside(corner);
+    const bool convex = inside(corner, i);
     if (!inward) {
       // Q may lie on either half of the bisector line; outward is away from the inside.
       R.push_back({convex ? Towards(corner.Cur, corner.d, corner.phi + std::numbers::pi) : corner.Q, i, 0});
@@ -507,22 +597,23 @@ void OffsetBy(TDPointList& Points, double d0, bool inward, TOffsetPath path) {
         AppendArcJoin(R, corner, d0, i);
     }
   }
-  index.reset();  // it borrows P, which is refilled below
   if (mayLoop) {
-    if (path == TOffsetPath::Indexed)
+    if (indexed)
       RemoveLoopsIndexed(R);
     else
       RemoveLoops(R);
   }
   if (inward) {
-    if (path == TOffsetPath::Indexed)
-      CleanUpShrunkRingIndexed(R, P, d0);
+    if (indexed)
+      CleanUpShrunkRingIndexed(R, P, d0, scratch.Lengths);
     else
       CleanUpShrunkRing(R, P, d0);
   }
+  // The side index borrows P, which is refilled here.
   Points.resize(R.size());
   for (size_t k = 0; k < R.size(); ++k) Points[k] = R[k].Point;
   if (inward) Points.shrink_to_fit();
+  if (indexed) scratch.LetGoOfLarge();
 }
 
 }  // namespace

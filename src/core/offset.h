@@ -77,6 +77,13 @@ struct TCorner {
 // directions before halving them.
 TCorner CornerPoint(const TDPointList& P, int i, double d0, bool Inward);
 
+// The length of every edge of P, by the vertex it ends at: lengths[e] is
+// (P[e] - P[e - 1]).Length(), with P[n - 1] before P[0].
+void MeasureEdges(const TDPointList& P, std::vector<double>& lengths);
+// CornerPoint, bit for bit, with the edge lengths of MeasureEdges looked up
+// instead of worked out four times over.
+TCorner MeasuredCornerPoint(const TDPointList& P, const std::vector<double>& lengths, int i, double d0, bool Inward);
+
 // The point whose side of the ring tells a corner's inside from its outside:
 // MediumTolerance along the corner's bisector direction.
 inline TDPoint SideProbe(const TCorner& corner) { return corner.Cur + corner.Dir * MediumTolerance; }
@@ -103,7 +110,8 @@ void CleanUpShrunkRing(TRing& S, const TDPointList& P, double d0);
 // The same repairs in the same order, but a scan after a repair only looks at
 // the points that the repair can have changed: whether a point is too close
 // depends on that point alone, so the points the last scan passed stay clear.
-void CleanUpShrunkRingIndexed(TRing& S, const TDPointList& P, double d0);
+// lengths: those of MeasureEdges(P).
+void CleanUpShrunkRingIndexed(TRing& S, const TDPointList& P, double d0, const std::vector<double>& lengths);
 
 // Plain scans, or the indexes of offset_index.h; both give the same points.
 // OffsetPolygon takes the indexed path, which on small rings scans too, only

@@ -52,55 +52,73 @@ constexpr double SideMargin = 1e-12;
 
 }  // namespace
 
-TRingSideIndex::TRingSideIndex(const TDPointList& P) : FRing(P) {
+void TRingSideIndex::Build(const TDPointList& P) {
+  FRing = &P;
+  FMode = TMode::Scan;
   const int n = P.Count();
-  if (n < 3) return;
-  if (n < SmallSideRing) {
-    FMode = TMode::Scan;
-    return;
-  }
+  if (n < SmallSideRing) return;
   if (n < GridSideRing) {
-    // The bands of the tree, flat: every edge is listed in each band it spans.
-    FMode = TMode::Grid;
     for (const TDPoint& v : P)
-      if (!std::isnan(v.y)) FBandEnds.push_back(v.y);
-    std::sort(FBandEnds.begin(), FBandEnds.end());
-    FBandEnds.erase(std::unique(FBandEnds.begin(), FBandEnds.end()), FBandEnds.end());
-    const int ends = static_cast<int>(FBandEnds.size());
-    auto rankOf = [&](double y) {
-      return static_cast<int>(std::lower_bound(FBandEnds.begin(), FBandEnds.end(), y) - FBandEnds.begin());
-    };
-    auto next = [n](int e) { return e + 1 < n ? e + 1 : 0; };
-    std::vector<int> rank(static_cast<size_t>(n), -1);
-    for (int k = 0; k < n; ++k)
-      if (!std::isnan(At(P, k).y)) At(rank, k) = rankOf(At(P, k).y);
-    // Counting sort into the bands (edges) and the distinct y (vertices):
-    // count, then fill. An edge can only count for a probe at y when
-    // low <= y < high; horizontal edges and NaN never count.
-    FBucketFirst.assign(static_cast<size_t>(std::max(ends, 1)), 0);
-    FBucketVertexFirst.assign(static_cast<size_t>(ends + 1), 0);
-    for (int e = 0; e < n; ++e) {
-      const int a = At(rank, e);
-      const int b = At(rank, next(e));
-      if (a >= 0 && b >= 0 && a != b)
-        for (int k = std::min(a, b); k < std::max(a, b); ++k) ++At(FBucketFirst, k + 1);
-      if (a >= 0 && !std::isnan(At(P, e).x)) ++At(FBucketVertexFirst, a + 1);
-    }
-    for (int k = 0; k + 1 < ends; ++k) At(FBucketFirst, k + 1) += At(FBucketFirst, k);
-    for (int k = 0; k < ends; ++k) At(FBucketVertexFirst, k + 1) += At(FBucketVertexFirst, k);
-    FBucketEdges.resize(static_cast<size_t>(FBucketFirst.back()));
-    FBucketVertices.resize(static_cast<size_t>(FBucketVertexFirst.back()));
-    std::vector<int> fill(FBucketFirst.begin(), FBucketFirst.end());
-    std::vector<int> fillVertex(FBucketVertexFirst.begin(), FBucketVertexFirst.end() - 1);
-    for (int e = 0; e < n; ++e) {
-      const int a = At(rank, e);
-      const int b = At(rank, next(e));
-      if (a >= 0 && b >= 0 && a != b)
-        for (int k = std::min(a, b); k < std::max(a, b); ++k) At(FBucketEdges, At(fill, k)++) = e;
-      if (a >= 0 && !std::isnan(At(P, e).x)) At(FBucketVertices, At(fillVertex, a)++) = e;
-    }
+      if (!std::isfinite(v.x) || !std::isfinite(v.y)) return;
+    BuildGrid();
     return;
   }
+  BuildTree();
+}
+
+// The bands of the tree, flat: every edge is listed in each band between two
+// neighbouring distinct y that it spans, every vertex under its y. The ring's
+// coordinates are all finite.
+void TRingSideIndex::BuildGrid() {
+  const TDPointList& P = *FRing;
+  const int n = P.Count();
+  FMode = TMode::Grid;
+  FByY.resize(static_cast<size_t>(n));
+  for (int k = 0; k < n; ++k) At(FByY, k) = {At(P, k).y, k};
+  std::sort(FByY.begin(), FByY.end());
+  FBandEnds.clear();
+  FBandOf.resize(static_cast<size_t>(n));
+  for (const auto& [y, k] : FByY) {
+    if (FBandEnds.empty() || FBandEnds.back() != y) FBandEnds.push_back(y);
+    At(FBandOf, k) = static_cast<int>(FBandEnds.size()) - 1;
+  }
+  const int ends = static_cast<int>(FBandEnds.size());
+  auto next = [n](int e) { return e + 1 < n ? e + 1 : 0; };
+  // Counts at [band + 2], summed up to the starts at [band + 1], which the
+  // filling moves on to the ends: then [band] .. [band + 1] is the band. An
+  // edge can only count for a probe at y when low <= y < high; level edges
+  // never count. The vertices go the same way, by their distinct y.
+  FBucketFirst.assign(static_cast<size_t>(ends + 2), 0);
+  FBucketVertexFirst.assign(static_cast<size_t>(ends + 2), 0);
+  for (int e = 0; e < n; ++e) {
+    const int a = At(FBandOf, e);
+    const int b = At(FBandOf, next(e));
+    for (int k = std::min(a, b); k < std::max(a, b); ++k) ++At(FBucketFirst, k + 2);
+    ++At(FBucketVertexFirst, a + 2);
+  }
+  for (int k = 2; k < ends + 2; ++k) {
+    At(FBucketFirst, k) += At(FBucketFirst, k - 1);
+    At(FBucketVertexFirst, k) += At(FBucketVertexFirst, k - 1);
+  }
+  FBucketEdges.resize(static_cast<size_t>(FBucketFirst.back()));
+  FBucketVertices.resize(static_cast<size_t>(n));
+  for (int e = 0; e < n; ++e) {
+    const int a = At(FBandOf, e);
+    const int b = At(FBandOf, next(e));
+    for (int k = std::min(a, b); k < std::max(a, b); ++k) At(FBucketEdges, At(FBucketFirst, k + 1)++) = e;
+    At(FBucketVertices, At(FBucketVertexFirst, a + 1)++) = e;
+  }
+}
+
+void TRingSideIndex::BuildTree() {
+  const TDPointList& P = *FRing;
+  const int n = P.Count();
+  FMode = TMode::Tree;
+  FByX.clear();
+  FBandEnds.clear();
+  FGroups.clear();
+  FLeaves = 0;
+  FScale = 0;
   for (const TDPoint& v : P) {
     if (!std::isnan(v.x) && !std::isnan(v.y)) FByX.push_back(v);
     for (const double c : {v.x, v.y})
@@ -234,11 +252,12 @@ bool TRingSideIndex::OnVertex(const TDPoint& probe) const {
 
 // With a margin of 0 every edge of the group is tested by the rule itself.
 int TRingSideIndex::WindingOfGroup(const TGroup& group, const TDPoint& probe, double margin) const {
-  const int n = FRing.Count();
+  const TDPointList& P = *FRing;
+  const int n = P.Count();
   auto step = [&](int k) {
     const int i = At(FEdges, k);
     // The winding rule of TDPoint::IsInPoly itself.
-    return WindingStep(At(FRing, i), At(FRing, i + 1 < n ? i + 1 : 0), probe);
+    return WindingStep(At(P, i), At(P, i + 1 < n ? i + 1 : 0), probe);
   };
   int first = group.First;
   int last = group.Last;
@@ -270,45 +289,66 @@ int TRingSideIndex::Winding(const TDPoint& probe) const {
   return w;
 }
 
+// The band FBandEnds[k] <= y < FBandEnds[k + 1] of a probe, -1 below all; a
+// probe lies near its vertex, so the band is found by stepping from the
+// vertex's y. A NaN stays at the vertex's band, where no edge counts for it.
+int TRingSideIndex::GridBand(const TDPoint& probe, int near) const {
+  const int ends = static_cast<int>(FBandEnds.size());
+  int k = At(FBandOf, near);
+  if (probe.y >= At(FBandEnds, k)) {
+    while (k + 1 < ends && At(FBandEnds, k + 1) <= probe.y) ++k;
+  } else {
+    while (k >= 0 && At(FBandEnds, k) > probe.y) --k;
+  }
+  return k;
+}
+
 // Every vertex equal to the probe lies within Epsilon of its y, give or take
 // the rounding of the difference; the margin takes in more than that.
-bool TRingSideIndex::GridOnVertex(const TDPoint& probe) const {
+bool TRingSideIndex::GridOnVertex(const TDPoint& probe, int band) const {
   if (std::isnan(probe.y)) return false;
   const double margin = 2 * Epsilon + 1e-12 * std::abs(probe.y);
-  const auto begin = FBandEnds.begin();
-  const int first = static_cast<int>(std::lower_bound(begin, FBandEnds.end(), probe.y - margin) - begin);
-  const int last = static_cast<int>(std::upper_bound(begin, FBandEnds.end(), probe.y + margin) - begin);
+  const int ends = static_cast<int>(FBandEnds.size());
+  // The distinct y from first up to, not including, last lie within the margin.
+  int first = band + 1;
+  while (first > 0 && At(FBandEnds, first - 1) >= probe.y - margin) --first;
+  int last = band + 1;
+  while (last < ends && At(FBandEnds, last) <= probe.y + margin) ++last;
   for (int m = At(FBucketVertexFirst, first); m < At(FBucketVertexFirst, last); ++m) {
-    const TDPoint& v = At(FRing, At(FBucketVertices, m));
+    const TDPoint& v = At(*FRing, At(FBucketVertices, m));
     if (std::abs(v.x - probe.x) <= Epsilon && std::abs(v.y - probe.y) <= Epsilon) return true;
   }
   return false;
 }
 
-// The band FBandEnds[k] <= y < FBandEnds[k + 1] holds the edges that can count.
-int TRingSideIndex::GridWinding(const TDPoint& probe) const {
-  if (std::isnan(probe.y)) return 0;
-  const int k = static_cast<int>(std::upper_bound(FBandEnds.begin(), FBandEnds.end(), probe.y) - FBandEnds.begin()) - 1;
-  if (k < 0 || k + 1 >= static_cast<int>(FBandEnds.size())) return 0;
-  const int n = FRing.Count();
+// The band holds every edge that can count for the probe.
+int TRingSideIndex::GridWinding(const TDPoint& probe, int band) const {
+  if (band < 0 || band + 1 >= static_cast<int>(FBandEnds.size())) return 0;
+  const TDPointList& P = *FRing;
+  const int n = P.Count();
   int w = 0;
-  for (int m = At(FBucketFirst, k); m < At(FBucketFirst, k + 1); ++m) {
+  for (int m = At(FBucketFirst, band); m < At(FBucketFirst, band + 1); ++m) {
     const int i = At(FBucketEdges, m);
-    w += WindingStep(At(FRing, i), At(FRing, i + 1 < n ? i + 1 : 0), probe);
+    w += WindingStep(At(P, i), At(P, i + 1 < n ? i + 1 : 0), probe);
   }
   return w;
 }
 
-bool TRingSideIndex::IsInPoly(const TDPoint& probe) const {
-  const int n = FRing.Count();
+bool TRingSideIndex::IsInPoly(const TDPoint& probe, int near) const {
+  const TDPointList& ring = *FRing;
+  const int n = ring.Count();
   if (n < 3) return false;
-  if (FMode == TMode::Grid) return GridOnVertex(probe) || GridWinding(probe) != 0;
+  if (FMode == TMode::Grid) {
+    // Any vertex will do as a start, only the steps grow with the distance.
+    const int band = GridBand(probe, near >= 0 && near < n ? near : 0);
+    return GridOnVertex(probe, band) || GridWinding(probe, band) != 0;
+  }
   if (FMode == TMode::Scan) {
     // TDPoint::IsInPoly(FRing, true), its comparisons written out.
-    for (const TDPoint& v : FRing)
+    for (const TDPoint& v : ring)
       if (std::abs(v.x - probe.x) <= Epsilon && std::abs(v.y - probe.y) <= Epsilon) return true;
     int w = 0;
-    for (int i = 0; i < n; ++i) w += WindingStep(At(FRing, i), At(FRing, i + 1 < n ? i + 1 : 0), probe);
+    for (int i = 0; i < n; ++i) w += WindingStep(At(ring, i), At(ring, i + 1 < n ? i + 1 : 0), probe);
     return w != 0;
   }
   if (OnVertex(probe)) return true;

@@ -3,6 +3,7 @@
 // thousand points: the inside test of the probes and the crossing search of the
 // loop removal. Each gives exactly, bit for bit, what the plain scan of
 // offset.cpp gives; the tests hold them to it.
+#include <utility>
 #include <vector>
 
 #include "common.h"
@@ -16,11 +17,15 @@ inline constexpr int SmallSideRing = 24;
 inline constexpr int GridSideRing = 1024;
 
 // probe.IsInPoly(P, true) for many probes against one ring P, which must stay
-// unchanged (it is borrowed) while the index is in use.
+// unchanged (it is borrowed) while the index is in use. One index can be built
+// again and again for other rings: it keeps its buffers.
 class TRingSideIndex {
 public:
-  explicit TRingSideIndex(const TDPointList& P);
-  bool IsInPoly(const TDPoint& probe) const;
+  TRingSideIndex() = default;
+  explicit TRingSideIndex(const TDPointList& P) { Build(P); }
+  void Build(const TDPointList& P);
+  // near: a vertex the probe lies close to, which only speeds the search up.
+  bool IsInPoly(const TDPoint& probe, int near = -1) const;
 
 private:
   // The edges of one node of a width class, by their least x: only the few
@@ -37,18 +42,25 @@ private:
   int Winding(const TDPoint& probe) const;
   int WindingOfGroup(const TGroup& group, const TDPoint& probe, double margin) const;
 
-  bool GridOnVertex(const TDPoint& probe) const;
-  int GridWinding(const TDPoint& probe) const;
+  void BuildGrid();
+  void BuildTree();
+  int GridBand(const TDPoint& probe, int near) const;
+  bool GridOnVertex(const TDPoint& probe, int band) const;
+  int GridWinding(const TDPoint& probe, int band) const;
 
-  const TDPointList& FRing;
-  // Below SmallSideRing points nothing is built: both tests scan the ring.
-  // Below GridSideRing every band of FBandEnds lists the edges spanning it
-  // (cheap to build, but a band spanned by many edges is slow); above, the tree.
-  enum class TMode { Scan, Grid, Tree } FMode = TMode::Tree;
+  const TDPointList* FRing = nullptr;
+  // Below SmallSideRing points nothing is built: both tests scan the ring, as
+  // they do for a ring with a coordinate that is not finite below GridSideRing.
+  // Below GridSideRing every band of y lists the edges spanning it and the
+  // vertices in it (cheap to build, but a band spanned by many edges is slow);
+  // above, the tree.
+  enum class TMode { Scan, Grid, Tree } FMode = TMode::Scan;
+  std::vector<std::pair<double, int>> FByY;  // the vertices by y, then index
+  std::vector<int> FBandOf;             // of every vertex: the index of its y in FBandEnds
   std::vector<int> FBucketFirst;        // into FBucketEdges, per band and one more
   std::vector<int> FBucketEdges;        // edges (by start vertex)
   std::vector<int> FBucketVertexFirst;  // into FBucketVertices, per distinct y and one more
-  std::vector<int> FBucketVertices;     // vertices (not NaN) by y
+  std::vector<int> FBucketVertices;     // vertices
   // The vertices that can equal a point (no NaN), by x, then y.
   std::vector<TDPoint> FByX;
   // The distinct y of the vertices, ascending: the ends of the elementary bands.

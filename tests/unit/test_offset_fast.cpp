@@ -395,8 +395,10 @@ TEST_P(OffsetIndexed, CleanUpRepairsAsThePlainOne) {
         }
         TRing plain = raw;
         TRing resumed = raw;
+        std::vector<double> lengths;
+        MeasureEdges(ring, lengths);
         CleanUpShrunkRing(plain, ring, d0);
-        CleanUpShrunkRingIndexed(resumed, ring, d0);
+        CleanUpShrunkRingIndexed(resumed, ring, d0, lengths);
         ASSERT_EQ(plain.size(), resumed.size());
         for (size_t k = 0; k < plain.size(); ++k) {
           SCOPED_TRACE(k);
