@@ -382,13 +382,42 @@ struct TMeasuredRing {
     return p.Distance(TDPoint(a.x + t * d.x, a.y + t * d.y));
   }
 
+  // Whether DistanceToEdge(p, e) surely comes to limit or more, found without
+  // a root or a division: the distance to the edge's line, or to the end the
+  // point lies beyond, squared. DistanceToEdge is off by rounding of a few
+  // units in the last place of the coordinates; the margin is far more.
+  bool SurelyAtLeast(const TDPoint& p, int e, double limit) const {
+    const TDPoint& a = e == 0 ? P[P.Count() - 1] : P[e - 1];
+    const TDPoint& b = P[e];
+    const double scale = std::max({std::abs(a.x), std::abs(a.y), std::abs(b.x), std::abs(b.y), std::abs(p.x),
+                                   std::abs(p.y), std::abs(limit)});
+    if (!(scale < 1e100)) return false;
+    const double need = std::max(limit + 1e-9 * scale, 0.0);
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const double px = p.x - a.x;
+    const double py = p.y - a.y;
+    const double along = px * dx + py * dy;
+    const double L2 = dx * dx + dy * dy;
+    const double slack = 1e-12 * (std::abs(px) + std::abs(py)) * (std::abs(dx) + std::abs(dy));
+    if (along < -slack) return px * px + py * py > need * need;
+    if (along > L2 + slack) {
+      const double qx = p.x - b.x;
+      const double qy = p.y - b.y;
+      return qx * qx + qy * qy > need * need;
+    }
+    const double cross = px * dy - py * dx;
+    return cross * cross > need * need * L2;
+  }
+
   const TDPointList& P;
   const std::vector<double>& Lengths;  // of MeasureEdges
 };
 
 // Whether S[k] came nearer than d0 - CoarseTolerance to one of the input edges
 // around its source vertex; the edge and the distance go to found.
-bool TooClose(const TGapRing& S, int k, const TMeasuredRing& ring, double d0, TNearEdge& found) {
+// quickly: rule out most edges by SurelyAtLeast first.
+bool TooClose(const TGapRing& S, int k, const TMeasuredRing& ring, double d0, bool quickly, TNearEdge& found) {
   const TDPointList& P = ring.P;
   const int n = P.Count();
   const int s = S[k].Source;
@@ -399,6 +428,7 @@ bool TooClose(const TGapRing& S, int k, const TMeasuredRing& ring, double d0, TN
     else if (ee > n - 1)
       ee -= n;
     if (ee < 0 || ee > n - 1) continue;
+    if (quickly && ring.SurelyAtLeast(S[k].Point, ee, d0 - CoarseTolerance)) continue;
     const double dist = ring.DistanceToEdge(S[k].Point, ee);
     if (dist < d0 - CoarseTolerance) {
       found = {k, ee == 0 ? P[n - 1] : P[ee - 1], P[ee], dist};
@@ -409,10 +439,10 @@ bool TooClose(const TGapRing& S, int k, const TMeasuredRing& ring, double d0, TN
 }
 
 // The first point of S[first .. last) that is too close.
-TNearEdge FindTooClose(const TGapRing& S, const TMeasuredRing& P, double d0, int first, int last) {
+TNearEdge FindTooClose(const TGapRing& S, const TMeasuredRing& P, double d0, int first, int last, bool quickly) {
   TNearEdge found;
   for (int k = first; k < last; ++k)
-    if (TooClose(S, k, P, d0, found)) return found;
+    if (TooClose(S, k, P, d0, quickly, found)) return found;
   return {};
 }
 
@@ -475,7 +505,8 @@ TDPoint PullToDistance(TDPoint A, TDPoint B, const TNearEdge& edge, double d0) {
 // The clean-up itself. With resume false every scan starts at the first point;
 // with it, a scan covers only [unclearFirst, unclearLast): the points that the
 // scans have not passed yet or that a repair has moved. Every other point was
-// found clear, and deletions do not change whether a point is.
+// found clear, and deletions do not change whether a point is. It also rules
+// most edges out by SurelyAtLeast before measuring the distance to them.
 void CleanUp(TRing& ring, const TDPointList& outline, const std::vector<double>& lengths, double d0, bool resume) {
   if (ring.size() < 3) return;
   const TMeasuredRing P(outline, lengths);
@@ -488,8 +519,8 @@ void CleanUp(TRing& ring, const TDPointList& outline, const std::vector<double>&
     if (i < unclearLast) --unclearLast;
   };
   while (S.Size() >= 3) {
-    const TNearEdge edge = resume ? FindTooClose(S, P, d0, unclearFirst, unclearLast)
-                                  : FindTooClose(S, P, d0, 0, S.Size());
+    const TNearEdge edge = resume ? FindTooClose(S, P, d0, unclearFirst, unclearLast, true)
+                                  : FindTooClose(S, P, d0, 0, S.Size(), false);
     if (edge.k < 0) break;
     unclearFirst = edge.k;
     const int k = MergeNearNeighbours(S, edge.k, erase);

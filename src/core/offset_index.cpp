@@ -729,12 +729,134 @@ void CutKeepingTheLoop(TLinkedRing& ring, const TCrossing& c, int idI) {
 
 }  // namespace
 
+// ---- rings that do not cross themselves ---------------------------------
+
+namespace {
+
+// A box that holds both the EdgeBox and the CurrentEdgeQuery of the edge c-d:
+// the margin of the first is 2 Epsilon / L + 1e-9 L + 1e-12 m, that of the
+// second below Epsilon / L + 1e-13 L + 1e-12 m, and this one's is half as much
+// again as their sum, which also takes in its own rounding. False where the
+// edge cannot be bounded.
+bool LooseBox(const TDPoint& c, const TDPoint& d, TBox& box) {
+  const double dx = d.x - c.x;
+  const double dy = d.y - c.y;
+  const double L = std::sqrt(dx * dx + dy * dy);
+  const double m = std::max(std::max(std::abs(c.x), std::abs(c.y)), std::max(std::abs(d.x), std::abs(d.y)));
+  if (!(m <= BoundedCoordinate) || !(L > 0)) return false;
+  const double r = 4.5 * Epsilon / L + 2e-9 * L + 3e-12 * m;
+  if (!(r < Infinity)) return false;
+  box = {std::min(c.x, d.x) - r, std::min(c.y, d.y) - r, std::max(c.x, d.x) + r, std::max(c.y, d.y) + r};
+  return true;
+}
+
+// What NoLoopsToCut works in, kept by each thread.
+struct TLoopScratch {
+  std::vector<TBox> Boxes;
+  std::vector<int> BinOf;  // first and last bin of every edge, in turn
+  std::vector<int> BinFirst;
+  std::vector<int> BinEdges;
+};
+
+// Most rings that raise the loop flag do not cross themselves: every corner
+// point stays clear of every edge but its neighbours. Such a ring is found
+// by dealing the edges' boxes into bins along the wider axis and trying the
+// crossing tests only on pairs of edges whose boxes meet in a bin: where no
+// pair meets, the scan of RemoveLoops would find no crossing for any edge,
+// except, at the first edge it looks at, the closing point itself, where the
+// last edge meets the first. Then this does what the scan would do and returns
+// true; where anything else could happen, it leaves R as it is and returns
+// false. R is closed (its last point the first, bit for bit).
+bool NoLoopsToCut(TRing& R, TLoopScratch& scratch) {
+  const int last = static_cast<int>(R.size()) - 1;
+  if (last < 4 || !SameBits(R[0].Point, At(R, last).Point)) return false;
+  auto point = [&](int k) -> const TDPoint& { return At(R, k).Point; };
+
+  // The scan's first cut can only be at the closing point; it keeps the loop,
+  // that is the whole ring, as long as the rest (the two bits of edge from the
+  // crossing to the closing point) is no longer than the first of the loop's
+  // lengths, and moves the closing point to the crossing.
+  TDPoint closing;
+  const bool closes = EdgesMeet(point(last - 1), point(last), point(0), point(1), closing);
+  if (closes) {
+    const double rest = closing.Distance(point(last)) + point(0).Distance(closing);
+    if (!(rest <= closing.Distance(point(1)))) return false;
+  }
+  const TDPoint& firstStart = closes ? closing : point(0);
+  auto start = [&](int k) -> const TDPoint& { return k == 1 ? firstStart : point(k - 1); };
+
+  std::vector<TBox>& boxes = scratch.Boxes;
+  boxes.resize(static_cast<size_t>(last + 1));
+  for (int k = 1; k <= last; ++k)
+    if (!LooseBox(start(k), point(k), At(boxes, k))) return false;
+  TBox all = At(boxes, 1);
+  for (int k = 2; k <= last; ++k) all = Union(all, At(boxes, k));
+  const bool alongX = all.MaxX - all.MinX >= all.MaxY - all.MinY;
+  const double low = alongX ? all.MinX : all.MinY;
+  const double extent = alongX ? all.MaxX - all.MinX : all.MaxY - all.MinY;
+  const int bins = last;
+  double scale = extent > 0 ? bins / extent : 0;
+  if (!(scale < Infinity)) scale = 0;
+  auto bin = [&](double v) {
+    const double t = (v - low) * scale;
+    if (!(t > 0)) return 0;
+    if (t >= bins) return bins - 1;
+    return static_cast<int>(t);
+  };
+
+  // Counts at [bin + 2], then starts at [bin + 1], then the filling moves them on.
+  scratch.BinOf.resize(static_cast<size_t>(2 * (last + 1)));
+  scratch.BinFirst.assign(static_cast<size_t>(bins + 2), 0);
+  long pairs = 0;
+  for (int k = 1; k <= last; ++k) {
+    const TBox& box = At(boxes, k);
+    const int first = bin(alongX ? box.MinX : box.MinY);
+    const int lastBin = bin(alongX ? box.MaxX : box.MaxY);
+    At(scratch.BinOf, 2 * k) = first;
+    At(scratch.BinOf, 2 * k + 1) = lastBin;
+    for (int b = first; b <= lastBin; ++b) pairs += At(scratch.BinFirst, b + 2)++;
+  }
+  // Too many edges share bins: the tree does better.
+  if (pairs > 16L * last) return false;
+  for (int b = 2; b < bins + 2; ++b) At(scratch.BinFirst, b) += At(scratch.BinFirst, b - 1);
+  scratch.BinEdges.resize(static_cast<size_t>(scratch.BinFirst.back()));
+  for (int k = 1; k <= last; ++k)
+    for (int b = At(scratch.BinOf, 2 * k); b <= At(scratch.BinOf, 2 * k + 1); ++b)
+      At(scratch.BinEdges, At(scratch.BinFirst, b + 1)++) = k;
+
+  // Within a bin the edges stand in ascending order: j before i.
+  TDPoint X;
+  for (int b = 0; b < bins; ++b)
+    for (int p = At(scratch.BinFirst, b); p < At(scratch.BinFirst, b + 1); ++p) {
+      const int i = At(scratch.BinEdges, p);
+      for (int q = At(scratch.BinFirst, b); q < p; ++q) {
+        const int j = At(scratch.BinEdges, q);
+        if (i - j < 2 || (j == 1 && i == last) || !Overlap(At(boxes, i), At(boxes, j))) continue;
+        if (EdgesMeet(point(i - 1), point(i), start(j), point(j), X)) return false;
+      }
+    }
+
+  if (closes) At(R, last).Point = closing;
+  R[0].Point = At(R, last).Point;
+  R.resize(static_cast<size_t>(last));
+  return true;
+}
+
+}  // namespace
+
 void RemoveLoopsIndexed(TRing& R) {
+  if (R.empty()) return;
+  if (R.front().Point.Distance(R.back().Point) > Epsilon) R.push_back(R.front());
+  {
+    thread_local TLoopScratch scratch;
+    const bool done = NoLoopsToCut(R, scratch);
+    if (scratch.Boxes.capacity() > (1 << 14)) scratch = TLoopScratch();
+    if (done) return;
+  }
   if (static_cast<int>(R.size()) < SmallLoopRing) {
     RemoveLoopsBoxed(R);
     return;
   }
-  if (R.front().Point.Distance(R.back().Point) > Epsilon) R.push_back(R.front());
   TLinkedRing ring(R);
   int last = static_cast<int>(R.size()) - 1;
   int idLast = last;
