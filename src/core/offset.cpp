@@ -367,7 +367,9 @@ private:
 // The input ring with the length of every edge (by its end vertex), which the
 // clean-up measures distances to over and over.
 struct TMeasuredRing {
-  TMeasuredRing(const TDPointList& ring, const std::vector<double>& lengths) : P(ring), Lengths(lengths) {}
+  TMeasuredRing(const TDPointList& ring, const std::vector<double>& lengths) : P(ring), Lengths(lengths) {
+    for (const TDPoint& v : P) Scale = std::max({Scale, std::abs(v.x), std::abs(v.y)});
+  }
   // DistanceToEdge(p, P[e - 1], P[e]) (P[n - 1] for e = 0): the expressions of
   // TDPoint::DistanceToLine, with the edge's length looked up.
   double DistanceToEdge(const TDPoint& p, int e) const {
@@ -385,33 +387,37 @@ struct TMeasuredRing {
   // Whether DistanceToEdge(p, e) surely comes to limit or more, found without
   // a root or a division: the distance to the edge's line, or to the end the
   // point lies beyond, squared. DistanceToEdge is off by rounding of a few
-  // units in the last place of the coordinates; the margin is far more.
-  bool SurelyAtLeast(const TDPoint& p, int e, double limit) const {
+  // units in the last place of the coordinates; the margin in need, the
+  // square of the least distance that surely passes, is far more.
+  double SurelyPassing(const TDPoint& p, double limit) const {
+    const double need = std::max(limit + 1e-9 * (Scale + std::abs(p.x) + std::abs(p.y) + std::abs(limit)), 0.0);
+    return need < 1e100 ? need * need : HUGE_VAL;
+  }
+  bool SurelyAtLeast(const TDPoint& p, int e, double need2) const {
     const TDPoint& a = e == 0 ? P[P.Count() - 1] : P[e - 1];
     const TDPoint& b = P[e];
-    const double scale = std::max({std::abs(a.x), std::abs(a.y), std::abs(b.x), std::abs(b.y), std::abs(p.x),
-                                   std::abs(p.y), std::abs(limit)});
-    if (!(scale < 1e100)) return false;
-    const double need = std::max(limit + 1e-9 * scale, 0.0);
     const double dx = b.x - a.x;
     const double dy = b.y - a.y;
     const double px = p.x - a.x;
     const double py = p.y - a.y;
     const double along = px * dx + py * dy;
     const double L2 = dx * dx + dy * dy;
-    const double slack = 1e-12 * (std::abs(px) + std::abs(py)) * (std::abs(dx) + std::abs(dy));
-    if (along < -slack) return px * px + py * py > need * need;
+    const double pp = px * px + py * py;
+    // Twice the bound on the rounding of along.
+    const double slack = 2e-12 * (pp + L2);
+    if (along < -slack) return pp > need2;
     if (along > L2 + slack) {
       const double qx = p.x - b.x;
       const double qy = p.y - b.y;
-      return qx * qx + qy * qy > need * need;
+      return qx * qx + qy * qy > need2;
     }
     const double cross = px * dy - py * dx;
-    return cross * cross > need * need * L2;
+    return cross * cross > need2 * L2;
   }
 
   const TDPointList& P;
   const std::vector<double>& Lengths;  // of MeasureEdges
+  double Scale = 0;                    // the largest coordinate; an infinite one makes nothing sure
 };
 
 // Whether S[k] came nearer than d0 - CoarseTolerance to one of the input edges
@@ -421,6 +427,7 @@ bool TooClose(const TGapRing& S, int k, const TMeasuredRing& ring, double d0, bo
   const TDPointList& P = ring.P;
   const int n = P.Count();
   const int s = S[k].Source;
+  const double need2 = quickly ? ring.SurelyPassing(S[k].Point, d0 - CoarseTolerance) : HUGE_VAL;
   for (int e = s - 2; e <= s + 3; ++e) {
     int ee = e;
     if (ee < 0)
@@ -428,7 +435,7 @@ bool TooClose(const TGapRing& S, int k, const TMeasuredRing& ring, double d0, bo
     else if (ee > n - 1)
       ee -= n;
     if (ee < 0 || ee > n - 1) continue;
-    if (quickly && ring.SurelyAtLeast(S[k].Point, ee, d0 - CoarseTolerance)) continue;
+    if (need2 < HUGE_VAL && ring.SurelyAtLeast(S[k].Point, ee, need2)) continue;
     const double dist = ring.DistanceToEdge(S[k].Point, ee);
     if (dist < d0 - CoarseTolerance) {
       found = {k, ee == 0 ? P[n - 1] : P[ee - 1], P[ee], dist};
