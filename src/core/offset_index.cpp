@@ -30,6 +30,45 @@ int PowerOfTwoAtLeast(int n) {
   return size;
 }
 
+// Sorts v by key, for keys that rise and fall along a ring in a few long runs:
+// the runs are found, the falling ones turned round, and neighbouring runs
+// merged until one is left, so a convex ring takes a pass or two and no ring
+// more than n log n. Equal keys come in no particular order. buffer and runs
+// are scratch.
+void SortRuns(std::vector<TKeyed>& v, std::vector<TKeyed>& buffer, std::vector<int>& runs) {
+  const int n = static_cast<int>(v.size());
+  runs.clear();
+  for (int start = 0; start < n;) {
+    int end = start + 1;
+    if (end < n && At(v, end).first < At(v, start).first) {
+      while (end < n && At(v, end).first < At(v, end - 1).first) ++end;
+      std::reverse(v.begin() + start, v.begin() + end);
+    } else {
+      while (end < n && At(v, end).first >= At(v, end - 1).first) ++end;
+    }
+    runs.push_back(start);
+    start = end;
+  }
+  runs.push_back(n);
+  buffer.resize(v.size());
+  const auto byKey = [](const TKeyed& a, const TKeyed& b) { return a.first < b.first; };
+  while (runs.size() > 2) {
+    const size_t count = runs.size() - 1;
+    size_t kept = 0;
+    for (size_t r = 0; r < count; r += 2) {
+      const int first = At(runs, static_cast<int>(r));
+      const int middle = At(runs, static_cast<int>(r + 1));
+      const int end = r + 1 < count ? At(runs, static_cast<int>(r + 2)) : middle;
+      std::merge(v.begin() + first, v.begin() + middle, v.begin() + middle, v.begin() + end, buffer.begin() + first,
+                 byKey);
+      runs[kept++] = first;
+    }
+    runs[kept++] = n;
+    runs.resize(kept);
+    v.swap(buffer);
+  }
+}
+
 }  // namespace
 
 // ---- the side test -------------------------------------------------------
@@ -75,7 +114,7 @@ void TRingSideIndex::BuildGrid() {
   FMode = TMode::Grid;
   FByY.resize(static_cast<size_t>(n));
   for (int k = 0; k < n; ++k) At(FByY, k) = {At(P, k).y, k};
-  std::sort(FByY.begin(), FByY.end());
+  SortRuns(FByY, FSortBuffer, FSortRuns);
   FBandEnds.clear();
   FBandOf.resize(static_cast<size_t>(n));
   for (const auto& [y, k] : FByY) {
@@ -753,16 +792,16 @@ bool LooseBox(const TDPoint& c, const TDPoint& d, TBox& box) {
 // What NoLoopsToCut works in, kept by each thread.
 struct TLoopScratch {
   std::vector<TBox> Boxes;
-  std::vector<int> BinOf;  // first and last bin of every edge, in turn
-  std::vector<int> BinFirst;
-  std::vector<int> BinEdges;
+  std::vector<TKeyed> Order;
+  std::vector<TKeyed> Buffer;
+  std::vector<int> Runs;
+  std::vector<int> Active;
 };
 
 // Most rings that raise the loop flag do not cross themselves: every corner
 // point stays clear of every edge but its neighbours. Such a ring is found
-// by dealing the edges' boxes into bins along the wider axis and trying the
-// crossing tests only on pairs of edges whose boxes meet in a bin: where no
-// pair meets, the scan of RemoveLoops would find no crossing for any edge,
+// by sweeping the edges' boxes along the wider axis and trying the crossing
+// tests only on pairs of edges whose boxes overlap: where no pair meets, the scan of RemoveLoops would find no crossing for any edge,
 // except, at the first edge it looks at, the closing point itself, where the
 // last edge meets the first. Then this does what the scan would do and returns
 // true; where anything else could happen, it leaves R as it is and returns
@@ -789,52 +828,41 @@ bool NoLoopsToCut(TRing& R, TLoopScratch& scratch) {
   boxes.resize(static_cast<size_t>(last + 1));
   for (int k = 1; k <= last; ++k)
     if (!LooseBox(start(k), point(k), At(boxes, k))) return false;
+  // The edges by the low end of their boxes along the wider axis, swept: each
+  // meets the earlier ones whose boxes reach up to it along that axis.
   TBox all = At(boxes, 1);
   for (int k = 2; k <= last; ++k) all = Union(all, At(boxes, k));
   const bool alongX = all.MaxX - all.MinX >= all.MaxY - all.MinY;
-  const double low = alongX ? all.MinX : all.MinY;
-  const double extent = alongX ? all.MaxX - all.MinX : all.MaxY - all.MinY;
-  const int bins = last;
-  double scale = extent > 0 ? bins / extent : 0;
-  if (!(scale < Infinity)) scale = 0;
-  auto bin = [&](double v) {
-    const double t = (v - low) * scale;
-    if (!(t > 0)) return 0;
-    if (t >= bins) return bins - 1;
-    return static_cast<int>(t);
-  };
-
-  // Counts at [bin + 2], then starts at [bin + 1], then the filling moves them on.
-  scratch.BinOf.resize(static_cast<size_t>(2 * (last + 1)));
-  scratch.BinFirst.assign(static_cast<size_t>(bins + 2), 0);
+  auto low = [&](int k) { return alongX ? At(boxes, k).MinX : At(boxes, k).MinY; };
+  auto high = [&](int k) { return alongX ? At(boxes, k).MaxX : At(boxes, k).MaxY; };
+  std::vector<TKeyed>& order = scratch.Order;
+  order.resize(static_cast<size_t>(last));
+  for (int k = 1; k <= last; ++k) At(order, k - 1) = {low(k), k};
+  SortRuns(order, scratch.Buffer, scratch.Runs);
+  std::vector<int>& active = scratch.Active;
+  active.clear();
   long pairs = 0;
-  for (int k = 1; k <= last; ++k) {
-    const TBox& box = At(boxes, k);
-    const int first = bin(alongX ? box.MinX : box.MinY);
-    const int lastBin = bin(alongX ? box.MaxX : box.MaxY);
-    At(scratch.BinOf, 2 * k) = first;
-    At(scratch.BinOf, 2 * k + 1) = lastBin;
-    for (int b = first; b <= lastBin; ++b) pairs += At(scratch.BinFirst, b + 2)++;
-  }
-  // Too many edges share bins: the tree does better.
-  if (pairs > 16L * last) return false;
-  for (int b = 2; b < bins + 2; ++b) At(scratch.BinFirst, b) += At(scratch.BinFirst, b - 1);
-  scratch.BinEdges.resize(static_cast<size_t>(scratch.BinFirst.back()));
-  for (int k = 1; k <= last; ++k)
-    for (int b = At(scratch.BinOf, 2 * k); b <= At(scratch.BinOf, 2 * k + 1); ++b)
-      At(scratch.BinEdges, At(scratch.BinFirst, b + 1)++) = k;
-
-  // Within a bin the edges stand in ascending order: j before i.
   TDPoint X;
-  for (int b = 0; b < bins; ++b)
-    for (int p = At(scratch.BinFirst, b); p < At(scratch.BinFirst, b + 1); ++p) {
-      const int i = At(scratch.BinEdges, p);
-      for (int q = At(scratch.BinFirst, b); q < p; ++q) {
-        const int j = At(scratch.BinEdges, q);
-        if (i - j < 2 || (j == 1 && i == last) || !Overlap(At(boxes, i), At(boxes, j))) continue;
-        if (EdgesMeet(point(i - 1), point(i), start(j), point(j), X)) return false;
+  for (const auto& [from, k] : order) {
+    for (size_t a = 0; a < active.size();) {
+      if (high(active[a]) < from) {
+        active[a] = active.back();
+        active.pop_back();
+      } else {
+        ++a;
       }
     }
+    // Too many boxes overlap: the tree does better.
+    pairs += static_cast<long>(active.size());
+    if (pairs > 16L * last) return false;
+    for (const int other : active) {
+      const int i = std::max(k, other);
+      const int j = std::min(k, other);
+      if (i - j < 2 || (j == 1 && i == last) || !Overlap(At(boxes, i), At(boxes, j))) continue;
+      if (EdgesMeet(point(i - 1), point(i), start(j), point(j), X)) return false;
+    }
+    active.push_back(k);
+  }
 
   if (closes) At(R, last).Point = closing;
   R[0].Point = At(R, last).Point;

@@ -11,6 +11,9 @@
 
 namespace coppervent::offset_detail {
 
+// A key and what it belongs to.
+using TKeyed = std::pair<double, int>;
+
 // Below SmallSideRing points the side index scans the ring as IsInPoly does;
 // below GridSideRing it lists the edges per band of y, without the tree.
 inline constexpr int SmallSideRing = 24;
@@ -55,7 +58,9 @@ private:
   // vertices in it (cheap to build, but a band spanned by many edges is slow);
   // above, the tree.
   enum class TMode { Scan, Grid, Tree } FMode = TMode::Scan;
-  std::vector<std::pair<double, int>> FByY;  // the vertices by y, then index
+  std::vector<TKeyed> FByY;             // the vertices by y
+  std::vector<TKeyed> FSortBuffer;
+  std::vector<int> FSortRuns;
   std::vector<int> FBandOf;             // of every vertex: the index of its y in FBandEnds
   std::vector<int> FBucketFirst;        // into FBucketEdges, per band and one more
   std::vector<int> FBucketEdges;        // edges (by start vertex)
