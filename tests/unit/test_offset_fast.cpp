@@ -254,9 +254,14 @@ TEST_P(OffsetIndexed, SideIndexAnswersAsIsInPoly) {
         probes.push_back({Uniform(random, -12, 12), v.y});  // level with a vertex
         probes.push_back({Uniform(random, -12, 12), Uniform(random, -12, 12)});
       }
-      for (const TDPoint& probe : probes) {
-        ASSERT_EQ(index.IsInPoly(probe), probe.IsInPoly(ring, true))
-            << "probe (" << probe.x << ", " << probe.y << ") in a ring of " << ring.Count();
+      // Each probe with the vertex it was made at as the start of the search,
+      // with another vertex, and with none.
+      for (size_t k = 0; k < probes.size(); ++k) {
+        const TDPoint& probe = probes[k];
+        const int near = static_cast<int>(k / 18);
+        for (const int start : {near, ring.Count() - 1 - near, -1})
+          ASSERT_EQ(index.IsInPoly(probe, start), probe.IsInPoly(ring, true))
+              << "probe (" << probe.x << ", " << probe.y << ") in a ring of " << ring.Count() << " from " << start;
       }
     }
   }
@@ -341,6 +346,46 @@ TEST_P(OffsetIndexed, LoopRemovalOfDegenerateRings) {
   }
 }
 
+// The corner points of smooth outlines, before any loop removal: most do not
+// cross themselves at all, which the indexed removal finds out at once, and
+// their last edge often meets the first at the closing point. Some get a
+// point of another edge dropped onto an edge, or a corner moved into it, so
+// that two edges touch without crossing, or the closing repeated a hair off.
+TEST_P(OffsetIndexed, LoopRemovalOfRingsThatHardlyCrossThemselves) {
+  TRandom random(5);
+  for (int round = 0; round < 300; ++round) {
+    const int n = Between(random, 6, 120);
+    const double rx = Uniform(random, 0.5, 5);
+    const double ry = Uniform(random, 0.5, 5);
+    const double scale = round % 3 == 0 ? 1e6 : 1;
+    TDPointList outline;
+    for (int k = 0; k < n; ++k) {
+      const double a = 2 * pi * k / n;
+      outline.Add(TDPoint(scale + rx * std::cos(a), ry * std::sin(a) + (k % 7 == 3 ? 0.2 : 0)));
+    }
+    const double d0 = Uniform(random, 0.01, 0.6);
+    TDPointList ring;
+    for (int k = 0; k < n; ++k) ring.Add(CornerPoint(outline, k, d0, round % 2 == 0).Q);
+    switch (round % 5) {
+      case 1: {  // a point of an edge dropped onto an edge across
+        const int a = Between(random, 0, n - 1);
+        const int b = (a + n / 2) % n;
+        ring[a] = ring[b].MidPoint(ring[(b + 1) % n]);
+        break;
+      }
+      case 2:  // a point on the next edge but one
+        ring[0] = ring[2].MidPoint(ring[3]);
+        break;
+      case 3:  // the closing point repeated, exactly or a hair off
+        ring.Add(ring[0] + TDPoint(Between(random, 0, 1) * Epsilon / 4, 0));
+        break;
+      default: break;
+    }
+    SCOPED_TRACE("round " + std::to_string(round));
+    ExpectSameLoopRemoval(ring);
+  }
+}
+
 // The on-line test of a short slanting edge accepts points far off across it
 // (the cross product stays below Epsilon): (5, 5)-(5 + 1e-7, 5 + 1e-7) takes
 // (2, 8), an edge's end many edges back (with the millimetre Epsilon).
@@ -378,13 +423,54 @@ TEST_P(OffsetIndexed, OffsetGivesThePlainPoints) {
   }
 }
 
+// The corner with its lengths looked up and its quarter-turn test made
+// without roots: the same bits as the plain corner, far from the origin too,
+// where the direction to the corner point is mostly rounding, and with
+// coincident points and vanished edges.
+TEST_P(OffsetIndexed, MeasuredCornerIsThePlainCorner) {
+  TRandom random(11);
+  std::vector<TDPointList> rings = Outlines(3, 40);
+  rings.push_back({{0, 0}, {0, 0}, {0, 0}});
+  rings.push_back({{1, 1}});
+  rings.push_back({{0, 0}, {10, 0}});
+  TDPointList crowded(150, TDPoint(0, 0));
+  crowded.Add({5, 5});
+  rings.push_back(crowded);
+  for (TDPointList& ring : Outlines(4, 24)) rings.push_back(std::move(ring));
+  std::vector<double> lengths;
+  for (const double shift : {0.0, 1e5, 1e9, 1e13}) {
+    for (const TDPointList& outline : rings) {
+      TDPointList ring = outline;
+      for (TDPoint& p : ring) p = p + TDPoint(shift, -shift);
+      MeasureEdges(ring, lengths);
+      for (const double d0 : {1e-9, 1e-4, 0.05, 3.0}) {
+        for (int i = 0; i < ring.Count(); ++i) {
+          const bool inward = Between(random, 0, 1) == 1;
+          const TCorner plain = CornerPoint(ring, i, d0, inward);
+          const TCorner measured = MeasuredCornerPoint(ring, lengths, i, d0, inward);
+          SCOPED_TRACE("shift " + std::to_string(shift) + ", d0 " + std::to_string(d0) + ", vertex " +
+                       std::to_string(i) + " of " + std::to_string(ring.Count()));
+          ASSERT_EQ(Bits(plain.phi), Bits(measured.phi));
+          ASSERT_EQ(Bits(plain.d), Bits(measured.d));
+          ASSERT_EQ(Bits(plain.Q.x), Bits(measured.Q.x));
+          ASSERT_EQ(Bits(plain.Q.y), Bits(measured.Q.y));
+          ASSERT_EQ(plain.MayLoop, measured.MayLoop);
+        }
+      }
+    }
+  }
+}
+
 // The clean-up that resumes its scan against the one that starts over, on the
 // raw shrunk rings (before any loop removal, so with many points to repair)
 // and on rings whose every point is too close.
 TEST_P(OffsetIndexed, CleanUpRepairsAsThePlainOne) {
   for (uint64_t seed = 1; seed <= 4; ++seed) {
     TRandom random(seed);
-    for (const TDPointList& ring : Outlines(seed, 120)) {
+    for (TDPointList ring : Outlines(seed, 120)) {
+      // Far from the origin the quick distance test has less to go on.
+      if (seed == 4)
+        for (TDPoint& p : ring) p = p + TDPoint(3e7, 1e5);
       for (const double d0 : {0.03, 0.05, 0.4}) {
         SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(ring.Count()) + " points, d0 " +
                      std::to_string(d0));
