@@ -366,7 +366,7 @@ TEST_P(OffsetIndexed, LoopRemovalOfRingsThatHardlyCrossThemselves) {
     const double d0 = Uniform(random, 0.01, 0.6);
     TDPointList ring;
     for (int k = 0; k < n; ++k) ring.Add(CornerPoint(outline, k, d0, round % 2 == 0).Q);
-    switch (round % 5) {
+    switch (round % 6) {
       case 1: {  // a point of an edge dropped onto an edge across
         const int a = Between(random, 0, n - 1);
         const int b = (a + n / 2) % n;
@@ -376,6 +376,11 @@ TEST_P(OffsetIndexed, LoopRemovalOfRingsThatHardlyCrossThemselves) {
       case 2:  // a point on the next edge but one
         ring[0] = ring[2].MidPoint(ring[3]);
         break;
+      case 4: {  // a point on the first edge, or just across it
+        const TDPoint m = ring[0].MidPoint(ring[1]);
+        ring[n / 2] = m + (m - ring[n / 2]) * (Between(random, 0, 1) * 0.01);
+        break;
+      }
       case 3:  // the closing point repeated, exactly or a hair off
         ring.Add(ring[0] + TDPoint(Between(random, 0, 1) * Epsilon / 4, 0));
         break;
