@@ -9,12 +9,16 @@
 // "Plain" is the reference path, quadratic on purpose; "Indexed" is what
 // OffsetPolygon uses on large outlines. "Batch" offsets 10 000 small zone
 // outlines (8 to 200 points: rounded rectangles, L and U shapes, arcs) through
-// OffsetPolygon, as the mask writer does.
+// OffsetPolygon, as the mask writer does, and shows a hash of its output;
+// "BatchTrig" times only the trigonometry the batch cannot do without.
 //
 //   bench_offset [benchmark flags]
 #include <benchmark/benchmark.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -224,6 +228,28 @@ std::vector<TDPointList> SmallOutlines(int count) {
   return outlines;
 }
 
+// Every bit of every output point, and the counts, in one 64-bit FNV-1a hash:
+// the batch's label, so that two builds can be seen to give the same points.
+uint64_t OutputHash(const std::vector<TDPointList>& outlines, double swell) {
+  uint64_t hash = 1469598103934665603ull;
+  auto mix = [&](uint64_t value) {
+    for (int k = 0; k < 8; ++k) {
+      hash ^= (value >> (8 * k)) & 0xff;
+      hash *= 1099511628211ull;
+    }
+  };
+  for (const TDPointList& outline : outlines) {
+    TDPointList points = outline;
+    OffsetPolygon(points, swell);
+    mix(points.size());
+    for (const TDPoint& p : points) {
+      mix(std::bit_cast<uint64_t>(p.x));
+      mix(std::bit_cast<uint64_t>(p.y));
+    }
+  }
+  return hash;
+}
+
 void Batch(benchmark::State& state) {
   SetTolerancesForUnits(2);
   const double swell = state.range(0) / 1000.0;
@@ -239,8 +265,33 @@ void Batch(benchmark::State& state) {
     }
   }
   state.counters["out"] = static_cast<double>(count);
+  char hash[24];
+  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(OutputHash(outlines, swell)));
+  state.SetLabel(hash);
 }
 BENCHMARK(Batch)->ArgName("swell_um")->Arg(50)->Arg(-50)->Unit(benchmark::kMillisecond);
+
+// What the batch cannot do without: the arc tangents of every corner's two
+// edges and the sine and cosine of their mean, and outward, where most corners
+// turn their point round, of the mean turned half a turn.
+void BatchTrig(benchmark::State& state) {
+  const std::vector<TDPointList> outlines = SmallOutlines(10000);
+  double sum = 0;
+  for (auto _ : state) {
+    for (const TDPointList& ring : outlines) {
+      const int n = ring.Count();
+      for (int i = 0; i < n; ++i) {
+        const TDPoint U = ring[i == 0 ? n - 1 : i - 1] - ring[i];
+        const TDPoint W = ring[i + 1 < n ? i + 1 : 0] - ring[i];
+        const double phi = (std::atan2(U.y, U.x) + std::atan2(W.y, W.x)) / 2;
+        sum += std::cos(phi) + std::sin(phi);
+        if (state.range(0) > 0) sum += std::cos(phi + pi) + std::sin(phi + pi);
+      }
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BatchTrig)->ArgName("outward")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
