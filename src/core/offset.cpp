@@ -394,30 +394,46 @@ struct TMeasuredRing {
     return need < 1e100 ? need * need : HUGE_VAL;
   }
   bool SurelyAtLeast(const TDPoint& p, int e, double need2) const {
-    const TDPoint& a = e == 0 ? P[P.Count() - 1] : P[e - 1];
-    const TDPoint& b = P[e];
-    const double dx = b.x - a.x;
-    const double dy = b.y - a.y;
-    const double px = p.x - a.x;
-    const double py = p.y - a.y;
-    const double along = px * dx + py * dy;
-    const double L2 = dx * dx + dy * dy;
+    const TEdgeFrame& f = (*Frames)[static_cast<size_t>(e)];
+    const double px = p.x - f.A.x;
+    const double py = p.y - f.A.y;
+    const double along = px * f.D.x + py * f.D.y;
     const double pp = px * px + py * py;
     // Twice the bound on the rounding of along.
-    const double slack = 2e-12 * (pp + L2);
+    const double slack = 2e-12 * (pp + f.L2);
     if (along < -slack) return pp > need2;
-    if (along > L2 + slack) {
-      const double qx = p.x - b.x;
-      const double qy = p.y - b.y;
+    if (along > f.L2 + slack) {
+      const double qx = p.x - f.B.x;
+      const double qy = p.y - f.B.y;
       return qx * qx + qy * qy > need2;
     }
-    const double cross = px * dy - py * dx;
-    return cross * cross > need2 * L2;
+    const double cross = px * f.D.y - py * f.D.x;
+    return cross * cross > need2 * f.L2;
+  }
+
+  // What SurelyAtLeast needs of every edge, worked out once: its ends, its
+  // direction and its squared length.
+  struct TEdgeFrame {
+    TDPoint A;
+    TDPoint B;
+    TDPoint D;
+    double L2;
+  };
+  void FrameEdges(std::vector<TEdgeFrame>& frames) {
+    const int n = P.Count();
+    frames.resize(static_cast<size_t>(n));
+    for (int e = 0; e < n; ++e) {
+      const TDPoint& a = e == 0 ? P[n - 1] : P[e - 1];
+      const TDPoint d = P[e] - a;
+      frames[static_cast<size_t>(e)] = {a, P[e], d, d.x * d.x + d.y * d.y};
+    }
+    Frames = &frames;
   }
 
   const TDPointList& P;
   const std::vector<double>& Lengths;  // of MeasureEdges
   double Scale = 0;                    // the largest coordinate; an infinite one makes nothing sure
+  const std::vector<TEdgeFrame>* Frames = nullptr;  // of FrameEdges, for SurelyAtLeast
 };
 
 // Whether S[k] came nearer than d0 - CoarseTolerance to one of the input edges
@@ -516,7 +532,9 @@ TDPoint PullToDistance(TDPoint A, TDPoint B, const TNearEdge& edge, double d0) {
 // most edges out by SurelyAtLeast before measuring the distance to them.
 void CleanUp(TRing& ring, const TDPointList& outline, const std::vector<double>& lengths, double d0, bool resume) {
   if (ring.size() < 3) return;
-  const TMeasuredRing P(outline, lengths);
+  TMeasuredRing P(outline, lengths);
+  thread_local std::vector<TMeasuredRing::TEdgeFrame> frames;
+  if (resume) P.FrameEdges(frames);
   TGapRing S(ring);
   int unclearFirst = 0;
   int unclearLast = S.Size();
@@ -548,6 +566,7 @@ void CleanUp(TRing& ring, const TDPointList& outline, const std::vector<double>&
     }
   }
   S.MoveTo(ring);
+  if (frames.capacity() > (1 << 14)) frames = {};
 }
 
 }  // namespace
