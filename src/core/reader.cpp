@@ -12,7 +12,10 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <exception>
+#include <future>
 #include <optional>
+#include <utility>
 #include <pugixml.hpp>
 #include <vector>
 
@@ -381,12 +384,107 @@ bool ReadNetIn(TProgramState& state, const pugi::xml_node& node, int n, const TD
 }
 
 // A file we may not read or keep: not well-formed, or with entity declarations.
-void RefuseFaults(const TXmlDocument& document) {
-  const std::optional<TXmlFault> fault = FindXmlFault(document.Document(), document.Bytes());
+void RefuseFault(const TXmlDocument& document, const std::optional<TXmlFault>& fault) {
   if (!fault) return;
   throw EXmlError(texts::Format(fault->Unsupported ? texts::NotSupported : texts::NotWellFormed,
                                 {document.FileName(), std::to_string(fault->Line), std::to_string(fault->Column),
                                  fault->What}));
+}
+
+// Keeps the messages of the reading until the walk for faults has ended: a
+// file that is not well-formed is refused as such, whatever its reading found.
+class THeldMessages final : public IUserInterface {
+public:
+  explicit THeldMessages(IUserInterface& ui) : FUi(ui) {}
+  void ShowMessage(const std::string& text) override { FMessages.push_back(text); }
+  bool AskToContinue(const TWarningRows& rows) override { return FUi.AskToContinue(rows); }
+  bool AskToWriteConflicts(const TConflictRows& rows) override { return FUi.AskToWriteConflicts(rows); }
+  void Release() {
+    for (const std::string& text : FMessages) FUi.ShowMessage(text);
+    FMessages.clear();
+  }
+
+private:
+  IUserInterface& FUi;
+  std::vector<std::string> FMessages;
+};
+
+// The board from the parsed tree: header, nets, shapes.
+bool ReadParsedBoard(TProgramState& state, IUserInterface& ui) {
+  const TDeclaredEncoding encoding(state.XmlDocument.Bytes(), state.SourceFileName);
+  const pugi::xml_document& document = state.XmlDocument.Document();
+
+  const pugi::xml_node source = FirstChild(document, "Source");
+  if (!source) {
+    Show(ui, texts::NoRootElement, {});
+    return false;
+  }
+  const pugi::xml_attribute units = source.attribute("Units");
+  if (!units) {
+    Show(ui, texts::NoUnitsAttribute, {});
+    return false;
+  }
+  state.SourceUnits = AsciiLowerCase(AttributeText(units));
+  const int unitIndex = UnitIndexOf(state.SourceUnits);
+  if (unitIndex < 0) {
+    Show(ui, texts::IncorrectUnits, {});
+    return false;
+  }
+  state.FileUnitsIndex = unitIndex;
+  state.SwellUnitsIndex = unitIndex;
+  // Always from the millimetre values, so a second load never converts twice.
+  SetTolerancesForUnits(state.FileUnitsIndex);
+
+  if (!HasChildElements(source)) {
+    Show(ui, texts::NoSourceChildren, {});
+    return false;
+  }
+  const pugi::xml_node board = FirstChild(source, "Board");
+  if (!board) {
+    Show(ui, texts::NoBoardNode, {});
+    return false;
+  }
+  if (!HasChildElements(board)) {
+    Show(ui, texts::NoBoardChildren, {});
+    return false;
+  }
+  const pugi::xml_node settings = FirstChild(board, "Settings");
+  if (!settings) {
+    Show(ui, texts::NoSettingsNode, {});
+    return false;
+  }
+  const pugi::xml_node lineWidth = FirstChild(settings, "LineWidth");
+  if (!lineWidth) {
+    Show(ui, texts::NoLineWidthNode, {});
+    return false;
+  }
+  ReadLineWidths(state, lineWidth);
+
+  const pugi::xml_node copperLayers = FirstChild(board, "CopperLayers");
+  if (!HasChildElements(copperLayers)) {
+    Show(ui, texts::NoCopperLayersNode, {});
+    return false;
+  }
+  if (!ReadCopperLayers(state, copperLayers, ui)) return false;
+
+  const pugi::xml_node nets = FirstChild(board, "Nets");
+  state.NetsNode = nets.internal_object();
+  if (!nets) {
+    Show(ui, texts::NothingSelected, {});
+    return false;
+  }
+  int n = 0;
+  for (const pugi::xml_node net : nets.children()) {
+    if (!IsElement(net)) continue;
+    if (!ReadNetIn(state, net, ++n, &encoding, ui)) return false;
+  }
+
+  if (const pugi::xml_node shapes = FirstChild(board, "Shapes")) {
+    int index = 0;
+    for (const pugi::xml_node shape : shapes.children())
+      if (IsElement(shape)) ReadCopperShape(state, shape, index++, ReadShape(state, shape));
+  }
+  return true;
 }
 
 }  // namespace
@@ -488,81 +586,23 @@ bool LoadExchangeFile(TProgramState& state, const std::string& firstArgument, IU
     return false;
   }
   state.XmlDocument.LoadFromFile(state.SourceFileName);
-  RefuseFaults(state.XmlDocument);
-  const TDeclaredEncoding encoding(state.XmlDocument.Bytes(), state.SourceFileName);
-  const pugi::xml_document& document = state.XmlDocument.Document();
-
-  const pugi::xml_node source = FirstChild(document, "Source");
-  if (!source) {
-    Show(ui, texts::NoRootElement, {});
-    return false;
+  // The walk for faults and the reading only look at the parsed tree and the
+  // bytes, so they go on at once.
+  auto fault = std::async(std::launch::async, [&document = std::as_const(state.XmlDocument)] {
+    return FindXmlFault(document.Document(), document.Bytes());
+  });
+  THeldMessages held(ui);
+  bool read = false;
+  std::exception_ptr failure;
+  try {
+    read = ReadParsedBoard(state, held);
+  } catch (...) {
+    failure = std::current_exception();
   }
-  const pugi::xml_attribute units = source.attribute("Units");
-  if (!units) {
-    Show(ui, texts::NoUnitsAttribute, {});
-    return false;
-  }
-  state.SourceUnits = AsciiLowerCase(AttributeText(units));
-  const int unitIndex = UnitIndexOf(state.SourceUnits);
-  if (unitIndex < 0) {
-    Show(ui, texts::IncorrectUnits, {});
-    return false;
-  }
-  state.FileUnitsIndex = unitIndex;
-  state.SwellUnitsIndex = unitIndex;
-  // Always from the millimetre values, so a second load never converts twice.
-  SetTolerancesForUnits(state.FileUnitsIndex);
-
-  if (!HasChildElements(source)) {
-    Show(ui, texts::NoSourceChildren, {});
-    return false;
-  }
-  const pugi::xml_node board = FirstChild(source, "Board");
-  if (!board) {
-    Show(ui, texts::NoBoardNode, {});
-    return false;
-  }
-  if (!HasChildElements(board)) {
-    Show(ui, texts::NoBoardChildren, {});
-    return false;
-  }
-  const pugi::xml_node settings = FirstChild(board, "Settings");
-  if (!settings) {
-    Show(ui, texts::NoSettingsNode, {});
-    return false;
-  }
-  const pugi::xml_node lineWidth = FirstChild(settings, "LineWidth");
-  if (!lineWidth) {
-    Show(ui, texts::NoLineWidthNode, {});
-    return false;
-  }
-  ReadLineWidths(state, lineWidth);
-
-  const pugi::xml_node copperLayers = FirstChild(board, "CopperLayers");
-  if (!HasChildElements(copperLayers)) {
-    Show(ui, texts::NoCopperLayersNode, {});
-    return false;
-  }
-  if (!ReadCopperLayers(state, copperLayers, ui)) return false;
-
-  const pugi::xml_node nets = FirstChild(board, "Nets");
-  state.NetsNode = nets.internal_object();
-  if (!nets) {
-    Show(ui, texts::NothingSelected, {});
-    return false;
-  }
-  int n = 0;
-  for (const pugi::xml_node net : nets.children()) {
-    if (!IsElement(net)) continue;
-    if (!ReadNetIn(state, net, ++n, &encoding, ui)) return false;
-  }
-
-  if (const pugi::xml_node shapes = FirstChild(board, "Shapes")) {
-    int index = 0;
-    for (const pugi::xml_node shape : shapes.children())
-      if (IsElement(shape)) ReadCopperShape(state, shape, index++, ReadShape(state, shape));
-  }
-  return true;
+  RefuseFault(state.XmlDocument, fault.get());
+  if (failure) std::rethrow_exception(failure);
+  held.Release();
+  return read;
 }
 
 }  // namespace coppervent
