@@ -109,7 +109,6 @@ TOkResult RunOk(TProgramState& state, int regionIndex, IUserInterface& ui, const
         result.SegmentShapes = 0;
         SetListedItemsWritable(state, true);
       } else {
-        openings.wait();
         result.ShapeOpenings = AppendShapeOpenings(state, openings.get());
         LeaveOutShapesAlreadyOpen(state, result);
         if (!options.DryRun) {
