@@ -293,7 +293,8 @@ bool PlacePoint(const TProgramState& state, const std::string& name, int q, TTra
 // One trace of a net: consecutive points make straight segments, a point marked
 // Arc="Y" is the middle of an arc from the point before it to the point after
 // it. The trace joins the net only when it is complete, so the net's counters hold.
-bool ReadTrace(TProgramState& state, TNet& net, const pugi::xml_node& traceNode, IUserInterface& ui) {
+bool ReadTrace(const TProgramState& state, bool& hasSelection, TNet& net, const pugi::xml_node& traceNode,
+               IUserInterface& ui) {
   const std::string& name = net.Name();
   TPointCursor points(FirstChild(traceNode, "Points"));
   if (!points.At(0)) return true;
@@ -301,7 +302,7 @@ bool ReadTrace(TProgramState& state, TNet& net, const pugi::xml_node& traceNode,
   const bool traceSelected = AttributeView(traceNode.attribute("Selected")) == "Y";
   auto trace = std::make_unique<TNetTrace>();
   trace->SetSelected(traceSelected);
-  if (traceSelected) state.HasSelection = true;
+  if (traceSelected) hasSelection = true;
 
   for (int p = 1; TTracePoint* end = points.At(p);) {
     if (!CheckPoint(state, name, p, *end, ui)) return false;
@@ -309,7 +310,7 @@ bool ReadTrace(TProgramState& state, TNet& net, const pugi::xml_node& traceNode,
     const bool selected = AttributeView(end->Attributes.Selected) == "Y";
     // The start point must be valid too, though its values belong to the segment before.
     if (!CheckPoint(state, name, p - 1, *points.At(p - 1), ui)) return false;
-    if (selected) state.HasSelection = true;
+    if (selected) hasSelection = true;
 
     auto segment = std::make_unique<TLineSegment>();
     segment->SetArc(arc);
@@ -348,9 +349,10 @@ std::unique_ptr<TShapeBase> CreateShape(std::string_view type, int pointCount, c
   return nullptr;
 }
 
-// ReadNet, with the net's name decoded from the file's declared encoding.
-bool ReadNetIn(TProgramState& state, const pugi::xml_node& node, int n, const TDeclaredEncoding* encoding,
-               IUserInterface& ui) {
+// ReadNet into a given list, with the net's name decoded from the file's
+// declared encoding. state gives the settings and copper layers only.
+bool ReadNetIn(const TProgramState& state, TNetList& into, bool& hasSelection, const pugi::xml_node& node, int n,
+               const TDeclaredEncoding* encoding, IUserInterface& ui) {
   const std::string number = std::to_string(n);
   if (!HasChildElements(node)) {
     Show(ui, texts::NetNoChildNodes, {number});
@@ -378,8 +380,8 @@ bool ReadNetIn(TProgramState& state, const pugi::xml_node& node, int n, const TD
 
   auto net = std::make_unique<TNet>(id, std::move(name));
   for (pugi::xml_node trace = FirstElement(traces); trace; trace = NextElement(trace))
-    if (!ReadTrace(state, *net, trace, ui)) return false;
-  state.NetList.AppendNet(std::move(net));
+    if (!ReadTrace(state, hasSelection, *net, trace, ui)) return false;
+  into.AppendNet(std::move(net));
   return true;
 }
 
@@ -391,8 +393,9 @@ void RefuseFault(const TXmlDocument& document, const std::optional<TXmlFault>& f
                                  fault->What}));
 }
 
-// Keeps the messages of the reading until the walk for faults has ended: a
-// file that is not well-formed is refused as such, whatever its reading found.
+// Keeps messages until it is known whether they are the ones to show: a file
+// that is not well-formed is refused as such, whatever its reading found, and
+// a fault early in the file outranks one found later on another thread.
 class THeldMessages final : public IUserInterface {
 public:
   explicit THeldMessages(IUserInterface& ui) : FUi(ui) {}
@@ -408,6 +411,59 @@ private:
   IUserInterface& FUi;
   std::vector<std::string> FMessages;
 };
+
+// Below this many nets a second thread costs more than it saves.
+constexpr size_t NetsForTwoThreads = 2000;
+
+bool ReadNetRange(const TProgramState& state, TNetList& into, bool& hasSelection,
+                  const std::vector<pugi::xml_node>& nets, size_t from, size_t to, const TDeclaredEncoding& encoding,
+                  IUserInterface& ui) {
+  for (size_t k = from; k < to; ++k)
+    if (!ReadNetIn(state, into, hasSelection, nets[k], static_cast<int>(k + 1), &encoding, ui)) return false;
+  return true;
+}
+
+// The nets in file order. On a large board the second half is read on a thread
+// of its own into a list of its own, appended after the first half; a fault in
+// the first half is the one shown, as when the file is read from the start.
+bool ReadNets(TProgramState& state, const pugi::xml_node& netsNode, const TDeclaredEncoding& encoding,
+              IUserInterface& ui) {
+  std::vector<pugi::xml_node> nets;
+  for (const pugi::xml_node net : netsNode.children())
+    if (IsElement(net)) nets.push_back(net);
+  const size_t half = nets.size() < NetsForTwoThreads ? nets.size() : nets.size() / 2;
+
+  TNetList secondNets;
+  bool secondSelection = false;
+  THeldMessages secondMessages(ui);
+  // Declared after what it fills, so that it is waited for before they go.
+  std::future<bool> second;
+  if (half < nets.size()) {
+    second = std::async(std::launch::async, [&] {
+      // A converter of its own: a converter keeps state between calls.
+      const TDeclaredEncoding own(state.XmlDocument.Bytes(), state.SourceFileName);
+      return ReadNetRange(state, secondNets, secondSelection, nets, half, nets.size(), own, secondMessages);
+    });
+  }
+  const bool first = ReadNetRange(state, state.NetList, state.HasSelection, nets, 0, half, encoding, ui);
+  if (!second.valid()) return first;
+  bool secondRead = false;
+  std::exception_ptr secondFailure;
+  try {
+    secondRead = second.get();
+  } catch (...) {
+    secondFailure = std::current_exception();
+  }
+  if (!first) return false;
+  if (secondFailure) std::rethrow_exception(secondFailure);
+  if (!secondRead) {
+    secondMessages.Release();
+    return false;
+  }
+  state.NetList.AppendNets(std::move(secondNets));
+  if (secondSelection) state.HasSelection = true;
+  return true;
+}
 
 // The board from the parsed tree: header, nets, shapes.
 bool ReadParsedBoard(TProgramState& state, IUserInterface& ui) {
@@ -473,12 +529,7 @@ bool ReadParsedBoard(TProgramState& state, IUserInterface& ui) {
     Show(ui, texts::NothingSelected, {});
     return false;
   }
-  int n = 0;
-  for (const pugi::xml_node net : nets.children()) {
-    if (!IsElement(net)) continue;
-    if (!ReadNetIn(state, net, ++n, &encoding, ui)) return false;
-  }
-
+  if (!ReadNets(state, nets, encoding, ui)) return false;
   if (const pugi::xml_node shapes = FirstChild(board, "Shapes")) {
     int index = 0;
     for (const pugi::xml_node shape : shapes.children())
@@ -509,7 +560,7 @@ std::string ElementText(const pugi::xml_node& node) {
 }
 
 bool ReadNet(TProgramState& state, const pugi::xml_node& node, int n, IUserInterface& ui) {
-  return ReadNetIn(state, node, n, nullptr, ui);
+  return ReadNetIn(state, state.NetList, state.HasSelection, node, n, nullptr, ui);
 }
 
 TShapeBase* ReadShape(TProgramState& state, const pugi::xml_node& node) {
@@ -573,6 +624,13 @@ std::unique_ptr<TShapeBase> ReadSignalShape(const TProgramState& state, const pu
   shape->SetLineWidth(width);
   shape->SetNet(net);
   return shape;
+}
+
+std::unique_ptr<TShapeBase> CopySignalShape(const TShapeBase& shape) {
+  std::unique_ptr<TShapeBase> copy = CreateShape(ShapeTypeName(shape.ShapeType()), shape.Points().Count(),
+                                                 shape.CopperLayer(), shape.DefaultLineWidth(), shape.Points());
+  if (copy) copy->Assign(&shape, false);
+  return copy;
 }
 
 bool LoadExchangeFile(TProgramState& state, const std::string& firstArgument, IUserInterface& ui) {

@@ -5,6 +5,9 @@
 #include "writer.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <atomic>
 #include <exception>
 #include <future>
@@ -35,6 +38,28 @@ const char* MaskLayerText(TSolderMaskLayer layer) {
   return nullptr;
 }
 
+// The texts of the numbers written last, by their bits: consecutive segments
+// share their joint and mostly their width, and making a number's text is the
+// costly part of writing an element.
+class TNumberTexts {
+public:
+  const char* Of(double x) {
+    const uint64_t bits = std::bit_cast<uint64_t>(x);
+    TEntry& entry = FEntries[(bits * 0x9E3779B97F4A7C15ULL) >> (64 - SlotBits)];
+    if (!entry.Filled || entry.Bits != bits) entry = TEntry{bits, true, TNumberText(x)};
+    return entry.Text.c_str();
+  }
+
+private:
+  static constexpr int SlotBits = 8;
+  struct TEntry {
+    uint64_t Bits = 0;
+    bool Filled = false;
+    TNumberText Text{0.0};
+  };
+  std::array<TEntry, size_t{1} << SlotBits> FEntries{};
+};
+
 // The elements and attributes the writers add, parsed once into the document.
 // A copy shares the names of its template (pugixml shares strings that live in
 // a parsed buffer) where append_child and append_attribute would allocate each
@@ -64,22 +89,21 @@ public:
 
   pugi::xml_node Shape, Points, Point, Item;
   pugi::xml_attribute Type, LineWidth, Layer;
+  // Not a template: what the writers keep from one number to the next.
+  mutable TNumberTexts Numbers;
 
 private:
   pugi::xml_node FRoot;
   pugi::xml_node FScratch;
 };
 
-void SetPointAttributes(pugi::xml_node element, const TDPoint& point) {
-  pugi::xml_attribute x = element.first_attribute();
-  x.set_value(TNumberText(point.x).c_str());
-  x.next_attribute().set_value(TNumberText(point.y).c_str());
-}
-
-// A point element, "Point" or "Item", with its X and Y.
-void AppendPoint(pugi::xml_node points, const pugi::xml_node& pointTemplate, const TDPoint& point,
-                 bool atFront = false) {
-  SetPointAttributes(atFront ? points.prepend_copy(pointTemplate) : points.append_copy(pointTemplate), point);
+// A point element, "Point" or "Item" (pointTemplate), with its X and Y.
+void AppendPoint(const TTemplates& templates, pugi::xml_node points, const pugi::xml_node& pointTemplate,
+                 const TDPoint& point, bool atFront = false) {
+  pugi::xml_attribute x = (atFront ? points.prepend_copy(pointTemplate) : points.append_copy(pointTemplate))
+                              .first_attribute();
+  x.set_value(templates.Numbers.Of(point.x));
+  x.next_attribute().set_value(templates.Numbers.Of(point.y));
 }
 
 void AppendAttribute(pugi::xml_node element, const pugi::xml_attribute& attributeTemplate, const char* value) {
@@ -103,7 +127,7 @@ bool Joinable(const TLineSegment& R, const TLineSegment& S) {
 
 void JoinPoint(const TTemplates& templates, pugi::xml_node shape, const TDPoint& point, bool atFront) {
   shape.attribute("Type").set_value("PolyLine");
-  AppendPoint(shape.child("Points"), templates.Item, point, atFront);
+  AppendPoint(templates, shape.child("Points"), templates.Item, point, atFront);
 }
 
 // Tests a to d against the segment that opened the shape; true when S was joined.
@@ -145,10 +169,10 @@ bool TryJoin(const TTemplates& templates, TOpenShape& open, const TLineSegment& 
 void FillShape(const TTemplates& templates, pugi::xml_node shape, const char* type, std::optional<double> lineWidth,
                TSolderMaskLayer layer, std::span<const TDPoint> points, const pugi::xml_node& pointTemplate) {
   AppendAttribute(shape, templates.Type, type);
-  if (lineWidth) AppendAttribute(shape, templates.LineWidth, TNumberText(*lineWidth).c_str());
+  if (lineWidth) AppendAttribute(shape, templates.LineWidth, templates.Numbers.Of(*lineWidth));
   if (const char* layerText = MaskLayerText(layer)) AppendAttribute(shape, templates.Layer, layerText);
   pugi::xml_node pointsElement = shape.append_copy(templates.Points);
-  for (const TDPoint& point : points) AppendPoint(pointsElement, pointTemplate, point);
+  for (const TDPoint& point : points) AppendPoint(templates, pointsElement, pointTemplate, point);
 }
 
 void WriteSegmentShape(const TTemplates& templates, pugi::xml_node& shape, const TLineSegment& segment,
