@@ -5,8 +5,10 @@
 // "Parse" is pugixml's share alone; "LoadExchangeFile" is the whole read into
 // the board model, parse included. Its counter model_MB is the memory the board
 // model holds once read: what the program holds through operator new (pugixml's
-// parsed tree is not, it allocates on its own), the requested sizes alone.
+// parsed tree is not, it allocates on its own), as the allocator hands it out.
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <atomic>
 #include <cstdio>
@@ -27,8 +29,9 @@ constexpr size_t Header = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
 void* CountedNew(size_t size) {
   void* block = std::malloc(size + Header);
   if (!block) throw std::bad_alloc();
-  *static_cast<size_t*>(block) = size;
-  LiveNewBytes += static_cast<long long>(size);
+  const size_t usable = malloc_usable_size(block) - Header;  // about what size alone would get
+  *static_cast<size_t*>(block) = usable;
+  LiveNewBytes += static_cast<long long>(usable);
   return static_cast<char*>(block) + Header;
 }
 
