@@ -34,6 +34,10 @@ struct TRun {
 };
 
 TRun RunChild(const std::vector<std::string>& command, const std::vector<std::string>& extraEnvironment = {}) {
+  // The bare save leaves its file to the kernel to write back, the CLI flushes
+  // its own to disk: without this, a run would pay for the writing back of the
+  // run before it.
+  ::sync();
   std::vector<char*> argv;
   for (const std::string& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);

@@ -3,14 +3,53 @@
 //   bench_read [benchmark flags] BOARD.xml
 //
 // "Parse" is pugixml's share alone; "LoadExchangeFile" is the whole read into
-// the board model, parse included.
+// the board model, parse included. Its counter model_MB is the memory the board
+// model holds once read: what the program holds through operator new (pugixml's
+// parsed tree is not, it allocates on its own), as the allocator hands it out.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <string>
 
 #include "plugin.h"
 #include "reader.h"
+
+namespace {
+
+std::atomic<long long> LiveNewBytes{0};
+
+// Each block carries its size in front, kept at the alignment new promises.
+constexpr size_t Header = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+
+void* CountedNew(size_t size) {
+  void* block = std::malloc(size + Header);
+  if (!block) throw std::bad_alloc();
+  const size_t usable = malloc_usable_size(block) - Header;  // about what size alone would get
+  *static_cast<size_t*>(block) = usable;
+  LiveNewBytes += static_cast<long long>(usable);
+  return static_cast<char*>(block) + Header;
+}
+
+void CountedDelete(void* data) noexcept {
+  if (!data) return;
+  void* block = static_cast<char*>(data) - Header;
+  LiveNewBytes -= static_cast<long long>(*static_cast<size_t*>(block));
+  std::free(block);
+}
+
+}  // namespace
+
+void* operator new(size_t size) { return CountedNew(size); }
+void* operator new[](size_t size) { return CountedNew(size); }
+void operator delete(void* data) noexcept { CountedDelete(data); }
+void operator delete[](void* data) noexcept { CountedDelete(data); }
+void operator delete(void* data, size_t) noexcept { CountedDelete(data); }
+void operator delete[](void* data, size_t) noexcept { CountedDelete(data); }
 
 namespace {
 
@@ -32,11 +71,13 @@ void Parse(benchmark::State& state) {
 
 void LoadExchangeFile(benchmark::State& state) {
   for (auto _ : state) {
+    const long long before = LiveNewBytes;
     coppervent::TProgramState board;
     TSilentUi ui;
     if (!coppervent::LoadExchangeFile(board, BoardPath, ui)) state.SkipWithError("the board could not be read");
     state.counters["nets"] = board.NetList.Count();
     state.counters["shapes"] = board.ShapeList.Count();
+    state.counters["model_MB"] = static_cast<double>(LiveNewBytes - before) / (1024 * 1024);
   }
 }
 

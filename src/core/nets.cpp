@@ -32,6 +32,11 @@ void TNetList::AppendNet(std::unique_ptr<TNet> ANet) {
   FItems.push_back(std::move(ANet));
 }
 
+void TNetList::AppendNets(TNetList&& other) {
+  for (std::unique_ptr<TNet>& net : other.FItems) AppendNet(std::move(net));
+  other.Clear();
+}
+
 TNet* TNetList::GetNet(int Index) const {
   if (Index < 0 || Index >= Count()) return nullptr;
   return FItems[static_cast<size_t>(Index)].get();

@@ -144,6 +144,8 @@ public:
   int TotalSelectedTraces() const { return FTotalSelectedTraces; }
 
   void AppendNet(std::unique_ptr<TNet> ANet);
+  // Moves other's nets to the end, in their order; other is left empty.
+  void AppendNets(TNetList&& other);
   TNet* GetNet(int Index) const;           // none outside 0..Count-1
   TNet* GetIdItem(int NId) const;          // first net with that Id
   TNet* GetNamedNet(const std::string& NetName) const;  // exact, case-sensitive

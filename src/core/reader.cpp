@@ -12,7 +12,10 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <exception>
+#include <future>
 #include <optional>
+#include <utility>
 #include <pugixml.hpp>
 #include <vector>
 
@@ -290,7 +293,8 @@ bool PlacePoint(const TProgramState& state, const std::string& name, int q, TTra
 // One trace of a net: consecutive points make straight segments, a point marked
 // Arc="Y" is the middle of an arc from the point before it to the point after
 // it. The trace joins the net only when it is complete, so the net's counters hold.
-bool ReadTrace(TProgramState& state, TNet& net, const pugi::xml_node& traceNode, IUserInterface& ui) {
+bool ReadTrace(const TProgramState& state, bool& hasSelection, TNet& net, const pugi::xml_node& traceNode,
+               IUserInterface& ui) {
   const std::string& name = net.Name();
   TPointCursor points(FirstChild(traceNode, "Points"));
   if (!points.At(0)) return true;
@@ -298,7 +302,7 @@ bool ReadTrace(TProgramState& state, TNet& net, const pugi::xml_node& traceNode,
   const bool traceSelected = AttributeView(traceNode.attribute("Selected")) == "Y";
   auto trace = std::make_unique<TNetTrace>();
   trace->SetSelected(traceSelected);
-  if (traceSelected) state.HasSelection = true;
+  if (traceSelected) hasSelection = true;
 
   for (int p = 1; TTracePoint* end = points.At(p);) {
     if (!CheckPoint(state, name, p, *end, ui)) return false;
@@ -306,7 +310,7 @@ bool ReadTrace(TProgramState& state, TNet& net, const pugi::xml_node& traceNode,
     const bool selected = AttributeView(end->Attributes.Selected) == "Y";
     // The start point must be valid too, though its values belong to the segment before.
     if (!CheckPoint(state, name, p - 1, *points.At(p - 1), ui)) return false;
-    if (selected) state.HasSelection = true;
+    if (selected) hasSelection = true;
 
     auto segment = std::make_unique<TLineSegment>();
     segment->SetArc(arc);
@@ -345,9 +349,10 @@ std::unique_ptr<TShapeBase> CreateShape(std::string_view type, int pointCount, c
   return nullptr;
 }
 
-// ReadNet, with the net's name decoded from the file's declared encoding.
-bool ReadNetIn(TProgramState& state, const pugi::xml_node& node, int n, const TDeclaredEncoding* encoding,
-               IUserInterface& ui) {
+// ReadNet into a given list, with the net's name decoded from the file's
+// declared encoding. state gives the settings and copper layers only.
+bool ReadNetIn(const TProgramState& state, TNetList& into, bool& hasSelection, const pugi::xml_node& node, int n,
+               const TDeclaredEncoding* encoding, IUserInterface& ui) {
   const std::string number = std::to_string(n);
   if (!HasChildElements(node)) {
     Show(ui, texts::NetNoChildNodes, {number});
@@ -375,18 +380,162 @@ bool ReadNetIn(TProgramState& state, const pugi::xml_node& node, int n, const TD
 
   auto net = std::make_unique<TNet>(id, std::move(name));
   for (pugi::xml_node trace = FirstElement(traces); trace; trace = NextElement(trace))
-    if (!ReadTrace(state, *net, trace, ui)) return false;
-  state.NetList.AppendNet(std::move(net));
+    if (!ReadTrace(state, hasSelection, *net, trace, ui)) return false;
+  into.AppendNet(std::move(net));
   return true;
 }
 
 // A file we may not read or keep: not well-formed, or with entity declarations.
-void RefuseFaults(const TXmlDocument& document) {
-  const std::optional<TXmlFault> fault = FindXmlFault(document.Document(), document.Bytes());
+void RefuseFault(const TXmlDocument& document, const std::optional<TXmlFault>& fault) {
   if (!fault) return;
   throw EXmlError(texts::Format(fault->Unsupported ? texts::NotSupported : texts::NotWellFormed,
                                 {document.FileName(), std::to_string(fault->Line), std::to_string(fault->Column),
                                  fault->What}));
+}
+
+// Keeps messages until it is known whether they are the ones to show: a file
+// that is not well-formed is refused as such, whatever its reading found, and
+// a fault early in the file outranks one found later on another thread.
+class THeldMessages final : public IUserInterface {
+public:
+  explicit THeldMessages(IUserInterface& ui) : FUi(ui) {}
+  void ShowMessage(const std::string& text) override { FMessages.push_back(text); }
+  bool AskToContinue(const TWarningRows& rows) override { return FUi.AskToContinue(rows); }
+  bool AskToWriteConflicts(const TConflictRows& rows) override { return FUi.AskToWriteConflicts(rows); }
+  void Release() {
+    for (const std::string& text : FMessages) FUi.ShowMessage(text);
+    FMessages.clear();
+  }
+
+private:
+  IUserInterface& FUi;
+  std::vector<std::string> FMessages;
+};
+
+// Below this many nets a second thread costs more than it saves.
+constexpr size_t NetsForTwoThreads = 2000;
+
+bool ReadNetRange(const TProgramState& state, TNetList& into, bool& hasSelection,
+                  const std::vector<pugi::xml_node>& nets, size_t from, size_t to, const TDeclaredEncoding& encoding,
+                  IUserInterface& ui) {
+  for (size_t k = from; k < to; ++k)
+    if (!ReadNetIn(state, into, hasSelection, nets[k], static_cast<int>(k + 1), &encoding, ui)) return false;
+  return true;
+}
+
+// The nets in file order. On a large board the second half is read on a thread
+// of its own into a list of its own, appended after the first half; a fault in
+// the first half is the one shown, as when the file is read from the start.
+bool ReadNets(TProgramState& state, const pugi::xml_node& netsNode, const TDeclaredEncoding& encoding,
+              IUserInterface& ui) {
+  std::vector<pugi::xml_node> nets;
+  for (const pugi::xml_node net : netsNode.children())
+    if (IsElement(net)) nets.push_back(net);
+  const size_t half = nets.size() < NetsForTwoThreads ? nets.size() : nets.size() / 2;
+
+  TNetList secondNets;
+  bool secondSelection = false;
+  THeldMessages secondMessages(ui);
+  // Declared after what it fills, so that it is waited for before they go.
+  std::future<bool> second;
+  if (half < nets.size()) {
+    second = std::async(std::launch::async, [&] {
+      // A converter of its own: a converter keeps state between calls.
+      const TDeclaredEncoding own(state.XmlDocument.Bytes(), state.SourceFileName);
+      return ReadNetRange(state, secondNets, secondSelection, nets, half, nets.size(), own, secondMessages);
+    });
+  }
+  const bool first = ReadNetRange(state, state.NetList, state.HasSelection, nets, 0, half, encoding, ui);
+  if (!second.valid()) return first;
+  bool secondRead = false;
+  std::exception_ptr secondFailure;
+  try {
+    secondRead = second.get();
+  } catch (...) {
+    secondFailure = std::current_exception();
+  }
+  if (!first) return false;
+  if (secondFailure) std::rethrow_exception(secondFailure);
+  if (!secondRead) {
+    secondMessages.Release();
+    return false;
+  }
+  state.NetList.AppendNets(std::move(secondNets));
+  if (secondSelection) state.HasSelection = true;
+  return true;
+}
+
+// The board from the parsed tree: header, nets, shapes.
+bool ReadParsedBoard(TProgramState& state, IUserInterface& ui) {
+  const TDeclaredEncoding encoding(state.XmlDocument.Bytes(), state.SourceFileName);
+  const pugi::xml_document& document = state.XmlDocument.Document();
+
+  const pugi::xml_node source = FirstChild(document, "Source");
+  if (!source) {
+    Show(ui, texts::NoRootElement, {});
+    return false;
+  }
+  const pugi::xml_attribute units = source.attribute("Units");
+  if (!units) {
+    Show(ui, texts::NoUnitsAttribute, {});
+    return false;
+  }
+  state.SourceUnits = AsciiLowerCase(AttributeText(units));
+  const int unitIndex = UnitIndexOf(state.SourceUnits);
+  if (unitIndex < 0) {
+    Show(ui, texts::IncorrectUnits, {});
+    return false;
+  }
+  state.FileUnitsIndex = unitIndex;
+  state.SwellUnitsIndex = unitIndex;
+  // Always from the millimetre values, so a second load never converts twice.
+  SetTolerancesForUnits(state.FileUnitsIndex);
+
+  if (!HasChildElements(source)) {
+    Show(ui, texts::NoSourceChildren, {});
+    return false;
+  }
+  const pugi::xml_node board = FirstChild(source, "Board");
+  if (!board) {
+    Show(ui, texts::NoBoardNode, {});
+    return false;
+  }
+  if (!HasChildElements(board)) {
+    Show(ui, texts::NoBoardChildren, {});
+    return false;
+  }
+  const pugi::xml_node settings = FirstChild(board, "Settings");
+  if (!settings) {
+    Show(ui, texts::NoSettingsNode, {});
+    return false;
+  }
+  const pugi::xml_node lineWidth = FirstChild(settings, "LineWidth");
+  if (!lineWidth) {
+    Show(ui, texts::NoLineWidthNode, {});
+    return false;
+  }
+  ReadLineWidths(state, lineWidth);
+
+  const pugi::xml_node copperLayers = FirstChild(board, "CopperLayers");
+  if (!HasChildElements(copperLayers)) {
+    Show(ui, texts::NoCopperLayersNode, {});
+    return false;
+  }
+  if (!ReadCopperLayers(state, copperLayers, ui)) return false;
+
+  const pugi::xml_node nets = FirstChild(board, "Nets");
+  state.NetsNode = nets.internal_object();
+  if (!nets) {
+    Show(ui, texts::NothingSelected, {});
+    return false;
+  }
+  if (!ReadNets(state, nets, encoding, ui)) return false;
+  if (const pugi::xml_node shapes = FirstChild(board, "Shapes")) {
+    int index = 0;
+    for (const pugi::xml_node shape : shapes.children())
+      if (IsElement(shape)) ReadCopperShape(state, shape, index++, ReadShape(state, shape));
+  }
+  return true;
 }
 
 }  // namespace
@@ -411,7 +560,7 @@ std::string ElementText(const pugi::xml_node& node) {
 }
 
 bool ReadNet(TProgramState& state, const pugi::xml_node& node, int n, IUserInterface& ui) {
-  return ReadNetIn(state, node, n, nullptr, ui);
+  return ReadNetIn(state, state.NetList, state.HasSelection, node, n, nullptr, ui);
 }
 
 TShapeBase* ReadShape(TProgramState& state, const pugi::xml_node& node) {
@@ -477,6 +626,13 @@ std::unique_ptr<TShapeBase> ReadSignalShape(const TProgramState& state, const pu
   return shape;
 }
 
+std::unique_ptr<TShapeBase> CopySignalShape(const TShapeBase& shape) {
+  std::unique_ptr<TShapeBase> copy = CreateShape(ShapeTypeName(shape.ShapeType()), shape.Points().Count(),
+                                                 shape.CopperLayer(), shape.DefaultLineWidth(), shape.Points());
+  if (copy) copy->Assign(&shape, false);
+  return copy;
+}
+
 bool LoadExchangeFile(TProgramState& state, const std::string& firstArgument, IUserInterface& ui) {
   state.SourceFileName = firstArgument;
   if (state.SourceFileName.empty()) {
@@ -488,81 +644,23 @@ bool LoadExchangeFile(TProgramState& state, const std::string& firstArgument, IU
     return false;
   }
   state.XmlDocument.LoadFromFile(state.SourceFileName);
-  RefuseFaults(state.XmlDocument);
-  const TDeclaredEncoding encoding(state.XmlDocument.Bytes(), state.SourceFileName);
-  const pugi::xml_document& document = state.XmlDocument.Document();
-
-  const pugi::xml_node source = FirstChild(document, "Source");
-  if (!source) {
-    Show(ui, texts::NoRootElement, {});
-    return false;
+  // The walk for faults and the reading only look at the parsed tree and the
+  // bytes, so they go on at once.
+  auto fault = std::async(std::launch::async, [&document = std::as_const(state.XmlDocument)] {
+    return FindXmlFault(document.Document(), document.Bytes());
+  });
+  THeldMessages held(ui);
+  bool read = false;
+  std::exception_ptr failure;
+  try {
+    read = ReadParsedBoard(state, held);
+  } catch (...) {
+    failure = std::current_exception();
   }
-  const pugi::xml_attribute units = source.attribute("Units");
-  if (!units) {
-    Show(ui, texts::NoUnitsAttribute, {});
-    return false;
-  }
-  state.SourceUnits = AsciiLowerCase(AttributeText(units));
-  const int unitIndex = UnitIndexOf(state.SourceUnits);
-  if (unitIndex < 0) {
-    Show(ui, texts::IncorrectUnits, {});
-    return false;
-  }
-  state.FileUnitsIndex = unitIndex;
-  state.SwellUnitsIndex = unitIndex;
-  // Always from the millimetre values, so a second load never converts twice.
-  SetTolerancesForUnits(state.FileUnitsIndex);
-
-  if (!HasChildElements(source)) {
-    Show(ui, texts::NoSourceChildren, {});
-    return false;
-  }
-  const pugi::xml_node board = FirstChild(source, "Board");
-  if (!board) {
-    Show(ui, texts::NoBoardNode, {});
-    return false;
-  }
-  if (!HasChildElements(board)) {
-    Show(ui, texts::NoBoardChildren, {});
-    return false;
-  }
-  const pugi::xml_node settings = FirstChild(board, "Settings");
-  if (!settings) {
-    Show(ui, texts::NoSettingsNode, {});
-    return false;
-  }
-  const pugi::xml_node lineWidth = FirstChild(settings, "LineWidth");
-  if (!lineWidth) {
-    Show(ui, texts::NoLineWidthNode, {});
-    return false;
-  }
-  ReadLineWidths(state, lineWidth);
-
-  const pugi::xml_node copperLayers = FirstChild(board, "CopperLayers");
-  if (!HasChildElements(copperLayers)) {
-    Show(ui, texts::NoCopperLayersNode, {});
-    return false;
-  }
-  if (!ReadCopperLayers(state, copperLayers, ui)) return false;
-
-  const pugi::xml_node nets = FirstChild(board, "Nets");
-  state.NetsNode = nets.internal_object();
-  if (!nets) {
-    Show(ui, texts::NothingSelected, {});
-    return false;
-  }
-  int n = 0;
-  for (const pugi::xml_node net : nets.children()) {
-    if (!IsElement(net)) continue;
-    if (!ReadNetIn(state, net, ++n, &encoding, ui)) return false;
-  }
-
-  if (const pugi::xml_node shapes = FirstChild(board, "Shapes")) {
-    int index = 0;
-    for (const pugi::xml_node shape : shapes.children())
-      if (IsElement(shape)) ReadCopperShape(state, shape, index++, ReadShape(state, shape));
-  }
-  return true;
+  RefuseFault(state.XmlDocument, fault.get());
+  if (failure) std::rethrow_exception(failure);
+  held.Release();
+  return read;
 }
 
 }  // namespace coppervent

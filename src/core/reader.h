@@ -18,6 +18,8 @@ bool ReadNet(TProgramState& state, const pugi::xml_node& node, int n, IUserInter
 TShapeBase* ReadShape(TProgramState& state, const pugi::xml_node& node);
 // A signal shape on the top or bottom copper, selected or not; null when it does not qualify.
 std::unique_ptr<TShapeBase> ReadSignalShape(const TProgramState& state, const pugi::xml_node& node);
+// A shape as ReadSignalShape made it, made again from the shape instead of its element.
+std::unique_ptr<TShapeBase> CopySignalShape(const TShapeBase& shape);
 
 // An element's text: its single text child, "" when it is empty; an element
 // holding anything else raises EXmlError naming it.

@@ -221,7 +221,17 @@ void SyncFolder(const fs::path& target) {
 
 TFileSystemOps TFileSystemOps::Default() {
   TFileSystemOps ops;
-  ops.Write = [](const void* data, size_t size, std::FILE* file) { return std::fwrite(data, 1, size, file); };
+  ops.Write = [](const void* data, size_t size, std::FILE* file) {
+    const size_t written = std::fwrite(data, 1, size, file);
+    if (written != size) return written;
+    // What stayed in the stream's buffer must reach the file now, or its
+    // failure (a full disk, a size limit) would be seen by no one.
+    if (std::fflush(file) != 0) return size_t{0};
+    // Start writing back what is written so far, so that the disk works while
+    // the rest is made and the final fsync has little left to wait for.
+    ::sync_file_range(::fileno(file), 0, 0, SYNC_FILE_RANGE_WRITE);
+    return written;
+  };
   ops.Flush = [](std::FILE* file) {
     if (std::fflush(file) != 0) return -1;
     return ::fsync(::fileno(file));

@@ -177,10 +177,30 @@ int SignificantDigits(double ax, char* digits, int& exp10) {
   char shortest[17];
   int shortestExp10 = 0;
   const int m = SplitScientific(buf, written.ptr, shortest, shortestExp10);
-  if (m > 15) return SignificantDigitsPlain(ax, digits, exp10);
-  std::copy(shortest, shortest + m, digits);
   exp10 = shortestExp10;
-  return m;
+  if (m <= 15) {
+    std::copy(shortest, shortest + m, digits);
+    return m;
+  }
+  // Longer, it rounds to 15 digits as ax does: a midpoint of the 15-digit grid
+  // between the two would be a text of 16 digits nearer to ax than the shortest,
+  // which the shortest is not. Only a shortest text that is such a midpoint
+  // itself leaves the side open.
+  if (m == 16 && shortest[15] == '5') return SignificantDigitsPlain(ax, digits, exp10);
+  std::copy(shortest, shortest + 15, digits);
+  int n = 15;
+  if (shortest[15] >= '5') {
+    while (n > 0 && digits[n - 1] == '9') --n;
+    if (n == 0) {  // 9.99...9 became 10
+      digits[0] = '1';
+      n = 1;
+      ++exp10;
+    } else {
+      ++digits[n - 1];
+    }
+  }
+  while (n > 1 && digits[n - 1] == '0') --n;
+  return n;
 }
 
 }  // namespace number_text_detail

@@ -5,6 +5,14 @@
 #include "writer.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <atomic>
+#include <exception>
+#include <future>
+#include <numeric>
+#include <thread>
 #include <cmath>
 #include <new>
 #include <optional>
@@ -29,6 +37,28 @@ const char* MaskLayerText(TSolderMaskLayer layer) {
   }
   return nullptr;
 }
+
+// The texts of the numbers written last, by their bits: consecutive segments
+// share their joint and mostly their width, and making a number's text is the
+// costly part of writing an element.
+class TNumberTexts {
+public:
+  const char* Of(double x) {
+    const uint64_t bits = std::bit_cast<uint64_t>(x);
+    TEntry& entry = FEntries[(bits * 0x9E3779B97F4A7C15ULL) >> (64 - SlotBits)];
+    if (!entry.Filled || entry.Bits != bits) entry = TEntry{bits, true, TNumberText(x)};
+    return entry.Text.c_str();
+  }
+
+private:
+  static constexpr int SlotBits = 8;
+  struct TEntry {
+    uint64_t Bits = 0;
+    bool Filled = false;
+    TNumberText Text{0.0};
+  };
+  std::array<TEntry, size_t{1} << SlotBits> FEntries{};
+};
 
 // The elements and attributes the writers add, parsed once into the document.
 // A copy shares the names of its template (pugixml shares strings that live in
@@ -59,22 +89,21 @@ public:
 
   pugi::xml_node Shape, Points, Point, Item;
   pugi::xml_attribute Type, LineWidth, Layer;
+  // Not a template: what the writers keep from one number to the next.
+  mutable TNumberTexts Numbers;
 
 private:
   pugi::xml_node FRoot;
   pugi::xml_node FScratch;
 };
 
-void SetPointAttributes(pugi::xml_node element, const TDPoint& point) {
-  pugi::xml_attribute x = element.first_attribute();
-  x.set_value(TNumberText(point.x).c_str());
-  x.next_attribute().set_value(TNumberText(point.y).c_str());
-}
-
-// A point element, "Point" or "Item", with its X and Y.
-void AppendPoint(pugi::xml_node points, const pugi::xml_node& pointTemplate, const TDPoint& point,
-                 bool atFront = false) {
-  SetPointAttributes(atFront ? points.prepend_copy(pointTemplate) : points.append_copy(pointTemplate), point);
+// A point element, "Point" or "Item" (pointTemplate), with its X and Y.
+void AppendPoint(const TTemplates& templates, pugi::xml_node points, const pugi::xml_node& pointTemplate,
+                 const TDPoint& point, bool atFront = false) {
+  pugi::xml_attribute x = (atFront ? points.prepend_copy(pointTemplate) : points.append_copy(pointTemplate))
+                              .first_attribute();
+  x.set_value(templates.Numbers.Of(point.x));
+  x.next_attribute().set_value(templates.Numbers.Of(point.y));
 }
 
 void AppendAttribute(pugi::xml_node element, const pugi::xml_attribute& attributeTemplate, const char* value) {
@@ -98,7 +127,7 @@ bool Joinable(const TLineSegment& R, const TLineSegment& S) {
 
 void JoinPoint(const TTemplates& templates, pugi::xml_node shape, const TDPoint& point, bool atFront) {
   shape.attribute("Type").set_value("PolyLine");
-  AppendPoint(shape.child("Points"), templates.Item, point, atFront);
+  AppendPoint(templates, shape.child("Points"), templates.Item, point, atFront);
 }
 
 // Tests a to d against the segment that opened the shape; true when S was joined.
@@ -140,10 +169,10 @@ bool TryJoin(const TTemplates& templates, TOpenShape& open, const TLineSegment& 
 void FillShape(const TTemplates& templates, pugi::xml_node shape, const char* type, std::optional<double> lineWidth,
                TSolderMaskLayer layer, std::span<const TDPoint> points, const pugi::xml_node& pointTemplate) {
   AppendAttribute(shape, templates.Type, type);
-  if (lineWidth) AppendAttribute(shape, templates.LineWidth, TNumberText(*lineWidth).c_str());
+  if (lineWidth) AppendAttribute(shape, templates.LineWidth, templates.Numbers.Of(*lineWidth));
   if (const char* layerText = MaskLayerText(layer)) AppendAttribute(shape, templates.Layer, layerText);
   pugi::xml_node pointsElement = shape.append_copy(templates.Points);
-  for (const TDPoint& point : points) AppendPoint(pointsElement, pointTemplate, point);
+  for (const TDPoint& point : points) AppendPoint(templates, pointsElement, pointTemplate, point);
 }
 
 void WriteSegmentShape(const TTemplates& templates, pugi::xml_node& shape, const TLineSegment& segment,
@@ -207,14 +236,50 @@ int WriteSelectedTraces(TProgramState& state) { return WriteRegion(state, riSele
 int WriteSelectedNets(TProgramState& state) { return WriteRegion(state, riSelectedNets); }
 
 TShapeOpenings SplitShapeOpenings(const TProgramState& state) {
+  std::vector<const TShapeBase*> shapes;
+  for (const auto& shape : state.ShapeList)
+    if (shape->Enabled()) shapes.push_back(shape.get());
+  // Each shape is split on its own, and a few large polygons take most of the
+  // time: the workers take the largest first, then the rest one at a time, so
+  // that no worker is left with a large polygon at the end.
+  std::vector<size_t> order(shapes.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&shapes](size_t a, size_t b) {
+    return shapes[a]->Points().Count() > shapes[b]->Points().Count();
+  });
+  std::vector<std::optional<TShapeList>> pieces(shapes.size());
+  std::atomic<size_t> next{0};
+  const auto work = [&] {
+    try {
+      for (size_t k = next++; k < order.size(); k = next++) {
+        TShapeList split = shapes[order[k]]->SplitToShapes(state.MaskSwell);
+        // The check lists such shapes; this keeps "NAN" out of the file whoever calls.
+        if (PiecesFinite(split)) pieces[order[k]] = std::move(split);
+      }
+    } catch (...) {
+      next = order.size();  // the other workers stop after their current shape
+      throw;
+    }
+  };
+  const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  std::vector<std::future<void>> helpers;
+  for (unsigned w = 1; w < workers && w < shapes.size(); ++w) helpers.push_back(std::async(std::launch::async, work));
+  std::exception_ptr failure;
+  const auto joinOne = [&failure](std::future<void>& done) {
+    try {
+      done.get();
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  };
+  std::future<void> own = std::async(std::launch::deferred, work);
+  joinOne(own);
+  for (std::future<void>& helper : helpers) joinOne(helper);
+  if (failure) std::rethrow_exception(failure);
+
   TShapeOpenings openings;
-  for (const auto& shape : state.ShapeList) {
-    if (!shape->Enabled()) continue;
-    TShapeList pieces = shape->SplitToShapes(state.MaskSwell);
-    // The check lists such shapes; this keeps "NAN" out of the file whoever calls.
-    if (!PiecesFinite(pieces)) continue;
-    openings.push_back(std::move(pieces));
-  }
+  for (std::optional<TShapeList>& split : pieces)
+    if (split) openings.push_back(std::move(*split));
   return openings;
 }
 

@@ -398,10 +398,7 @@ void TXmlDocument::ClearNewShapes() {
 
 std::vector<bool> TXmlDocument::DropShapesAlreadyInFile() {
   std::vector<bool> dropped;
-  if (FImpl->MaskShapes.empty()) {
-    dropped.assign(static_cast<size_t>(NewShapeCount()), false);
-    return dropped;
-  }
+  if (FImpl->MaskShapes.empty()) return dropped;
   TStringWriter scratch;
   pugi::xml_node shape = FImpl->NewShapes.first_child();
   while (shape) {

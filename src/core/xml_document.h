@@ -48,7 +48,8 @@ public:
   int NewShapeCount() const;
   void ClearNewShapes();
   // Leaves out the new elements whose text is that of a mask shape the file
-  // already holds; returns, per element that was there, whether it was left out.
+  // already holds; returns, per element that was there, whether it was left
+  // out, or nothing at all when the file holds no mask shape.
   std::vector<bool> DropShapesAlreadyInFile();
 
   // Writes the file as read with the new elements spliced in, to fileName,

@@ -188,5 +188,45 @@ TEST(ExposureTest, TheBoardCopperHoldsEverySignalShapeByItsPosition) {
   EXPECT_EQ(state.BoardCopper.Shapes[1].Shape->Layer(), smlBottom);
 }
 
+// The copper of a selected shape is a copy of it, equal to what reading its
+// element again gives, for every kind of shape.
+TEST(ExposureTest, TheCopperOfASelectedShapeIsItsElementReadAgain) {
+  const std::string two = Pt(1, 2) + Pt(4, 0.5);
+  const std::string three = Pt(0, 0) + Pt(1, 1) + Pt(2, 0);
+  const std::string shapes =
+      Shape("Line", true, 0, 1, two, " LineWidth=\"0.3\"") + Shape("Arc", true, 3, 1, three) +
+      Shape("Rectangle", true, 0, -1, two) + Shape("FillRect", true, 0, 1, two) + Shape("Obround", true, 3, 1, two) +
+      Shape("FillObround", true, 0, 1, two) + Shape("Polyline", true, 0, 1, three) + Shape("Polyline", true, 0, 1, two) +
+      Shape("Polygon", true, 3, 1, Square(0, 0, 2, 1)) + Shape("Polygon", true, 0, 1, two);
+  auto load = LoadText(Board(Net("A", 1, Straight(true, 0, 0, 1, 0)), shapes));
+  ASSERT_TRUE(load->Ok);
+  const TProgramState& state = *load->State;
+  ASSERT_EQ(state.BoardCopper.Shapes.size(), 10u);
+  pugi::xml_document document;
+  ASSERT_TRUE(document.load_string(("<Shapes>" + shapes + "</Shapes>").c_str()));
+  int index = 0;
+  for (const pugi::xml_node element : document.child("Shapes").children()) {
+    SCOPED_TRACE(index);
+    const TCopperShape& copper = state.BoardCopper.Shapes[static_cast<size_t>(index++)];
+    const std::unique_ptr<TShapeBase> again = ReadSignalShape(state, element);
+    ASSERT_TRUE(again);
+    ASSERT_NE(copper.Listed, nullptr);
+    const TShapeBase& copy = *copper.Shape;
+    EXPECT_NE(&copy, copper.Listed);
+    EXPECT_EQ(copy.ShapeType(), again->ShapeType());
+    EXPECT_EQ(copy.Points(), again->Points());
+    EXPECT_EQ(copy.CopperLayer(), again->CopperLayer());
+    EXPECT_EQ(copy.Layer(), again->Layer());
+    EXPECT_EQ(copy.LineWidth(), again->LineWidth());
+    EXPECT_EQ(copy.DefaultLineWidth(), again->DefaultLineWidth());
+    EXPECT_EQ(copy.Net(), again->Net());
+    EXPECT_EQ(copy.Enabled(), again->Enabled());
+    const TShapeList copyOpening = copy.SplitToShapes(0.1);
+    const TShapeList againOpening = again->SplitToShapes(0.1);
+    ASSERT_EQ(copyOpening.Count(), againOpening.Count());
+    for (int k = 0; k < copyOpening.Count(); ++k) EXPECT_EQ(copyOpening[k]->Points(), againOpening[k]->Points());
+  }
+}
+
 }  // namespace
 }  // namespace coppervent

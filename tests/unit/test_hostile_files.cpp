@@ -190,6 +190,10 @@ TEST(HostileFiles, MalformedXmlIsRefusedWithWhatAndWhere) {
       {"text before the root", replaced("<Source", "junk\n<Source"), "line 2, column 1: text outside the root element."},
       {"duplicate attribute", Board(Net("N", R"(X="5" Y="0" Width="0.2" Lay="0" X="6")")),
        "line 9, column 40: the attribute \"X\" is given twice."},
+      // The fault wins over what the reading makes of the same point.
+      {"duplicate attribute on a point that does not read",
+       Board(Net("N", R"(X="five" Y="0" Width="0.2" Lay="0" X="6")")),
+       "line 9, column 43: the attribute \"X\" is given twice."},
       {"duplicate among many attributes", Board(Net("N"), ManyAttributes(20) + " A3=\"x\""),
        "line 3, column 138: the attribute \"A3\" is given twice."},
       {"undefined entity", Board(Net("A&gnd;B")), "line 7, column 20: a reference to the undefined entity \"&gnd;\"."},

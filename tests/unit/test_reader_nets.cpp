@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "board_builder.h"
+#include "plugin.h"
+#include "texts.h"
 
 namespace coppervent {
 namespace {
@@ -77,6 +79,56 @@ TEST(ReaderNets, SecondNetFailingKeepsTheFirstAndSkipsTheRest) {
   ASSERT_EQ(load->State->NetList.Count(), 1);
   EXPECT_EQ(load->State->NetList.GetNet(0)->Name(), "A");
   EXPECT_TRUE(load->State->ShapeList.Count() == 0);
+}
+
+// A large board reads its nets on two threads; what it gets is what a read
+// from the start gets: the nets in file order, each id to its first net, the
+// selection wherever it is, and of two faults the earlier one.
+TEST(ReaderNets, ManyNetsReadAsFromTheStart) {
+  constexpr int Count = 5000;
+  const auto board = [](int selected, int faultAt, int arcWithoutEndAt, int laterFaultAt = -1) {
+    std::string nets;
+    for (int i = 0; i < Count; ++i) {
+      const std::string name = "N" + std::to_string(i);
+      std::string points = Good(0) + Good(1, i == selected ? "Selected=\"Y\"" : "");
+      if (i == arcWithoutEndAt) points = Good(0) + Good(1, "Arc=\"Y\"");
+      nets += i == faultAt || i == laterFaultAt ? "<Net><Name/></Net>"
+                           : "<Net Id=\"" + std::to_string(i % 4000) + "\"><Name>" + name +
+                                 "</Name><Traces><Trace><Points>" + points + "</Points></Trace></Traces></Net>";
+    }
+    return Board(nets);
+  };
+
+  const auto read = LoadText(board(Count - 1, -1, -1));
+  ASSERT_TRUE(read->Ok);
+  EXPECT_TRUE(read->State->HasSelection);
+  const TNetList& nets = read->State->NetList;
+  ASSERT_EQ(nets.Count(), Count);
+  for (int i = 0; i < Count; i += 499) EXPECT_EQ(nets.GetNet(i)->Name(), "N" + std::to_string(i));
+  EXPECT_EQ(nets.GetIdItem(3999)->Name(), "N3999");
+  EXPECT_EQ(nets.GetIdItem(10)->Name(), "N10");  // not N4010, which has the same id
+  EXPECT_EQ(nets.TotalSelectedSegments(), 1);
+
+  struct Case {
+    const char* what;
+    int faultAt, arcWithoutEndAt, laterFaultAt;
+    std::string message;
+  } const cases[] = {
+      {"faults in both halves", 10, -1, 4000, "Net #11: incorrect \"Name\" attribute value."},
+      {"a fault in the second half", 4000, -1, -1, "Net #4001: incorrect \"Name\" attribute value."},
+      {"an arc without its end in the second half", -1, 4000, -1,
+       texts::Format(texts::ArcWithoutEnd, {"N4000", "1", "2"})},
+      {"a fault in the first half, an arc without its end in the second", 10, 4000, -1,
+       "Net #11: incorrect \"Name\" attribute value."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TTempFile file(board(0, c.faultAt, c.arcWithoutEndAt, c.laterFaultAt));
+    TProgramState state;
+    testing::TRecordingUi ui;
+    EXPECT_FALSE(LoadBoard(state, file.Path(), ui));
+    EXPECT_EQ(ui.Messages, std::vector<std::string>{c.message});
+  }
 }
 
 TEST(ReaderNets, NetNumbersCountElementsOnly) {

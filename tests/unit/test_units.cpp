@@ -97,7 +97,8 @@ TEST(FloatToFileText, RoundTripsThroughTextToFloatAtFifteenDigits) {
 }
 
 // The fast digits (from the shortest text) against the plain 15-digit rounding,
-// over doubles of every magnitude and over the short decimals boards are made of.
+// over doubles of every magnitude, computed coordinates and the short decimals
+// boards are made of (a tenth of those with 16 digits end in the midpoint 5).
 TEST(FloatToFileText, FastDigitsMatchThePlainRounding) {
   std::mt19937_64 random(20261214);
   std::vector<double> values = {1.0, 0.1, 0.3, 9.999999999999999, 999999999999999.0, 9999999999999999.0,
@@ -105,7 +106,10 @@ TEST(FloatToFileText, FastDigitsMatchThePlainRounding) {
                                 123456789012345.0, 1234567890123456.0, 0.30000000000000004};
   std::uniform_int_distribution<int> digitsOf(1, 17);
   std::uniform_int_distribution<int> exponentOf(-30, 30);
+  std::uniform_real_distribution<double> coordinate(0, 500);
   for (int i = 0; i < 200000; ++i) {
+    // A computed coordinate: its shortest text has 16 or 17 digits, rounded to 15.
+    values.push_back(coordinate(random));
     // Any bit pattern of a finite positive double.
     double any = std::bit_cast<double>(random() >> 1);
     if (std::isfinite(any) && any > 0) values.push_back(any);

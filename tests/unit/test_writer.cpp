@@ -2,6 +2,7 @@
 // straight runs, and the shapes' openings.
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "board_builder.h"
 #include "writer.h"
@@ -192,6 +193,38 @@ TEST(WriteShapeOpeningsTest, FilledAndOutlinedShapesInListOrder) {
                    Pt("Point", "0", "3") + Pt("Point", "4", "3") + Pt("Point", "4", "0") + Pt("Point", "0", "0") +
                        Pt("Point", "0", "3"),
                    "Bottom Mask"));
+}
+
+// The openings are worked out on several threads, largest shapes first; they
+// still come in list order, each as the shape alone gives it.
+TEST(WriteShapeOpeningsTest, SplitOnSeveralThreadsKeepsListOrder) {
+  TProgramState state;
+  state.MaskSwell = -0.01;
+  for (int i = 0; i < 60; ++i) {
+    // Star-shaped polygons of 3 to 1500 points, the large ones late in the list.
+    const int count = 3 + (i * 37) % 60 * 25;
+    TDPointList points;
+    for (int k = 0; k < count; ++k) {
+      const double angle = 2 * std::numbers::pi * k / count;
+      const double radius = k % 2 ? 1.0 : 0.6;
+      points.Add(TDPoint(10 * i + radius * std::cos(angle), radius * std::sin(angle)));
+    }
+    state.ShapeList.Add(std::make_unique<TShapePolygon>("Top", -1, points));
+  }
+  state.ShapeList[7]->SetEnabled(false);
+
+  const TShapeOpenings openings = SplitShapeOpenings(state);
+  ASSERT_EQ(openings.size(), 59u);
+  size_t k = 0;
+  for (const auto& shape : state.ShapeList) {
+    if (!shape->Enabled()) continue;
+    SCOPED_TRACE(k);
+    const TShapeList alone = shape->SplitToShapes(state.MaskSwell);
+    ASSERT_EQ(openings[k].Count(), alone.Count());
+    for (int piece = 0; piece < alone.Count(); ++piece)
+      EXPECT_EQ(openings[k][piece]->Points(), alone[piece]->Points());
+    ++k;
+  }
 }
 
 }  // namespace
