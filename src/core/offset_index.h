@@ -94,8 +94,8 @@ TBox EdgeBox(const TDPoint& c, const TDPoint& d);
 // Of the current edge a-b: overlaps the EdgeBox of every edge it can meet.
 TBox CurrentEdgeQuery(const TDPoint& a, const TDPoint& b);
 
-// Below this many points RemoveLoopsIndexed is RemoveLoopsBoxed: setting up
-// the tree costs more than it saves.
+// Below this many points RemoveLoopsIndexed, where its sweep finds crossings,
+// is RemoveLoopsBoxed: setting up the tree costs more than it saves.
 inline constexpr int SmallLoopRing = 32;
 
 inline bool Overlap(const TBox& a, const TBox& b) {
@@ -103,7 +103,9 @@ inline bool Overlap(const TBox& a, const TBox& b) {
 }
 
 // RemoveLoops with a spatial index over the edges and a linked ring instead of
-// shifting the points: the same cuts, points and source indices.
+// shifting the points: the same cuts, points and source indices. A sweep over
+// the edges' boxes first finds out the ring that does not cross itself, as
+// most do, and is done with it at once.
 void RemoveLoopsIndexed(TRing& R);
 
 }  // namespace coppervent::offset_detail
