@@ -384,15 +384,17 @@ struct TMeasuredRing {
     return p.Distance(TDPoint(a.x + t * d.x, a.y + t * d.y));
   }
 
-  // Whether DistanceToEdge(p, e) surely comes to limit or more, found without
-  // a root or a division: the distance to the edge's line, or to the end the
-  // point lies beyond, squared. DistanceToEdge is off by rounding of a few
-  // units in the last place of the coordinates; the margin in need, the
-  // square of the least distance that surely passes, is far more.
+  // The square of a distance from p that surely comes to limit or more once
+  // DistanceToEdge has worked it out, which is off by rounding of a few units
+  // in the last place of the coordinates: the margin is far more. HUGE_VAL
+  // where the coordinates are out of reach (or NaN).
   double SurelyPassing(const TDPoint& p, double limit) const {
     const double need = std::max(limit + 1e-9 * (Scale + std::abs(p.x) + std::abs(p.y) + std::abs(limit)), 0.0);
     return need < 1e100 ? need * need : HUGE_VAL;
   }
+  // Whether DistanceToEdge(p, e) surely comes to the distance whose square is
+  // need2 or more, found without a root or a division: the distance to the
+  // edge's line, or to the end the point lies beyond, squared.
   bool SurelyAtLeast(const TDPoint& p, int e, double need2) const {
     const TEdgeFrame& f = (*Frames)[static_cast<size_t>(e)];
     const double px = p.x - f.A.x;
