@@ -98,6 +98,7 @@ public:
 
   // Takes ownership; counts the segment if it is selected.
   void AppendSegment(std::unique_ptr<TLineSegment> ASegment);
+  void ReserveSegments(size_t count) { FSegments.reserve(count); }
 
 private:
   TNet* FNet = nullptr;

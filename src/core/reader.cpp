@@ -296,12 +296,18 @@ bool PlacePoint(const TProgramState& state, const std::string& name, int q, TTra
 bool ReadTrace(const TProgramState& state, bool& hasSelection, TNet& net, const pugi::xml_node& traceNode,
                IUserInterface& ui) {
   const std::string& name = net.Name();
-  TPointCursor points(FirstChild(traceNode, "Points"));
+  const pugi::xml_node pointsNode = FirstChild(traceNode, "Points");
+  TPointCursor points(pointsNode);
   if (!points.At(0)) return true;
 
   const bool traceSelected = AttributeView(traceNode.attribute("Selected")) == "Y";
   auto trace = std::make_unique<TNetTrace>();
   trace->SetSelected(traceSelected);
+  // Room for a segment per point but the first, at once: a list grown step by
+  // step is copied each time and, on a long trace, held twice while it grows.
+  size_t pointCount = 0;
+  for (pugi::xml_node point = FirstElement(pointsNode); point; point = NextElement(point)) ++pointCount;
+  trace->ReserveSegments(pointCount - 1);
   if (traceSelected) hasSelection = true;
 
   for (int p = 1; TTracePoint* end = points.At(p);) {
