@@ -73,13 +73,15 @@ public:
 
 private:
   TNetTrace* FTrace = nullptr;
-  TSegmentPoints FPointList;
-  double FWidth = 0;
-  double FPredSize = 0;
-  TSolderMaskLayer FLayer = smlNone;
+  // The flags and the layer go into the room after the point count: a segment
+  // of 80 bytes rather than 88, which the allocator rounds up to 96.
+  [[no_unique_address]] TSegmentPoints FPointList;
   bool FArc = false;
   bool FSelected = false;
   bool FCorrect = true;
+  TSolderMaskLayer FLayer = smlNone;
+  double FWidth = 0;
+  double FPredSize = 0;
 };
 
 class TNetTrace {
