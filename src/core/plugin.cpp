@@ -95,22 +95,28 @@ TOkResult RunOk(TProgramState& state, int regionIndex, IUserInterface& ui, const
       // a large polygon takes as long as writing a million segments: both go on
       // at once. (On an exception the future waits for its task before it is dropped.)
       auto openings = std::async(std::launch::async, [&state] { return SplitShapeOpenings(state); }).share();
-      // The segments' elements only go into the new document in memory, so they
-      // are made while the openings are worked out; a "No" drops them again.
+      // The new elements only go into a document in memory, so they are made
+      // while the openings are worked out and checked; a "No" drops them again.
       result.SegmentShapes = WriteRegion(state, regionIndex);
-      // Before anything is saved: "No" goes back to the window, as the warning does.
+      std::future<std::vector<TConflict>> conflicts;
       if (options.CheckConflicts) {
-        result.Conflicts = CheckOpenings(state, regionIndex, options, openings.get());
+        conflicts = std::async(std::launch::async, [&state, regionIndex, &options, openings] {
+          return CheckOpenings(state, regionIndex, options, openings.get());
+        });
+      }
+      result.ShapeOpenings = AppendShapeOpenings(state, openings.get());
+      LeaveOutShapesAlreadyOpen(state, result);
+      // Before anything is saved: "No" goes back to the window, as the warning does.
+      if (conflicts.valid()) {
+        result.Conflicts = conflicts.get();
         if (!result.Conflicts.empty() && !ui.AskToWriteConflicts(FillConflictRows(state, result.Conflicts)))
           result.Outcome = TOkOutcome::Declined;
       }
       if (result.Outcome == TOkOutcome::Declined) {
         state.XmlDocument.ClearNewShapes();
-        result.SegmentShapes = 0;
+        result.SegmentShapes = result.ShapeOpenings = result.AlreadyOpen = 0;
         SetListedItemsWritable(state, true);
       } else {
-        result.ShapeOpenings = AppendShapeOpenings(state, openings.get());
-        LeaveOutShapesAlreadyOpen(state, result);
         if (!options.DryRun) {
           result.Saved =
               state.XmlDocument.SaveToFile(options.OutputPath.empty() ? state.SourceFileName : options.OutputPath);
