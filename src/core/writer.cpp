@@ -6,17 +6,17 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <cstdint>
 #include <atomic>
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <exception>
 #include <future>
-#include <numeric>
-#include <thread>
-#include <cmath>
 #include <new>
+#include <numeric>
 #include <optional>
 #include <span>
+#include <thread>
 #include <pugixml.hpp>
 
 #include "checks.h"
