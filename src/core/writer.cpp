@@ -264,17 +264,20 @@ TShapeOpenings SplitShapeOpenings(const TProgramState& state) {
   const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
   std::vector<std::future<void>> helpers;
   for (unsigned w = 1; w < workers && w < shapes.size(); ++w) helpers.push_back(std::async(std::launch::async, work));
+  // This thread works too; the first failure is the one raised.
   std::exception_ptr failure;
-  const auto joinOne = [&failure](std::future<void>& done) {
+  try {
+    work();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  for (std::future<void>& helper : helpers) {
     try {
-      done.get();
+      helper.get();
     } catch (...) {
       if (!failure) failure = std::current_exception();
     }
-  };
-  std::future<void> own = std::async(std::launch::deferred, work);
-  joinOne(own);
-  for (std::future<void>& helper : helpers) joinOne(helper);
+  }
   if (failure) std::rethrow_exception(failure);
 
   TShapeOpenings openings;
