@@ -153,9 +153,12 @@ struct TPiece {
   TV A, B;        // the ends of a straight piece or an arc
   double Radius = 0;
   uint32_t Item = 0;
-  uint32_t Extra = 0;  // the arc or the filled outline
-  TCore Core = TCore::Straight;
+  // The arc or the filled outline, and the kind of core, in one word: the
+  // check holds a piece for every segment twice over, copper and opening.
+  uint32_t Extra : 30 = 0;
+  TCore Core : 2 = TCore::Straight;
 };
+static_assert(sizeof(TPiece) == 48);
 
 // The nearest points of two cores and their distance.
 struct TNear {
@@ -669,17 +672,33 @@ std::vector<TConflict> TChecker::Run(int regionIndex, const TShapeOpenings& open
                                      const std::unordered_set<const TNetTrace*>& visited) {
   const double swell = FState.MaskSwell;
 
-  // Room for every piece of copper at once: growing the vectors step by step
-  // copies them and touches fresh memory a second time.
+  const auto opens = [&](bool traceVisited, const TLineSegment& segment) {
+    return traceVisited && SegmentVisited(segment, regionIndex) && segment.Correct() &&
+           SegmentOpeningFinite(segment, swell);
+  };
+
+  // Room for every piece at once: a vector grown step by step copies itself,
+  // holding the old and the new array while it does, and touches fresh memory
+  // a second time.
   const auto& nets = FState.NetList.Items();
-  size_t segments = 0, shapePoints = 0;
+  size_t segments = 0, openedSegments = 0, shapePoints = 0, openingPoints = 0;
   for (const auto& net : nets)
-    for (const auto& trace : net->Traces())
-      for (const auto& segment : trace->Segments()) segments += segment->Layer() == FLayer;
+    for (const auto& trace : net->Traces()) {
+      const bool traceVisited = visited.count(trace.get()) != 0;
+      for (const auto& segment : trace->Segments()) {
+        if (segment->Layer() != FLayer) continue;
+        ++segments;
+        openedSegments += opens(traceVisited, *segment);
+      }
+    }
   for (const TCopperShape& copper : FState.BoardCopper.Shapes)
     if (copper.Shape->Layer() == FLayer) shapePoints += static_cast<size_t>(copper.Shape->Points().Count()) + 2;
+  for (const TShapeList& pieces : openings)
+    for (const auto& piece : pieces)
+      if (piece->Layer() == FLayer) openingPoints += static_cast<size_t>(piece->Points().Count()) + 2;
   FItems.reserve(segments + FState.BoardCopper.Shapes.size());
   FSide.Copper.reserve(segments + shapePoints);
+  FSide.Openings.reserve(openedSegments + openingPoints);
 
   for (size_t n = 0; n < nets.size(); ++n) {
     const TNet& net = *nets[n];
@@ -691,9 +710,7 @@ std::vector<TConflict> TChecker::Run(int regionIndex, const TShapeOpenings& open
         if (segment.Layer() != FLayer) continue;
         const uint32_t item = AddItem(TCopperItem{&net, static_cast<int>(t), static_cast<int>(s), -1});
         AddSegment(FSide.Copper, item, segment, segment.Width());
-        const bool opened = traceVisited && SegmentVisited(segment, regionIndex) && segment.Correct() &&
-                            SegmentOpeningFinite(segment, swell);
-        if (opened) AddSegment(FSide.Openings, item, segment, segment.Width() + 2 * swell);
+        if (opens(traceVisited, segment)) AddSegment(FSide.Openings, item, segment, segment.Width() + 2 * swell);
       }
     }
   }

@@ -13,8 +13,10 @@
 #include <xxhash.h>
 
 #include <cerrno>
+#include <future>
 #include <cstring>
 #include <pugixml.hpp>
+#include <system_error>
 #include <unordered_set>
 #include <utility>
 
@@ -339,8 +341,19 @@ void TXmlDocument::LoadFromFile(const std::string& fileName) {
   }
 
   // The document takes the buffer whatever the outcome and frees it itself.
-  const pugi::xml_parse_result result =
-      d.Document.load_buffer_inplace_own(buffer, d.Size, ParseOptions, pugi::encoding_auto);
+  const auto parse = [&] { return d.Document.load_buffer_inplace_own(buffer, d.Size, ParseOptions, pugi::encoding_auto); };
+  // The tree is built on a thread of its own that ends with the parse. The
+  // allocator hands memory freed by one thread on to others only in whole
+  // segments; built on this thread, the tree would share its segments with
+  // the board model read next, and once dropped its memory would serve this
+  // thread alone while the openings and the check, on other threads, took as
+  // much again. Built apart, its segments come free whole.
+  pugi::xml_parse_result result;
+  try {
+    result = std::async(std::launch::async, parse).get();
+  } catch (const std::system_error&) {  // no thread to be had: the same tree, here
+    result = parse();
+  }
   if (!result) {
     d.Document.reset();
     int line = 0;
