@@ -13,8 +13,8 @@
 #include <xxhash.h>
 
 #include <cerrno>
-#include <future>
 #include <cstring>
+#include <future>
 #include <pugixml.hpp>
 #include <system_error>
 #include <unordered_set>
@@ -341,7 +341,9 @@ void TXmlDocument::LoadFromFile(const std::string& fileName) {
   }
 
   // The document takes the buffer whatever the outcome and frees it itself.
-  const auto parse = [&] { return d.Document.load_buffer_inplace_own(buffer, d.Size, ParseOptions, pugi::encoding_auto); };
+  const auto parse = [&] {
+    return d.Document.load_buffer_inplace_own(buffer, d.Size, ParseOptions, pugi::encoding_auto);
+  };
   // The tree is built on a thread of its own that ends with the parse. The
   // allocator hands memory freed by one thread on to others only in whole
   // segments; built on this thread, the tree would share its segments with
