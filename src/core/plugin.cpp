@@ -95,7 +95,7 @@ TOkResult RunOk(TProgramState& state, int regionIndex, IUserInterface& ui, const
       // a large polygon takes as long as writing a million segments: both go on
       // at once. (On an exception the future waits for its task before it is dropped.)
       auto openings = std::async(std::launch::async, [&state] { return SplitShapeOpenings(state); }).share();
-      // The new elements only go into a document in memory, so they are made
+      // The new elements are only held in memory until the save, so they are made
       // while the openings are worked out and checked; a "No" drops them again.
       result.SegmentShapes = WriteRegion(state, regionIndex);
       std::future<std::vector<TConflict>> conflicts;

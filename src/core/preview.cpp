@@ -133,13 +133,15 @@ std::vector<TFigure> CollectFigures(const TProgramState& state, int openings) {
     AddFigure(figures, CopperKind(shape->Layer()), ShapeTypeName(shape->ShapeType()), shape->Points(),
               shape->LineWidth());
 
-  const pugi::xml_node shapes = state.XmlDocument.NewShapes();
-  std::vector<pugi::xml_node> written;
-  for (pugi::xml_node shape = shapes.last_child(); shape && static_cast<int>(written.size()) < openings;
-       shape = shape.previous_sibling())
-    if (std::string(shape.name()) == "Shape") written.push_back(shape);
-  std::reverse(written.begin(), written.end());
-  for (const pugi::xml_node& shape : written) {
+  // The last openings new elements, read back from their text.
+  const TNewShapes& added = state.XmlDocument.NewShapes();
+  const size_t count = std::min(added.Count(), static_cast<size_t>(std::max(openings, 0)));
+  std::string text = "<Shapes>";
+  for (size_t i = added.Count() - count; i < added.Count(); ++i) text += added[i];
+  text += "</Shapes>";
+  pugi::xml_document written;
+  written.load_buffer(text.data(), text.size());
+  for (const pugi::xml_node& shape : written.first_child().children("Shape")) {
     std::vector<TDPoint> points;
     for (const pugi::xml_node& point : shape.child("Points").children())
       points.push_back({TextToFloat(point.attribute("X").value()), TextToFloat(point.attribute("Y").value())});

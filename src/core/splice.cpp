@@ -203,45 +203,6 @@ TSplicePlace Fail(TSplicePlace place, std::string problem) {
   return place;
 }
 
-// A pugixml writer that lays out one printed element: every line after the
-// first begins with the indentation, every line break is the file's own. The
-// element's last line break is held back for the caller.
-class TLineWriter final : public pugi::xml_writer {
-public:
-  TLineWriter(const TSplicePlace& place, TEncodedSink& sink) : FPlace(place), FSink(sink) {}
-  void write(const void* data, size_t size) override {
-    std::string_view text(static_cast<const char*>(data), size);
-    while (!text.empty()) {
-      if (FPendingEol) {
-        FSink.Put(FPlace.Eol);
-        FSink.Put(FPlace.Indent);
-        FPendingEol = false;
-      }
-      const size_t eol = text.find('\n');
-      FSink.Put(text.substr(0, eol));
-      if (eol == std::string_view::npos) break;
-      FPendingEol = true;
-      text.remove_prefix(eol + 1);
-    }
-  }
-  // true when the element ended with a line break, now dropped.
-  bool TakePendingEol() { return std::exchange(FPendingEol, false); }
-
-private:
-  const TSplicePlace& FPlace;
-  TEncodedSink& FSink;
-  bool FPendingEol = false;
-};
-
-class TPassWriter final : public pugi::xml_writer {
-public:
-  explicit TPassWriter(TEncodedSink& sink) : FSink(sink) {}
-  void write(const void* data, size_t size) override { FSink.Put({static_cast<const char*>(data), size}); }
-
-private:
-  TEncodedSink& FSink;
-};
-
 // <Shapes/> is opened where it stands: its '/' gives way to the new children
 // and the closing tag.
 void OpenInPlace(TSplicePlace& place, const TRawText& raw, size_t tagEnd, const TLine& shapesLine) {
@@ -370,48 +331,79 @@ void TEncodedSink::Put(std::string_view ascii) {
 
 namespace {
 
-// How many Units make the Indent; -1 when it is not a whole number of them.
-int IndentDepth(const TSplicePlace& place) {
-  if (place.Unit.empty() || place.Indent.size() % place.Unit.size() != 0) return -1;
-  for (size_t at = 0; at < place.Indent.size(); at += place.Unit.size())
-    if (place.Indent.compare(at, place.Unit.size(), place.Unit) != 0) return -1;
-  return static_cast<int>(place.Indent.size() / place.Unit.size());
+// The ASCII text laid out, handed on in large pieces rather than a tag at a time.
+class TLayoutBuffer {
+public:
+  explicit TLayoutBuffer(TEncodedSink& sink) : FSink(sink) {}
+  std::string& Text() { return FText; }
+  void FlushIfFull() {
+    if (FText.size() >= FlushSize) Flush();
+  }
+  void Flush() {
+    FSink.Put(FText);
+    FText.clear();
+  }
+
+private:
+  static constexpr size_t FlushSize = size_t{1} << 16;
+  TEncodedSink& FSink;
+  std::string FText;
+};
+
+// One element held without layout, laid out as pugixml's indented printing
+// lays it out: each tag on a line of its own, one Unit deeper per level of
+// nesting below Indent, an empty element's "/>" as " />". The file's line
+// ending ends each line (Lines) or starts it (LinesAfter).
+void LayOut(std::string_view element, const TSplicePlace& place, std::string& out) {
+  const bool eolFirst = place.Layout == TElementLayout::LinesAfter;
+  size_t depth = 0;
+  size_t at = element.find('<');
+  while (at != std::string_view::npos) {
+    // The tag's '>', past any quoted value.
+    size_t end = at + 1;
+    for (char quote = 0; end < element.size(); ++end) {
+      const char c = element[end];
+      if (quote) {
+        if (c == quote) quote = 0;
+      } else if (c == '"' || c == '\'') {
+        quote = c;
+      } else if (c == '>') {
+        break;
+      }
+    }
+    const std::string_view tag = element.substr(at, end + 1 - at);
+    const bool closing = tag.size() > 1 && tag[1] == '/';
+    const bool empty = !closing && tag.ends_with("/>");
+    if (closing && depth > 0) --depth;
+    if (eolFirst) out += place.Eol;
+    out += place.Indent;
+    for (size_t level = 0; level < depth; ++level) out += place.Unit;
+    if (empty) {
+      out.append(tag.substr(0, tag.size() - 2)).append(" />");
+    } else {
+      out += tag;
+    }
+    if (!eolFirst) out += place.Eol;
+    if (!closing && !empty) ++depth;
+    at = element.find('<', end);
+  }
 }
 
 }  // namespace
 
-void WriteSplicedElements(const TSplicePlace& place, const pugi::xml_node& newShapes, pugi::xml_writer& out) {
+void WriteSplicedElements(const TSplicePlace& place, const TNewShapes& newShapes, pugi::xml_writer& out) {
   TEncodedSink sink(place, out);
   sink.Put(place.Before);
-  // The common case, UTF-8 with "\n" and indentation in whole levels, is how
-  // pugixml itself indents: printed straight through, without a pass per line.
-  if (const int depth = IndentDepth(place);
-      place.Layout == TElementLayout::Lines && place.Eol == "\n" && place.CodeUnit == 1 && depth >= 0) {
-    for (const pugi::xml_node shape : newShapes.children())
-      shape.print(out, place.Unit.c_str(), pugi::format_indent, pugi::encoding_utf8, static_cast<unsigned>(depth));
-    sink.Put(place.After);
-    return;
-  }
-  TLineWriter lines(place, sink);
-  TPassWriter pass(sink);
-  for (const pugi::xml_node shape : newShapes.children()) {
-    switch (place.Layout) {
-      case TElementLayout::Inline:
-        shape.print(pass, "", pugi::format_raw, pugi::encoding_utf8);
-        break;
-      case TElementLayout::LinesAfter:
-        sink.Put(place.Eol);
-        sink.Put(place.Indent);
-        shape.print(lines, place.Unit.c_str(), pugi::format_indent, pugi::encoding_utf8);
-        lines.TakePendingEol();
-        break;
-      case TElementLayout::Lines:
-        sink.Put(place.Indent);
-        shape.print(lines, place.Unit.c_str(), pugi::format_indent, pugi::encoding_utf8);
-        if (lines.TakePendingEol()) sink.Put(place.Eol);
-        break;
+  TLayoutBuffer buffer(sink);
+  for (const std::string_view shape : newShapes) {
+    if (place.Layout == TElementLayout::Inline) {
+      buffer.Text() += shape;
+    } else {
+      LayOut(shape, place, buffer.Text());
     }
+    buffer.FlushIfFull();
   }
+  buffer.Flush();
   sink.Put(place.After);
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "new_shapes.h"
+
 namespace pugi {
 class xml_document;
 class xml_node;
@@ -54,8 +56,7 @@ private:
   std::string FWide;
 };
 
-// Writes the children of newShapes (the new Shape elements) as the text the
-// save inserts, Before and After included.
-void WriteSplicedElements(const TSplicePlace& place, const pugi::xml_node& newShapes, pugi::xml_writer& out);
+// Writes the new Shape elements as the text the save inserts, Before and After included.
+void WriteSplicedElements(const TSplicePlace& place, const TNewShapes& newShapes, pugi::xml_writer& out);
 
 }  // namespace coppervent

@@ -12,12 +12,10 @@
 #include <cstdint>
 #include <exception>
 #include <future>
-#include <new>
 #include <numeric>
 #include <optional>
 #include <span>
 #include <thread>
-#include <pugixml.hpp>
 
 #include "checks.h"
 
@@ -43,11 +41,11 @@ const char* MaskLayerText(TSolderMaskLayer layer) {
 // costly part of writing an element.
 class TNumberTexts {
 public:
-  const char* Of(double x) {
+  std::string_view Of(double x) {
     const uint64_t bits = std::bit_cast<uint64_t>(x);
     TEntry& entry = FEntries[(bits * 0x9E3779B97F4A7C15ULL) >> (64 - SlotBits)];
     if (!entry.Filled || entry.Bits != bits) entry = TEntry{bits, true, TNumberText(x)};
-    return entry.Text.c_str();
+    return entry.Text.View();
   }
 
 private:
@@ -60,156 +58,123 @@ private:
   std::array<TEntry, size_t{1} << SlotBits> FEntries{};
 };
 
-// The elements and attributes the writers add, parsed once into the document.
-// A copy shares the names of its template (pugixml shares strings that live in
-// a parsed buffer) where append_child and append_attribute would allocate each
-// name anew: a million segments write millions of names.
-class TTemplates {
+// One Shape element's text, as pugixml prints it without layout: Type,
+// LineWidth (none for a filled shape), Layer, then the points. Every value is
+// a number or one of the writers' own words, none with a character to escape.
+class TShapeText {
 public:
-  explicit TTemplates(pugi::xml_node inDocument) : FRoot(inDocument.root()) {
-    static constexpr char Text[] =
-        "<Templates><Shape/><Points/><Point X=\"\" Y=\"\"/><Item X=\"\" Y=\"\"/>"
-        "<Attributes Type=\"\" LineWidth=\"\" Layer=\"\"/></Templates>";
-    if (!FRoot.append_buffer(Text, sizeof Text - 1, pugi::parse_default, pugi::encoding_utf8))
-      throw std::bad_alloc();
-    FScratch = FRoot.last_child();
-    Shape = FScratch.child("Shape");
-    Points = FScratch.child("Points");
-    Point = FScratch.child("Point");
-    Item = FScratch.child("Item");
-    const pugi::xml_node attributes = FScratch.child("Attributes");
-    Type = attributes.attribute("Type");
-    LineWidth = attributes.attribute("LineWidth");
-    Layer = attributes.attribute("Layer");
+  explicit TShapeText(TNumberTexts& numbers) : FNumbers(numbers) {}
+  void Start(const char* type, std::optional<double> lineWidth, TSolderMaskLayer layer) {
+    FText.assign("<Shape Type=\"").append(type).append("\"");
+    if (lineWidth) FText.append(" LineWidth=\"").append(FNumbers.Of(*lineWidth)).append("\"");
+    if (const char* layerText = MaskLayerText(layer)) FText.append(" Layer=\"").append(layerText).append("\"");
+    FText.append("><Points");
+    FPoints = 0;
   }
-  TTemplates(const TTemplates&) = delete;
-  TTemplates& operator=(const TTemplates&) = delete;
-  // The templates never reach the file.
-  ~TTemplates() { FRoot.remove_child(FScratch); }
-
-  pugi::xml_node Shape, Points, Point, Item;
-  pugi::xml_attribute Type, LineWidth, Layer;
-  // Not a template: what the writers keep from one number to the next.
-  mutable TNumberTexts Numbers;
+  // A point element: "Point", or "Item" for an arc's points and a joined end.
+  void Point(const char* name, const TDPoint& point) {
+    FText.append(FPoints++ == 0 ? "><" : "<").append(name).append(" X=\"").append(FNumbers.Of(point.x));
+    FText.append("\" Y=\"").append(FNumbers.Of(point.y)).append("\"/>");
+  }
+  void Points(const char* name, std::span<const TDPoint> points) {
+    for (const TDPoint& point : points) Point(name, point);
+  }
+  std::string_view Finish() {
+    FText.append(FPoints == 0 ? "/></Shape>" : "</Points></Shape>");
+    return FText;
+  }
 
 private:
-  pugi::xml_node FRoot;
-  pugi::xml_node FScratch;
+  TNumberTexts& FNumbers;
+  std::string FText;
+  size_t FPoints = 0;
 };
 
-// A point element, "Point" or "Item" (pointTemplate), with its X and Y.
-void AppendPoint(const TTemplates& templates, pugi::xml_node points, const pugi::xml_node& pointTemplate,
-                 const TDPoint& point, bool atFront = false) {
-  pugi::xml_attribute x = (atFront ? points.prepend_copy(pointTemplate) : points.append_copy(pointTemplate))
-                              .first_attribute();
-  x.set_value(templates.Numbers.Of(point.x));
-  x.next_attribute().set_value(templates.Numbers.Of(point.y));
-}
-
-void AppendAttribute(pugi::xml_node element, const pugi::xml_attribute& attributeTemplate, const char* value) {
-  element.append_copy(attributeTemplate).set_value(value);
-}
-
-// The Shape element that later segments of the trace may join, with the
-// segment that opened it. Each end of the run may grow once: a second growth of
-// the same end would follow a trace that doubled back and draw an opening
-// across bare board.
-struct TOpenShape {
-  pugi::xml_node Shape;
+// The straight run that later segments of the trace may join, from the
+// segment that opened it. Each end of the run may grow once, by one point: a
+// second growth of the same end would follow a trace that doubled back and
+// draw an opening across bare board.
+struct TOpenRun {
   const TLineSegment* Reference = nullptr;
-  bool EndExtended = false;
-  bool FrontExtended = false;
+  std::optional<TDPoint> Front;
+  std::optional<TDPoint> Back;
 };
 
 bool Joinable(const TLineSegment& R, const TLineSegment& S) {
   return !R.Arc() && !S.Arc() && R.Layer() == S.Layer() && SameValue(R.Width(), S.Width(), 0);
 }
 
-void JoinPoint(const TTemplates& templates, pugi::xml_node shape, const TDPoint& point, bool atFront) {
-  shape.attribute("Type").set_value("PolyLine");
-  AppendPoint(templates, shape.child("Points"), templates.Item, point, atFront);
-}
-
-// Tests a to d against the segment that opened the shape; true when S was joined.
-bool TryJoin(const TTemplates& templates, TOpenShape& open, const TLineSegment& S) {
-  const TLineSegment& R = *open.Reference;
+// Tests a to d against the segment that opened the run; true when S was joined.
+bool TryJoin(TOpenRun& run, const TLineSegment& S) {
+  const TLineSegment& R = *run.Reference;
   if (!Joinable(R, S)) return false;
   const TDPoint& rFirst = R.Points().front();
   const TDPoint& rLast = R.Points().back();
   const TDPoint& sFirst = S.Points().front();
   const TDPoint& sLast = S.Points().back();
-  if (!open.EndExtended) {
-    if (SamePoint(rLast, sFirst, JoinTolerance)) {
-      JoinPoint(templates, open.Shape, sLast, false);
-      open.EndExtended = true;
-      return true;
-    }
-    if (SamePoint(rLast, sLast, JoinTolerance)) {
-      JoinPoint(templates, open.Shape, sFirst, false);
-      open.EndExtended = true;
-      return true;
-    }
+  // The end of S that meets the run; the other end is what the run grows by.
+  const auto grow = [](std::optional<TDPoint>& end, const TDPoint& by) {
+    end = by;
+    return true;
+  };
+  if (!run.Back) {
+    if (SamePoint(rLast, sFirst, JoinTolerance)) return grow(run.Back, sLast);
+    if (SamePoint(rLast, sLast, JoinTolerance)) return grow(run.Back, sFirst);
   }
-  if (!open.FrontExtended) {
-    if (SamePoint(rFirst, sFirst, JoinTolerance)) {
-      JoinPoint(templates, open.Shape, sLast, true);
-      open.FrontExtended = true;
-      return true;
-    }
-    if (SamePoint(rFirst, sLast, JoinTolerance)) {
-      JoinPoint(templates, open.Shape, sFirst, true);
-      open.FrontExtended = true;
-      return true;
-    }
+  if (!run.Front) {
+    if (SamePoint(rFirst, sFirst, JoinTolerance)) return grow(run.Front, sLast);
+    if (SamePoint(rFirst, sLast, JoinTolerance)) return grow(run.Front, sFirst);
   }
   return false;
 }
 
-// Type, LineWidth (none for a filled shape), Layer and the points of a fresh Shape.
-void FillShape(const TTemplates& templates, pugi::xml_node shape, const char* type, std::optional<double> lineWidth,
-               TSolderMaskLayer layer, std::span<const TDPoint> points, const pugi::xml_node& pointTemplate) {
-  AppendAttribute(shape, templates.Type, type);
-  if (lineWidth) AppendAttribute(shape, templates.LineWidth, templates.Numbers.Of(*lineWidth));
-  if (const char* layerText = MaskLayerText(layer)) AppendAttribute(shape, templates.Layer, layerText);
-  pugi::xml_node pointsElement = shape.append_copy(templates.Points);
-  for (const TDPoint& point : points) AppendPoint(templates, pointsElement, pointTemplate, point);
+// A run grown at either end is a "PolyLine"; the points it grew by are Items.
+void WriteRun(TNewShapes& out, TShapeText& text, const TOpenRun& run, double maskSwell) {
+  const TLineSegment& R = *run.Reference;
+  text.Start(run.Front || run.Back ? "PolyLine" : "Line", R.Width() + 2 * maskSwell, R.Layer());
+  if (run.Front) text.Point("Item", *run.Front);
+  text.Points("Point", R.Points());
+  if (run.Back) text.Point("Item", *run.Back);
+  out.Append(text.Finish());
 }
 
-void WriteSegmentShape(const TTemplates& templates, pugi::xml_node& shape, const TLineSegment& segment,
-                       const TLineSegment*& reference, double maskSwell) {
-  FillShape(templates, shape, segment.Arc() ? "Arc" : "Line", segment.Width() + 2 * maskSwell, segment.Layer(),
-            segment.Points(), segment.Arc() ? templates.Item : templates.Point);
-  if (segment.Arc()) {
-    // An arc stands alone: the next segment starts a shape of its own.
-    shape = pugi::xml_node();
-    reference = nullptr;
-  } else {
-    reference = &segment;
-  }
+void WriteArc(TNewShapes& out, TShapeText& text, const TLineSegment& arc, double maskSwell) {
+  text.Start("Arc", arc.Width() + 2 * maskSwell, arc.Layer());
+  text.Points("Item", arc.Points());
+  out.Append(text.Finish());
 }
 
-void WriteShape(const TTemplates& templates, pugi::xml_node& shape, const TShapeBase& T) {
-  FillShape(templates, shape, ShapeTypeName(T.ShapeType()),
-            T.IsFilled() ? std::nullopt : std::optional<double>(T.LineWidth()), T.Layer(), T.Points(),
-            templates.Point);
+void WriteShape(TNewShapes& out, TShapeText& text, const TShapeBase& T) {
+  text.Start(ShapeTypeName(T.ShapeType()), T.IsFilled() ? std::nullopt : std::optional<double>(T.LineWidth()),
+             T.Layer());
+  text.Points("Point", T.Points());
+  out.Append(text.Finish());
 }
 
 int WriteRegion(TProgramState& state, int regionIndex) {
-  pugi::xml_node shapes = state.XmlDocument.NewShapes();
-  const TTemplates templates(shapes);
+  TNewShapes& shapes = state.XmlDocument.NewShapes();
+  TNumberTexts numbers;
+  TShapeText text(numbers);
   int written = 0;
   ForEachVisitedTrace(state.NetList, regionIndex, [&](TNetTrace& trace) {
-    TOpenShape open;
+    // A run is written once no later segment can join it; an arc stands alone.
+    TOpenRun run;
     for (const auto& segment : trace.Segments()) {
       const TLineSegment& S = *segment;
-      // A skipped segment leaves the open shape open.
+      // A skipped segment leaves the run open.
       if (!SegmentVisited(S, regionIndex) || !S.Correct()) continue;
       if (!SegmentOpeningFinite(S, state.MaskSwell)) continue;
-      if (open.Shape && open.Reference && TryJoin(templates, open, S)) continue;
-      open = TOpenShape{shapes.append_copy(templates.Shape), open.Reference};
-      WriteSegmentShape(templates, open.Shape, S, open.Reference, state.MaskSwell);
+      if (run.Reference && TryJoin(run, S)) continue;
+      if (run.Reference) WriteRun(shapes, text, run, state.MaskSwell);
+      run = TOpenRun{};
+      if (S.Arc()) {
+        WriteArc(shapes, text, S, state.MaskSwell);
+      } else {
+        run.Reference = &S;
+      }
       ++written;
     }
+    if (run.Reference) WriteRun(shapes, text, run, state.MaskSwell);
   });
   return written;
 }
@@ -223,12 +188,6 @@ bool SameValue(double a, double b, double tolerance) {
 
 bool SamePoint(const TDPoint& A, const TDPoint& B, double tolerance) {
   return SameValue(A.x, B.x, tolerance) && SameValue(A.y, B.y, tolerance);
-}
-
-void WriteSegmentShape(pugi::xml_node& shape, const TLineSegment& segment, const TLineSegment*& reference,
-                       double maskSwell) {
-  const TTemplates templates(shape);
-  WriteSegmentShape(templates, shape, segment, reference, maskSwell);
 }
 
 int WriteSelectedSegments(TProgramState& state) { return WriteRegion(state, riSelectedSegments); }
@@ -287,13 +246,13 @@ TShapeOpenings SplitShapeOpenings(const TProgramState& state) {
 }
 
 int AppendShapeOpenings(TProgramState& state, const TShapeOpenings& openings) {
-  pugi::xml_node shapes = state.XmlDocument.NewShapes();
-  const TTemplates templates(shapes);
+  TNewShapes& shapes = state.XmlDocument.NewShapes();
+  TNumberTexts numbers;
+  TShapeText text(numbers);
   int written = 0;
   for (const TShapeList& pieces : openings) {
     for (const auto& piece : pieces) {
-      pugi::xml_node element = shapes.append_copy(templates.Shape);
-      WriteShape(templates, element, *piece);
+      WriteShape(shapes, text, *piece);
       ++written;
     }
   }
@@ -301,10 +260,5 @@ int AppendShapeOpenings(TProgramState& state, const TShapeOpenings& openings) {
 }
 
 int WriteShapeOpenings(TProgramState& state) { return AppendShapeOpenings(state, SplitShapeOpenings(state)); }
-
-void WriteShape(pugi::xml_node& shape, const TShapeBase& T) {
-  const TTemplates templates(shape);
-  WriteShape(templates, shape, T);
-}
 
 }  // namespace coppervent

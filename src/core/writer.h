@@ -4,11 +4,6 @@
 
 #include "program_state.h"
 
-namespace pugi {
-class xml_document;
-class xml_node;
-}  // namespace pugi
-
 namespace coppervent {
 
 // The tolerance the writers join end points with, in file units.
@@ -17,11 +12,6 @@ inline constexpr double JoinTolerance = 1e-8;
 // |a - b| <= tolerance; a tolerance of 0 means max(min(|a|, |b|) * 1e-12, 1e-12).
 bool SameValue(double a, double b, double tolerance);
 bool SamePoint(const TDPoint& A, const TDPoint& B, double tolerance);
-
-// Fills a fresh Shape element with one segment. After an arc, shape and
-// reference are reset; after a straight segment, reference is the segment.
-void WriteSegmentShape(pugi::xml_node& shape, const TLineSegment& segment, const TLineSegment*& reference,
-                       double maskSwell);
 
 // Each appends its Shape elements to the document's new shapes
 // (TXmlDocument::NewShapes) and returns how many.
@@ -37,7 +27,5 @@ int WriteShapeOpenings(TProgramState& state);
 using TShapeOpenings = std::vector<TShapeList>;
 TShapeOpenings SplitShapeOpenings(const TProgramState& state);
 int AppendShapeOpenings(TProgramState& state, const TShapeOpenings& openings);
-
-void WriteShape(pugi::xml_node& shape, const TShapeBase& T);
 
 }  // namespace coppervent

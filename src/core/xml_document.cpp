@@ -194,7 +194,7 @@ public:
   std::string Text;
 };
 
-// A Shape element as the writers' text, without layout, hashed.
+// A Shape element printed without layout, the form the new ones are held in, hashed.
 uint64_t ShapeTextHash(const pugi::xml_node& shape, TStringWriter& scratch) {
   scratch.Text.clear();
   shape.print(scratch, "", pugi::format_raw, pugi::encoding_utf8);
@@ -214,7 +214,7 @@ private:
 // at their place, hashing every byte read: ESaveError when the file no longer
 // holds the bytes read (size and hash). false when the stream failed.
 bool WriteSpliced(int sourceFd, uint64_t size, uint64_t hash, const TSplicePlace& place,
-                  const pugi::xml_node& newShapes, TSaveStream& stream) {
+                  const TNewShapes& newShapes, TSaveStream& stream) {
   const std::string changed(texts::BoardChangedOnDisk);
   const std::unique_ptr<XXH3_state_t, XXH_errorcode (*)(XXH3_state_t*)> state(XXH3_createState(), XXH3_freeState);
   if (!state) throw std::bad_alloc();
@@ -295,8 +295,7 @@ struct TXmlDocument::Impl {
   // The mask shapes the file holds, as hashes of their text: a second run
   // with the same choices adds nothing.
   std::unordered_set<uint64_t> MaskShapes;
-  pugi::xml_document Additions;
-  pugi::xml_node NewShapes;
+  TNewShapes NewShapes;
 
   void Drop() {
     Document.reset();
@@ -305,9 +304,7 @@ struct TXmlDocument::Impl {
   }
 };
 
-TXmlDocument::TXmlDocument() : FImpl(std::make_unique<Impl>()) {
-  FImpl->NewShapes = FImpl->Additions.append_child("Shapes");
-}
+TXmlDocument::TXmlDocument() : FImpl(std::make_unique<Impl>()) {}
 TXmlDocument::~TXmlDocument() = default;
 
 void TXmlDocument::LoadFromFile(const std::string& fileName) {
@@ -395,40 +392,26 @@ std::string_view TXmlDocument::Bytes() const { return FImpl->Bytes.View(); }
 pugi::xml_document& TXmlDocument::Document() { return FImpl->Document; }
 const pugi::xml_document& TXmlDocument::Document() const { return FImpl->Document; }
 
-pugi::xml_node TXmlDocument::NewShapes() const { return FImpl->NewShapes; }
+TNewShapes& TXmlDocument::NewShapes() { return FImpl->NewShapes; }
+const TNewShapes& TXmlDocument::NewShapes() const { return FImpl->NewShapes; }
 
-int TXmlDocument::NewShapeCount() const {
-  int count = 0;
-  for (const pugi::xml_node shape : FImpl->NewShapes.children()) {
-    (void)shape;
-    ++count;
-  }
-  return count;
-}
+int TXmlDocument::NewShapeCount() const { return static_cast<int>(FImpl->NewShapes.Count()); }
 
-void TXmlDocument::ClearNewShapes() {
-  FImpl->Additions.reset();
-  FImpl->NewShapes = FImpl->Additions.append_child("Shapes");
-}
+void TXmlDocument::ClearNewShapes() { FImpl->NewShapes.Clear(); }
 
 std::vector<bool> TXmlDocument::DropShapesAlreadyInFile() {
   std::vector<bool> dropped;
   if (FImpl->MaskShapes.empty()) return dropped;
-  TStringWriter scratch;
-  pugi::xml_node shape = FImpl->NewShapes.first_child();
-  while (shape) {
-    const pugi::xml_node next = shape.next_sibling();
-    const bool known = FImpl->MaskShapes.count(ShapeTextHash(shape, scratch)) > 0;
-    if (known) FImpl->NewShapes.remove_child(shape);
-    dropped.push_back(known);
-    shape = next;
-  }
+  FImpl->NewShapes.RemoveIf([&](std::string_view shape) {
+    dropped.push_back(FImpl->MaskShapes.count(XXH3_64bits(shape.data(), shape.size())) > 0);
+    return dropped.back();
+  });
   return dropped;
 }
 
 bool TXmlDocument::SaveToFile(const std::string& fileName, const TFileSystemOps& ops) const {
   const Impl& d = *FImpl;
-  if (!d.NewShapes.first_child()) return false;
+  if (d.NewShapes.Empty()) return false;
   if (d.FileName.empty()) throw ESaveError("Cannot save \"" + fileName + "\": no board was read.");
   if (!d.Place.Found) throw ESaveError("Cannot save \"" + fileName + "\": " + d.Place.Problem + ".");
   const std::string changed(texts::BoardChangedOnDisk);

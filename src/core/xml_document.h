@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "new_shapes.h"
 #include "safe_save.h"
 
 namespace pugi {
@@ -42,9 +43,9 @@ public:
   pugi::xml_document& Document();
   const pugi::xml_document& Document() const;
 
-  // The new Shape elements, children of a Shapes element in a small document of
-  // their own; the writers append to it.
-  pugi::xml_node NewShapes() const;
+  // The new Shape elements; the writers append to them.
+  TNewShapes& NewShapes();
+  const TNewShapes& NewShapes() const;
   int NewShapeCount() const;
   void ClearNewShapes();
   // Leaves out the new elements whose text is that of a mask shape the file

@@ -89,10 +89,10 @@ inline TLineSegment& Segment(TNet& net, int trace, int segment) {
 }
 
 // The new Shape elements, compact.
-inline std::string WrittenShapes(TProgramState& state) {
-  std::ostringstream out;
-  for (pugi::xml_node shape : state.XmlDocument.NewShapes().children()) shape.print(out, "", pugi::format_raw);
-  return out.str();
+inline std::string WrittenShapes(const TProgramState& state) {
+  std::string out;
+  for (const std::string_view shape : state.XmlDocument.NewShapes()) out += shape;
+  return out;
 }
 
 }  // namespace coppervent::testing

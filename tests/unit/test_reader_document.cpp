@@ -14,8 +14,8 @@
 #include "errors.h"
 #include "board_builder.h"
 #include "plugin.h"
+#include "splice.h"
 #include "texts.h"
-#include "writer.h"
 #include "xml_document.h"
 
 namespace coppervent {
@@ -107,18 +107,6 @@ TEST(XmlDocument, RefusesWhatIsNotARegularFileSayingWhatItIs) {
   ::close(sock);
 }
 
-// The element the writers make for one straight segment.
-void AddOneShape(TXmlDocument& doc) {
-  TLineSegment line;
-  line.AppendPoint({0, 0});
-  line.AppendPoint({1, 0});
-  line.SetWidth(0.2);
-  line.SetLayer(smlTop);
-  const TLineSegment* reference = nullptr;
-  pugi::xml_node shape = doc.NewShapes().append_child("Shape");
-  WriteSegmentShape(shape, line, reference, 0.05);
-}
-
 // That element as the save lays it out, one level (unit) per nesting.
 std::string ShapeLines(const std::string& indent, const std::string& unit, const std::string& eol) {
   const std::string inner = indent + unit;
@@ -127,9 +115,12 @@ std::string ShapeLines(const std::string& indent, const std::string& unit, const
          "</Points>" + eol + indent + "</Shape>" + eol;
 }
 
+// The element the writers make for one straight segment, 0.2 wide, with a swell of 0.05.
 const std::string RawShape =
     "<Shape Type=\"Line\" LineWidth=\"0.3\" Layer=\"Top Mask\"><Points><Point X=\"0\" Y=\"0\"/>"
     "<Point X=\"1\" Y=\"0\"/></Points></Shape>";
+
+void AddOneShape(TXmlDocument& doc) { doc.NewShapes().Append(RawShape); }
 
 enum TEncoding { eUtf8, eLatin1, eUtf16Le, eUtf16Be, eUtf32Le };
 
@@ -229,6 +220,37 @@ TEST(SplicedSave, KeepsEveryByteAndAddsTheWritersElementsInOnePlace) {
     back.select_node("/Source/Board/Shapes/Shape[last()]").node().print(last, "", pugi::format_raw);
     EXPECT_EQ(last.str(), RawShape);
   }
+}
+
+// The new elements are held as text and laid out by hand: as pugixml indents
+// the same elements when it prints a tree, with Items, no LineWidth, no points.
+TEST(SplicedSave, LaysOutTheElementsAsPugixmlIndentsThem) {
+  const std::string elements =
+      RawShape +
+      "<Shape Type=\"PolyLine\" LineWidth=\"0.2\" Layer=\"Bottom Mask\"><Points><Item X=\"1\" Y=\"1\"/>"
+      "<Point X=\"0\" Y=\"0\"/><Point X=\"1\" Y=\"0\"/></Points></Shape>"
+      "<Shape Type=\"FillRect\" Layer=\"-1\"><Points><Point X=\"-0.5\" Y=\"1.5E-8\"/></Points></Shape>"
+      "<Shape Type=\"Line\" Layer=\"Top Mask\"><Points/></Shape>";
+  pugi::xml_document tree;
+  ASSERT_TRUE(tree.load_string(("<Shapes>" + elements + "</Shapes>").c_str()));
+  TNewShapes shapes;
+  std::ostringstream expected;
+  for (const pugi::xml_node shape : tree.first_child().children()) {
+    std::ostringstream raw;
+    shape.print(raw, "", pugi::format_raw);
+    shapes.Append(raw.str());
+    shape.print(expected, "\t", pugi::format_indent, pugi::encoding_utf8, 2);
+  }
+  TSplicePlace place;
+  place.Found = true;
+  place.Layout = TElementLayout::Lines;
+  place.Indent = "\t\t";
+  place.Unit = "\t";
+  place.Eol = "\n";
+  std::ostringstream out;
+  pugi::xml_writer_stream writer(out);
+  WriteSplicedElements(place, shapes, writer);
+  EXPECT_EQ(out.str(), expected.str());
 }
 
 // Names of 248 to 255 bytes are valid, and so must be the temporary file next to them.

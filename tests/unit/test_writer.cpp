@@ -45,40 +45,26 @@ TEST(SamePointTest, ToleranceAndRelativeRule) {
   EXPECT_FALSE(SamePoint({1, 1}, {1, 1 + 2e-8}, 1e-8));
 }
 
-TEST(WriteSegmentShapeTest, LineArcAndLayers) {
-  pugi::xml_document document;
-  pugi::xml_node shapes = document.append_child("Shapes");
-  TLineSegment line;
-  line.AppendPoint({0, 0});
-  line.AppendPoint({1, 0});
-  line.SetWidth(0.2);
-  line.SetLayer(smlTop);
-  const TLineSegment* reference = nullptr;
-  pugi::xml_node shape = shapes.append_child("Shape");
-  WriteSegmentShape(shape, line, reference, 0.05);
-  EXPECT_EQ(shape, shapes.last_child()) << "a straight segment keeps its shape open";
-  EXPECT_EQ(reference, &line);
-
-  TLineSegment arc;
-  for (TDPoint p : {TDPoint{0, 0}, TDPoint{1, 1}, TDPoint{2, 0}}) arc.AppendPoint(p);
-  arc.SetWidth(0.2);
-  arc.SetArc(true);
-  arc.SetLayer(smlBottom);
-  shape = shapes.append_child("Shape");
-  WriteSegmentShape(shape, arc, reference, -0.05);
-  EXPECT_FALSE(shape) << "an arc stands alone";
-  EXPECT_EQ(reference, nullptr);
-
-  line.SetLayer(smlNone);
-  shape = shapes.append_child("Shape");
-  WriteSegmentShape(shape, line, reference, 0);
-
-  std::ostringstream out;
-  for (pugi::xml_node s : shapes.children()) s.print(out, "", pugi::format_raw);
-  EXPECT_EQ(out.str(), Sh("Line", "0.3", Pt("Point", "0", "0") + Pt("Point", "1", "0")) +
-                           Sh("Arc", "0.1", Pt("Item", "0", "0") + Pt("Item", "1", "1") + Pt("Item", "2", "0"),
-                              "Bottom Mask") +
-                           Sh("Line", "0.2", Pt("Point", "0", "0") + Pt("Point", "1", "0"), "-1"));
+// One segment's element: its width swelled on both sides (narrowed by a
+// negative swell), the mask side of its copper, an arc's points as Items.
+TEST(RegionWriterTest, WidthLayerAndArcPoints) {
+  struct Case {
+    double swell;
+    TSeg segment;
+    std::string expected;
+  } const cases[] = {
+      {0.05, {{{0, 0}, {1, 0}}}, Sh("Line", "0.3", Pt("Point", "0", "0") + Pt("Point", "1", "0"))},
+      {-0.05, {{{0, 0}, {1, 1}, {2, 0}}, 0.2, smlBottom, false, true},
+       Sh("Arc", "0.1", Pt("Item", "0", "0") + Pt("Item", "1", "1") + Pt("Item", "2", "0"), "Bottom Mask")},
+      {0, {{{0, 0}, {1, 0}}, 0.2, smlNone}, Sh("Line", "0.2", Pt("Point", "0", "0") + Pt("Point", "1", "0"), "-1")},
+  };
+  for (const Case& c : cases) {
+    TProgramState state;
+    state.MaskSwell = c.swell;
+    AddNet(state.NetList, "N", {{true, {c.segment}}});
+    EXPECT_EQ(WriteSelectedTraces(state), 1);
+    EXPECT_EQ(testing::WrittenShapes(state), c.expected);
+  }
 }
 
 struct JoinCase {
