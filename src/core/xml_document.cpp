@@ -17,6 +17,7 @@
 #include <future>
 #include <pugixml.hpp>
 #include <system_error>
+#include <thread>
 #include <unordered_set>
 #include <utility>
 
@@ -280,10 +281,57 @@ private:
   std::string FCopy;
 };
 
+// Builds a document's tree on a thread of its own, which then waits to free it
+// there. The allocator puts memory freed by the thread that took it straight
+// back in its pool for every thread; memory freed by another thread waits for
+// the thread that took it, and once that thread has ended, much of it is never
+// taken again. Built here, the tree would share its pages with the board model
+// read next and, once dropped, serve this thread alone, while the openings and
+// the check, on other threads, took as much again.
+class TTreeThread {
+public:
+  TTreeThread() = default;
+  TTreeThread(const TTreeThread&) = delete;
+  TTreeThread& operator=(const TTreeThread&) = delete;
+  ~TTreeThread() { Free(); }
+
+  // The result of parse(), which fills document, run on the thread; here when
+  // no thread can be had, and the tree is then freed here too.
+  template <class TParse>
+  pugi::xml_parse_result Parse(pugi::xml_document& document, TParse parse) {
+    Free();
+    FRelease = std::promise<void>();
+    std::promise<pugi::xml_parse_result> parsed;
+    std::future<pugi::xml_parse_result> result = parsed.get_future();
+    try {
+      FThread = std::thread([&document, parse, parsed = std::move(parsed), release = FRelease.get_future()]() mutable {
+        parsed.set_value(parse());
+        release.wait();
+        document.reset();
+      });
+    } catch (const std::system_error&) {
+      return parse();
+    }
+    return result.get();
+  }
+  // Frees the tree on its thread, if it has one, and ends the thread.
+  void Free() {
+    if (!FThread.joinable()) return;
+    FRelease.set_value();
+    FThread.join();
+  }
+
+private:
+  std::thread FThread;
+  std::promise<void> FRelease;
+};
+
 }  // namespace
 
 struct TXmlDocument::Impl {
   pugi::xml_document Document;
+  // Declared after the document: it frees the tree before the document goes.
+  TTreeThread Tree;
   TMappedBytes Bytes;
   size_t Size = 0;
   std::string FileName;
@@ -298,6 +346,7 @@ struct TXmlDocument::Impl {
   TNewShapes NewShapes;
 
   void Drop() {
+    Tree.Free();
     Document.reset();
     Bytes = TMappedBytes();
     Active = false;
@@ -341,19 +390,9 @@ void TXmlDocument::LoadFromFile(const std::string& fileName) {
   const auto parse = [&] {
     return d.Document.load_buffer_inplace_own(buffer, d.Size, ParseOptions, pugi::encoding_auto);
   };
-  // The tree is built on a thread of its own that ends with the parse. The
-  // allocator hands memory freed by one thread on to others only in whole
-  // segments; built on this thread, the tree would share its segments with
-  // the board model read next, and once dropped its memory would serve this
-  // thread alone while the openings and the check, on other threads, took as
-  // much again. Built apart, its segments come free whole.
-  pugi::xml_parse_result result;
-  try {
-    result = std::async(std::launch::async, parse).get();
-  } catch (const std::system_error&) {  // no thread to be had: the same tree, here
-    result = parse();
-  }
+  const pugi::xml_parse_result result = d.Tree.Parse(d.Document, parse);
   if (!result) {
+    d.Tree.Free();
     d.Document.reset();
     int line = 0;
     int column = 0;
