@@ -6,6 +6,7 @@
 #include "exposure.h"
 
 #include <algorithm>
+#include <boost/container/deque.hpp>
 #include <boost/function_output_iterator.hpp>
 #include <boost/geometry.hpp>
 #include <boost/geometry/index/rtree.hpp>
@@ -159,6 +160,12 @@ struct TPiece {
   TCore Core : 2 = TCore::Straight;
 };
 static_assert(sizeof(TPiece) == 48);
+// The check holds a piece for every segment twice over, on a board of millions.
+// In blocks of a megabyte the lists take memory the parsed tree gave back; one
+// array of that size would come fresh from the system (the allocator serves
+// huge blocks apart), and one grown step by step would copy itself over and over.
+using TBlocks = boost::container::deque_options_t<boost::container::block_bytes<size_t{1} << 20>>;
+using TPieces = boost::container::deque<TPiece, void, TBlocks>;
 
 // The nearest points of two cores and their distance.
 struct TNear {
@@ -303,8 +310,8 @@ public:
 
 private:
   struct TSide {
-    std::vector<TPiece> Copper;
-    std::vector<TPiece> Openings;
+    TPieces Copper;
+    TPieces Openings;
   };
 
   uint32_t AddItem(const TCopperItem& id) {
@@ -312,14 +319,14 @@ private:
     return static_cast<uint32_t>(FItems.size() - 1);
   }
 
-  void AddStraight(std::vector<TPiece>& out, uint32_t item, const TV& a, const TV& b, double radius) {
+  void AddStraight(TPieces& out, uint32_t item, const TV& a, const TV& b, double radius) {
     if (!Finite(a) || !Finite(b)) return;
     out.push_back(TPiece{a, b, radius, item, 0, TCore::Straight});
   }
 
   // The arc from p0 through p1 to p2; a full circle when p0 and p2 meet, the two
   // straight pieces when the points are in a line.
-  void AddArc(std::vector<TPiece>& out, uint32_t item, const TV& p0, const TV& p1, const TV& p2,
+  void AddArc(TPieces& out, uint32_t item, const TV& p0, const TV& p1, const TV& p2,
               double radius) {
     if (!Finite(p0) || !Finite(p1) || !Finite(p2)) return;
     const double scale = std::max({Length(p1 - p0), Length(p2 - p1), Length(p2 - p0)});
@@ -363,7 +370,7 @@ private:
                          radius, item, static_cast<uint32_t>(FArcs.size() - 1), TCore::Arc});
   }
 
-  void AddFilled(std::vector<TPiece>& out, uint32_t item, std::vector<TV> ring, double radius) {
+  void AddFilled(TPieces& out, uint32_t item, std::vector<TV> ring, double radius) {
     if (ring.empty() || !std::all_of(ring.begin(), ring.end(), Finite)) return;
     for (size_t i = 0; i < ring.size(); ++i) AddStraight(out, item, ring[i], ring[(i + 1) % ring.size()], radius);
     if (ring.size() < 3) return;
@@ -374,7 +381,7 @@ private:
 
   // A shape's copper, or a piece of its opening: the filled ones by their
   // outline, the others by their line stroked at their line width.
-  void AddShape(std::vector<TPiece>& out, uint32_t item, const TShapeBase& shape) {
+  void AddShape(TPieces& out, uint32_t item, const TShapeBase& shape) {
     const auto& pts = shape.Points();
     const double width = shape.LineWidth();
     const double radius = std::isfinite(width) && width > 0 ? width / 2 : 0;
@@ -426,7 +433,7 @@ private:
     }
   }
 
-  void AddSegment(std::vector<TPiece>& out, uint32_t item, const TLineSegment& segment, double width) {
+  void AddSegment(TPieces& out, uint32_t item, const TLineSegment& segment, double width) {
     const double radius = std::isfinite(width) && width > 0 ? width / 2 : 0;
     const auto& pts = segment.Points();
     if (segment.Arc() && pts.Count() >= 3)
@@ -545,7 +552,7 @@ private:
     std::vector<uint32_t> Start{0};
   };
 
-  TIndex Build(const std::vector<TPiece>& pieces) const {
+  TIndex Build(const TPieces& pieces) const {
     TIndex index;
     index.Pieces.reserve(pieces.size());
     std::vector<TIndexed> boxes;
@@ -580,7 +587,7 @@ private:
 
   // Calls take(j) for each piece j of index within box of another net than item.
   template <class TTake>
-  void Query(const TIndex& index, const std::vector<TPiece>& others, const TBox& box, uint32_t item,
+  void Query(const TIndex& index, const TPieces& others, const TBox& box, uint32_t item,
              TTake&& take) const {
     index.Tree.query(bgi::intersects(box), boost::make_function_output_iterator([&](const TIndexed& hit) {
                        const uint32_t* first = index.Pieces.data() + index.Start[hit.second];
@@ -599,7 +606,7 @@ private:
   // proportion to the item's pieces, so it never costs more than the queries
   // it may spare.
   template <class TQuery>
-  void ForEachPieceToQuery(const std::vector<TPiece>& pieces, const TIndex& index, const std::vector<TPiece>& others,
+  void ForEachPieceToQuery(const TPieces& pieces, const TIndex& index, const TPieces& others,
                            double margin, TQuery&& query) const {
     for (size_t begin = 0; begin < pieces.size();) {
       size_t end = begin + 1;
@@ -611,8 +618,8 @@ private:
     }
   }
 
-  bool RunMayConflict(const std::vector<TPiece>& pieces, size_t begin, size_t end, const TIndex& index,
-                      const std::vector<TPiece>& others, double margin) const {
+  bool RunMayConflict(const TPieces& pieces, size_t begin, size_t end, const TIndex& index,
+                      const TPieces& others, double margin) const {
     TBox all;
     bg::assign_inverse(all);
     bool any = false;
@@ -662,7 +669,7 @@ private:
   const TProgramState& FState;
   double FMinWeb;
   TSolderMaskLayer FLayer;
-  std::vector<TCopperItem> FItems;
+  boost::container::deque<TCopperItem, void, TBlocks> FItems;
   std::vector<TArc> FArcs;
   std::vector<TFilled> FFilled;
   TSide FSide;
@@ -677,29 +684,7 @@ std::vector<TConflict> TChecker::Run(int regionIndex, const TShapeOpenings& open
            SegmentOpeningFinite(segment, swell);
   };
 
-  // Room for every piece at once: a vector grown step by step copies itself,
-  // holding the old and the new array while it does, and touches fresh memory
-  // a second time.
   const auto& nets = FState.NetList.Items();
-  size_t segments = 0, openedSegments = 0, shapePoints = 0, openingPoints = 0;
-  for (const auto& net : nets)
-    for (const auto& trace : net->Traces()) {
-      const bool traceVisited = visited.count(trace.get()) != 0;
-      for (const auto& segment : trace->Segments()) {
-        if (segment->Layer() != FLayer) continue;
-        ++segments;
-        openedSegments += opens(traceVisited, *segment);
-      }
-    }
-  for (const TCopperShape& copper : FState.BoardCopper.Shapes)
-    if (copper.Shape->Layer() == FLayer) shapePoints += static_cast<size_t>(copper.Shape->Points().Count()) + 2;
-  for (const TShapeList& pieces : openings)
-    for (const auto& piece : pieces)
-      if (piece->Layer() == FLayer) openingPoints += static_cast<size_t>(piece->Points().Count()) + 2;
-  FItems.reserve(segments + FState.BoardCopper.Shapes.size());
-  FSide.Copper.reserve(segments + shapePoints);
-  FSide.Openings.reserve(openedSegments + openingPoints);
-
   for (size_t n = 0; n < nets.size(); ++n) {
     const TNet& net = *nets[n];
     for (size_t t = 0; t < net.Traces().size(); ++t) {
