@@ -131,7 +131,8 @@ inline QString CopyFixture(const QTemporaryDir& dir, const QString& source, cons
 inline std::unique_ptr<TFormMain> OpenWindow(const QString& path) {
   auto form = std::make_unique<TFormMain>(path.toStdString());
   form->show();
-  QTest::qWaitFor([&] { return form->Waiting() || !form->isVisible(); }, 10000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form->Waiting() || !form->isVisible(); }, 10000))
+      << "the window neither waited for the user nor closed within 10 s";
   return form;
 }
 
