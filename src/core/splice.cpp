@@ -7,69 +7,15 @@
 #include <utility>
 #include <pugixml.hpp>
 
+#include "raw_text.h"
+
 namespace coppervent {
 
 namespace {
 
-constexpr size_t NoPosition = static_cast<size_t>(-1);
-
-// The file's bytes read one character at a time. Only ASCII characters matter
-// here (markup, names of our elements, whitespace), and in every encoding
-// pugixml reads each of them is one code unit.
-class TRawText {
-public:
-  TRawText(std::string_view raw, unsigned unit, bool bigEndian) : FRaw(raw), FUnit(unit), FBigEndian(bigEndian) {}
-  unsigned Unit() const { return FUnit; }
-  size_t Size() const { return FRaw.size() - FRaw.size() % FUnit; }
-  // The code unit starting at byte pos.
-  unsigned At(size_t pos) const {
-    const auto b = [&](size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(FRaw[pos + i])); };
-    switch (FUnit) {
-      case 2:
-        return FBigEndian ? b(0) << 8 | b(1) : b(1) << 8 | b(0);
-      case 4:
-        return FBigEndian ? b(0) << 24 | b(1) << 16 | b(2) << 8 | b(3) : b(3) << 24 | b(2) << 16 | b(1) << 8 | b(0);
-      default:
-        return b(0);
-    }
-  }
-  bool Before(size_t pos, unsigned c) const { return pos >= FUnit && At(pos - FUnit) == c; }
-
-private:
-  std::string_view FRaw;
-  unsigned FUnit;
-  bool FBigEndian;
-};
+constexpr size_t NoPosition = TRawText::NoPosition;
 
 bool IsSpace(unsigned c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-unsigned Utf8Length(unsigned cp) { return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4; }
-
-// pugixml's node offsets count bytes of the UTF-8 text it parsed. For a file in
-// another encoding, walk it the way pugixml converted it (a lone surrogate
-// vanishes, a pair becomes four bytes) to find the byte that offset came from.
-size_t RawOffsetOf(const TRawText& raw, pugi::xml_encoding encoding, size_t utf8Offset) {
-  if (encoding == pugi::encoding_utf8) return utf8Offset;
-  size_t at = 0;
-  size_t done = 0;
-  const size_t size = raw.Size();
-  while (done < utf8Offset && at < size) {
-    const unsigned c = raw.At(at);
-    if (encoding == pugi::encoding_latin1 || raw.Unit() == 4) {
-      done += Utf8Length(c);
-      at += raw.Unit();
-    } else if (c < 0xD800 || c >= 0xE000) {
-      done += Utf8Length(c);
-      at += 2;
-    } else if (c < 0xDC00 && at + 4 <= size && raw.At(at + 2) >= 0xDC00 && raw.At(at + 2) < 0xE000) {
-      done += 4;
-      at += 4;
-    } else {
-      at += 2;
-    }
-  }
-  return done == utf8Offset ? at : NoPosition;
-}
 
 pugi::xml_node FirstElement(const pugi::xml_node& parent, const char* name) {
   for (const pugi::xml_node child : parent.children(name))
@@ -84,11 +30,9 @@ pugi::xml_node LastElement(const pugi::xml_node& parent) {
 }
 
 // Where a node's markup starts in the raw bytes: its '<', or a text's first character.
-size_t NodeStart(const TRawText& raw, pugi::xml_encoding encoding, const pugi::xml_node& node) {
-  const ptrdiff_t offset = node.offset_debug();
-  if (offset < 0) return NoPosition;
-  size_t pos = RawOffsetOf(raw, encoding, static_cast<size_t>(offset));
-  if (pos == NoPosition || pos > raw.Size()) return NoPosition;
+size_t NodeStart(const TRawText& raw, const pugi::xml_node& node) {
+  size_t pos = raw.FromOffset(node.offset_debug());
+  if (pos == NoPosition) return NoPosition;
   if (node.type() == pugi::node_pcdata) return pos;
   // The offset is that of the name or the content: "<", "<?", "<!--" or "<![CDATA[" lie before it.
   for (int step = 0; step < 12 && pos >= raw.Unit(); ++step) {
@@ -263,17 +207,11 @@ void PlaceBeforeClosingTag(TSplicePlace& place, const TRawText& raw, size_t tagE
 
 }  // namespace
 
-TSplicePlace FindSplicePlace(const pugi::xml_document& document, std::string_view bytes, int encodingValue) {
-  const auto encoding = static_cast<pugi::xml_encoding>(encodingValue);
+TSplicePlace FindSplicePlace(const pugi::xml_document& document, std::string_view bytes, int encoding) {
+  const TRawText raw(bytes, encoding);
   TSplicePlace place;
-  switch (encoding) {
-    case pugi::encoding_utf16_le: place.CodeUnit = 2; break;
-    case pugi::encoding_utf16_be: place.CodeUnit = 2, place.BigEndian = true; break;
-    case pugi::encoding_utf32_le: place.CodeUnit = 4; break;
-    case pugi::encoding_utf32_be: place.CodeUnit = 4, place.BigEndian = true; break;
-    default: break;
-  }
-  const TRawText raw(bytes, place.CodeUnit, place.BigEndian);
+  place.CodeUnit = raw.Unit();
+  place.BigEndian = raw.BigEndian();
 
   const pugi::xml_node source = FirstElement(document, "Source");
   if (!source) return Fail(place, "the board has no \"Source\" element");
@@ -284,13 +222,14 @@ TSplicePlace FindSplicePlace(const pugi::xml_document& document, std::string_vie
   const char* const name = shapes ? "Shapes" : "Board";
   const std::string lost = std::string("cannot find the end of the \"") + name + "\" element in the file";
 
-  const size_t start = NodeStart(raw, encoding, container);
+  // Nodes in document order: the walk to their offsets goes over the bytes once.
+  const TLine parentLine = LineOf(raw, NodeStart(raw, container.parent()));
+  const size_t start = NodeStart(raw, container);
   const size_t tagEnd = start == NoPosition ? NoPosition : StartTagEnd(raw, start);
   if (tagEnd == NoPosition) return Fail(place, lost);
   const TLine containerLine = LineOf(raw, start);
-  const TLine parentLine = LineOf(raw, NodeStart(raw, encoding, container.parent()));
   const pugi::xml_node lastChild = LastElement(container);
-  const TLine childLine = lastChild ? LineOf(raw, NodeStart(raw, encoding, lastChild)) : TLine{};
+  const TLine childLine = lastChild ? LineOf(raw, NodeStart(raw, lastChild)) : TLine{};
   place.Unit = IndentUnit({&parentLine, &containerLine, lastChild ? &childLine : nullptr});
   place.Eol = FirstEol(raw);
 
@@ -308,7 +247,7 @@ TSplicePlace FindSplicePlace(const pugi::xml_document& document, std::string_vie
     if (after.type() == pugi::node_document) break;
     ++closingTags;
   }
-  const size_t end = after.type() == pugi::node_document ? raw.Size() : NodeStart(raw, encoding, after.next_sibling());
+  const size_t end = after.type() == pugi::node_document ? raw.Size() : NodeStart(raw, after.next_sibling());
   const size_t close = end == NoPosition ? NoPosition : ClosingTagBefore(raw, end, closingTags, name);
   if (close == NoPosition || close <= tagEnd) return Fail(place, lost);
   PlaceBeforeClosingTag(place, raw, tagEnd, close, childLine, !shapes);

@@ -10,165 +10,12 @@
 #include <unordered_set>
 
 #include "declared_encoding.h"
+#include "raw_text.h"
 #include "texts.h"
-#include "units.h"
 
 namespace coppervent {
 
 namespace {
-
-enum class TEncoding { Utf8, Latin1, Utf16Le, Utf16Be, Utf32Le, Utf32Be };
-
-// The encoding pugixml's automatic detection chooses for these bytes.
-TEncoding DetectEncoding(std::string_view bytes) {
-  if (bytes.size() < 4) return TEncoding::Utf8;
-  const auto d = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
-  if (d(0) == 0 && d(1) == 0 && d(2) == 0xFE && d(3) == 0xFF) return TEncoding::Utf32Be;
-  if (d(0) == 0xFF && d(1) == 0xFE && d(2) == 0 && d(3) == 0) return TEncoding::Utf32Le;
-  if (d(0) == 0xFE && d(1) == 0xFF) return TEncoding::Utf16Be;
-  if (d(0) == 0xFF && d(1) == 0xFE) return TEncoding::Utf16Le;
-  if (d(0) == 0xEF && d(1) == 0xBB && d(2) == 0xBF) return TEncoding::Utf8;
-  if (d(0) == 0 && d(1) == 0 && d(2) == 0 && d(3) == '<') return TEncoding::Utf32Be;
-  if (d(0) == '<' && d(1) == 0 && d(2) == 0 && d(3) == 0) return TEncoding::Utf32Le;
-  if (d(0) == 0 && d(1) == '<') return TEncoding::Utf16Be;
-  if (d(0) == '<' && d(1) == 0) return TEncoding::Utf16Le;
-  const std::string encoding = AsciiLowerCase(DeclaredEncodingName(bytes));
-  if (encoding == "iso-8859-1" || encoding == "latin1") return TEncoding::Latin1;
-  return TEncoding::Utf8;
-}
-
-// The file's characters as they were written, by position in the bytes. pugixml
-// reports places as offsets into its UTF-8 copy; FromOffset maps them back.
-class TRawText {
-public:
-  explicit TRawText(std::string_view bytes) : FBytes(bytes), FEncoding(DetectEncoding(bytes)) {}
-
-  size_t Size() const { return FBytes.size(); }
-  // Characters come as the bytes of UTF-8 (as code points otherwise).
-  bool Utf8() const { return FEncoding == TEncoding::Utf8; }
-
-  // The character (for UTF-8, the byte; for UTF-16, the code unit) at `at`, and
-  // where the next one starts; false at the end.
-  bool Get(size_t at, char32_t& c, size_t& next) const {
-    const auto b = [&](size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(FBytes[i])); };
-    switch (FEncoding) {
-      case TEncoding::Utf16Le:
-      case TEncoding::Utf16Be:
-        if (at + 2 > FBytes.size()) return false;
-        c = FEncoding == TEncoding::Utf16Le ? b(at) | b(at + 1) << 8 : b(at) << 8 | b(at + 1);
-        next = at + 2;
-        return true;
-      case TEncoding::Utf32Le:
-      case TEncoding::Utf32Be:
-        if (at + 4 > FBytes.size()) return false;
-        c = FEncoding == TEncoding::Utf32Le ? b(at) | b(at + 1) << 8 | b(at + 2) << 16 | b(at + 3) << 24
-                                            : b(at) << 24 | b(at + 1) << 16 | b(at + 2) << 8 | b(at + 3);
-        next = at + 4;
-        return true;
-      default:
-        if (at >= FBytes.size()) return false;
-        c = b(at);
-        next = at + 1;
-        return true;
-    }
-  }
-
-  char32_t At(size_t at) const {
-    char32_t c = 0;
-    size_t next = 0;
-    return Get(at, c, next) ? c : 0;
-  }
-  size_t Next(size_t at) const {
-    char32_t c = 0;
-    size_t next = FBytes.size();
-    Get(at, c, next);
-    return next;
-  }
-  size_t Previous(size_t at) const { return at - UnitSize(); }
-
-  // Whether the characters from `at` are the ASCII text.
-  bool StartsWith(size_t at, std::string_view ascii) const {
-    for (const char a : ascii) {
-      char32_t c = 0;
-      if (!Get(at, c, at) || c != static_cast<unsigned char>(a)) return false;
-    }
-    return true;
-  }
-  // Where the ASCII text is first found from `at`, or the end.
-  size_t Find(size_t at, std::string_view ascii) const {
-    for (; at < FBytes.size(); at = Next(at))
-      if (StartsWith(at, ascii)) return at;
-    return FBytes.size();
-  }
-  // The position after it.
-  size_t After(size_t at, std::string_view ascii) const {
-    at = Find(at, ascii);
-    return at < FBytes.size() ? at + ascii.size() * UnitSize() : at;
-  }
-
-  // The position in the bytes of an offset into pugixml's UTF-8 copy. Calls in
-  // document order walk the bytes once.
-  size_t FromOffset(ptrdiff_t offset) {
-    if (FEncoding == TEncoding::Utf8) return static_cast<size_t>(offset);
-    if (offset < FMemoOffset) FMemoOffset = FMemoRaw = 0;
-    char32_t c = 0;
-    size_t next = 0;
-    while (FMemoOffset < offset && Get(FMemoRaw, c, next)) {
-      FMemoOffset += Utf8Length(c);
-      FMemoRaw = next;
-    }
-    return FMemoRaw;
-  }
-
-  // Line and column (both from 1, columns in characters) of a position.
-  void LineAndColumn(size_t raw, int& line, int& column) const {
-    line = 1;
-    column = 1;
-    char32_t c = 0;
-    for (size_t at = Start(), next = 0; at < raw && Get(at, c, next); at = next) {
-      if (c == '\n') {
-        ++line;
-        column = 1;
-      } else if (!IsTrailingUnit(c)) {
-        ++column;
-      }
-    }
-  }
-
-  // Where the text starts: after the byte order mark, if there is one.
-  size_t Start() const {
-    if (FEncoding == TEncoding::Utf8) return FBytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
-    return At(0) == 0xFEFF ? Next(0) : 0;
-  }
-
-private:
-  size_t UnitSize() const {
-    switch (FEncoding) {
-      case TEncoding::Utf16Le:
-      case TEncoding::Utf16Be: return 2;
-      case TEncoding::Utf32Le:
-      case TEncoding::Utf32Be: return 4;
-      default: return 1;
-    }
-  }
-  // A UTF-8 continuation byte or a UTF-16 low surrogate: part of the character before.
-  bool IsTrailingUnit(char32_t c) const {
-    if (FEncoding == TEncoding::Utf8) return (c & 0xC0) == 0x80;
-    return UnitSize() == 2 && c >= 0xDC00 && c < 0xE000;
-  }
-  // How many bytes pugixml's UTF-8 copy gives one character (or code unit) of the file.
-  ptrdiff_t Utf8Length(char32_t c) const {
-    if (c < 0x80) return 1;
-    if (c < 0x800) return 2;
-    if (UnitSize() == 2 && c >= 0xD800 && c < 0xE000) return c < 0xDC00 ? 4 : 0;
-    return c < 0x10000 ? 3 : 4;
-  }
-
-  std::string_view FBytes;
-  TEncoding FEncoding;
-  ptrdiff_t FMemoOffset = 0;
-  size_t FMemoRaw = 0;
-};
 
 bool IsBlank(char32_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -233,7 +80,7 @@ private:
     while (at < rootStart && !FFault) {
       if (IsBlank(FRaw.At(at))) {
         at = FRaw.Next(at);
-      } else if (at != start && FRaw.StartsWith(at, "<?xml") && IsBlank(FRaw.At(at + 5 * (FRaw.Next(at) - at)))) {
+      } else if (at != start && FRaw.StartsWith(at, "<?xml") && IsBlank(FRaw.At(at + 5 * FRaw.Unit()))) {
         Fail(at, std::string(texts::XmlMisplacedDeclaration));
       } else if (FRaw.StartsWith(at, "<?")) {
         at = FRaw.After(at, "?>");

@@ -22,6 +22,7 @@
 #include <utility>
 
 #include "errors.h"
+#include "raw_text.h"
 #include "safe_save.h"
 #include "splice.h"
 #include "texts.h"
@@ -122,61 +123,6 @@ uint64_t HashOfFile(int fd, uint64_t& length) {
   }
   length = static_cast<uint64_t>(at);
   return XXH3_64bits_digest(state.get());
-}
-
-bool NextCodePoint(std::string_view raw, size_t& at, pugi::xml_encoding encoding, unsigned& cp) {
-  auto byte = [&](size_t i) { return static_cast<unsigned char>(raw[i]); };
-  switch (encoding) {
-    case pugi::encoding_utf16_le:
-    case pugi::encoding_utf16_be: {
-      if (at + 2 > raw.size()) return false;
-      const bool le = encoding == pugi::encoding_utf16_le;
-      cp = le ? byte(at) | byte(at + 1) << 8 : byte(at) << 8 | byte(at + 1);
-      at += 2;
-      return true;
-    }
-    case pugi::encoding_utf32_le:
-    case pugi::encoding_utf32_be: {
-      if (at + 4 > raw.size()) return false;
-      const bool le = encoding == pugi::encoding_utf32_le;
-      cp = le ? byte(at) | byte(at + 1) << 8 | byte(at + 2) << 16 | static_cast<unsigned>(byte(at + 3)) << 24
-              : static_cast<unsigned>(byte(at)) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3);
-      at += 4;
-      return true;
-    }
-    default:  // one byte at a time: Latin-1 characters, or the bytes of UTF-8
-      if (at >= raw.size()) return false;
-      cp = byte(at++);
-      return true;
-  }
-}
-
-// pugixml's offset counts UTF-8 bytes of the text it parsed; walk the raw file
-// in its own encoding to turn that into a line and a column (both from 1).
-void LineAndColumn(std::string_view raw, pugi::xml_encoding encoding, ptrdiff_t offset, int& line, int& column) {
-  line = 1;
-  column = 1;
-  size_t at = 0;
-  ptrdiff_t done = 0;
-  unsigned cp = 0;
-  const bool utf8 = encoding != pugi::encoding_utf16_le && encoding != pugi::encoding_utf16_be &&
-                    encoding != pugi::encoding_utf32_le && encoding != pugi::encoding_utf32_be &&
-                    encoding != pugi::encoding_latin1;
-  while (done < offset && NextCodePoint(raw, at, encoding, cp)) {
-    if (utf8) {
-      done += 1;
-      // Continuation bytes belong to the character already counted.
-      if ((cp & 0xC0) == 0x80) continue;
-    } else {
-      done += cp < 0x80 ? 1 : cp < 0x800 ? 2 : (cp >= 0xD800 && cp < 0xE000) ? 2 : cp < 0x10000 ? 3 : 4;
-    }
-    if (cp == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
-    }
-  }
 }
 
 // Processing instructions have names too; only elements count.
@@ -394,9 +340,11 @@ void TXmlDocument::LoadFromFile(const std::string& fileName) {
   if (!result) {
     d.Tree.Free();
     d.Document.reset();
+    // pugixml's offset counts bytes of its UTF-8 copy of the text.
+    const TRawText raw(Bytes(), result.encoding);
     int line = 0;
     int column = 0;
-    LineAndColumn(Bytes(), result.encoding, result.offset, line, column);
+    raw.LineAndColumn(raw.FromOffset(result.offset), line, column);
     d.Drop();
     throw EXmlError("The file \"" + fileName + "\" is not well-formed XML: line " + std::to_string(line) +
                     ", column " + std::to_string(column) + ": " + result.description() + ".");

@@ -396,6 +396,51 @@ TEST(HostileFiles, Utf16AndLatin1FilesAreCheckedByCharacter) {
   }
 }
 
+// A surrogate pair is one character, and so is a lone surrogate, which pugixml
+// drops but an editor shows as one mark; the byte order mark is none. Where a
+// fault lies after them on its line, pugixml's errors and the faults the reader
+// finds itself name the column a user counts to.
+TEST(HostileFiles, ColumnsInUtf16CountWhatAUserSees) {
+  // Surrogates written as three bytes each, which ToUtf16 turns into one unit each.
+  const std::string loneHigh = "\xED\xA0\x80";             // U+D800 alone
+  const std::string loneLow = "\xED\xB0\x80";              // U+DC00 alone
+  const std::string pair = "\xED\xA0\xBD\xED\xB8\x80";     // U+1F600
+  const std::string badValue = " Bad=1";                   // pugixml stops at the '1'
+  const std::string twice = " Note=\"x\"";
+  // <Board Note="?" Bad=1> and <Board Note="?" Note="x"> on line 3
+  const std::string parseError = "line 3, column 21: Error parsing element attribute.";
+  const std::string duplicate = "line 3, column 17: the attribute \"Note\" is given twice.";
+  struct TCase {
+    const char* what;
+    std::string xml;
+    std::string where;
+  };
+  const auto note = [](const std::string& value, const std::string& after) {
+    return Board(Net("N"), " Note=\"" + value + "\"" + after, R"(<?xml version="1.0" encoding="UTF-16"?>)");
+  };
+  const TCase cases[] = {
+      {"a lone high surrogate before a parse error", note(loneHigh, badValue), parseError},
+      {"a lone low surrogate before a parse error", note(loneLow, badValue), parseError},
+      {"a pair before a parse error", note(pair, badValue), parseError},
+      {"a lone high surrogate before a fault", note(loneHigh, twice), duplicate},
+      {"a lone low surrogate before a fault", note(loneLow, twice), duplicate},
+      {"a pair before a fault", note(pair, twice), duplicate},
+      {"a parse error on the line of the byte order mark", "<Source Units=mm/>",
+       "line 1, column 15: Error parsing element attribute."},
+  };
+  for (const bool littleEndian : {true, false}) {
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (littleEndian ? ", little endian" : ", big endian"));
+      TWorkFolder folder;
+      const fs::path path = folder.Write(ToUtf16(c.xml, littleEndian));
+      auto loaded = Load(path);
+      EXPECT_FALSE(loaded->ok);
+      ASSERT_EQ(loaded->ui.Messages.size(), 1u);
+      EXPECT_EQ(loaded->ui.Messages[0], "The file \"" + path.string() + "\" is not well-formed XML: " + c.where);
+    }
+  }
+}
+
 // A file in another 8-bit encoding is parsed byte for byte; the names the window
 // shows are decoded from that encoding, or the file is refused, never shown wrong.
 TEST(HostileFiles, NamesAreDecodedFromTheDeclaredEncoding) {
