@@ -47,8 +47,8 @@ public:
   size_t Start() const;
 
   // The position in the bytes of the character whose UTF-8 starts at offset in
-  // pugixml's copy (of the one after, for an offset inside a character);
-  // NoPosition past the end of the text. UTF-8 maps one to one; otherwise the
+  // pugixml's copy (of the one after, for an offset inside a character; before
+  // a lone surrogate, which gives no UTF-8); NoPosition past the end of the text. UTF-8 maps one to one; otherwise the
   // bytes are walked, from where the last call ended when the offset is not
   // behind it, so calls in document order walk them once.
   size_t FromOffset(ptrdiff_t offset) const;

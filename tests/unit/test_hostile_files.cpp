@@ -402,10 +402,10 @@ TEST(HostileFiles, Utf16AndLatin1FilesAreCheckedByCharacter) {
 // finds itself name the column a user counts to.
 TEST(HostileFiles, ColumnsInUtf16CountWhatAUserSees) {
   // Surrogates written as three bytes each, which ToUtf16 turns into one unit each.
-  const std::string loneHigh = "\xED\xA0\x80";             // U+D800 alone
-  const std::string loneLow = "\xED\xB0\x80";              // U+DC00 alone
-  const std::string pair = "\xED\xA0\xBD\xED\xB8\x80";     // U+1F600
-  const std::string badValue = " Bad=1";                   // pugixml stops at the '1'
+  const std::string loneHigh = "\xED\xA0\x80";          // U+D800 alone
+  const std::string loneLow = "\xED\xB0\x80";           // U+DC00 alone
+  const std::string pair = "\xED\xA0\xBD\xED\xB8\x80";  // U+1F600
+  const std::string badValue = " Bad=1";                // pugixml stops at the '1'
   const std::string twice = " Note=\"x\"";
   // <Board Note="?" Bad=1> and <Board Note="?" Note="x"> on line 3
   const std::string parseError = "line 3, column 21: Error parsing element attribute.";
