@@ -1,6 +1,8 @@
 // Finding the one place of the board's bytes where the new elements go, from the
 // parsed tree (pugixml knows where each node starts) and a few steps back over
 // closing tags in the raw bytes; and writing the elements laid out as the file is.
+// Only ASCII characters matter here (markup, names of our elements, whitespace),
+// and in every encoding pugixml reads each of them is one code unit.
 #include "splice.h"
 
 #include <cstring>
