@@ -131,8 +131,8 @@ inline QString CopyFixture(const QTemporaryDir& dir, const QString& source, cons
 inline std::unique_ptr<TFormMain> OpenWindow(const QString& path) {
   auto form = std::make_unique<TFormMain>(path.toStdString());
   form->show();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return form->Waiting() || !form->isVisible(); }, 10000))
-      << "the window neither waited for the user nor closed within 10 s";
+  if (!QTest::qWaitFor([&] { return form->Waiting() || !form->isVisible(); }, 10000))
+    QTest::qFail("the window neither waited for the user nor closed within 10 s", __FILE__, __LINE__);
   return form;
 }
 
