@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <boost/container/deque.hpp>
-#include <boost/function_output_iterator.hpp>
 #include <boost/geometry.hpp>
 #include <boost/geometry/index/rtree.hpp>
+#include <boost/iterator/function_output_iterator.hpp>
 #include <cmath>
 #include <cstdint>
 #include <future>
