@@ -160,10 +160,10 @@ struct TPiece {
   TCore Core : 2 = TCore::Straight;
 };
 static_assert(sizeof(TPiece) == 48);
-// The check holds a piece for every segment twice over, on a board of millions.
-// In blocks of a megabyte the lists take memory the parsed tree gave back; one
-// array of that size would come fresh from the system (the allocator serves
-// huge blocks apart), and one grown step by step would copy itself over and over.
+// Millions of pieces, kept in blocks of a megabyte: so they take memory the
+// parsed tree gave back, where one array of that size would come fresh from the
+// system (the allocator serves huge blocks apart) and one grown step by step
+// would copy itself over and over.
 using TBlocks = boost::container::deque_options_t<boost::container::block_bytes<size_t{1} << 20>>;
 using TPieces = boost::container::deque<TPiece, void, TBlocks>;
 
@@ -679,11 +679,6 @@ std::vector<TConflict> TChecker::Run(int regionIndex, const TShapeOpenings& open
                                      const std::unordered_set<const TNetTrace*>& visited) {
   const double swell = FState.MaskSwell;
 
-  const auto opens = [&](bool traceVisited, const TLineSegment& segment) {
-    return traceVisited && SegmentVisited(segment, regionIndex) && segment.Correct() &&
-           SegmentOpeningFinite(segment, swell);
-  };
-
   const auto& nets = FState.NetList.Items();
   for (size_t n = 0; n < nets.size(); ++n) {
     const TNet& net = *nets[n];
@@ -695,7 +690,9 @@ std::vector<TConflict> TChecker::Run(int regionIndex, const TShapeOpenings& open
         if (segment.Layer() != FLayer) continue;
         const uint32_t item = AddItem(TCopperItem{&net, static_cast<int>(t), static_cast<int>(s), -1});
         AddSegment(FSide.Copper, item, segment, segment.Width());
-        if (opens(traceVisited, segment)) AddSegment(FSide.Openings, item, segment, segment.Width() + 2 * swell);
+        const bool opened = traceVisited && SegmentVisited(segment, regionIndex) && segment.Correct() &&
+                            SegmentOpeningFinite(segment, swell);
+        if (opened) AddSegment(FSide.Openings, item, segment, segment.Width() + 2 * swell);
       }
     }
   }

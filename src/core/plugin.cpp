@@ -90,7 +90,7 @@ TOkResult RunOk(TProgramState& state, int regionIndex, IUserInterface& ui, const
     try {
       // The file is not parsed again: the save splices the new elements into
       // its bytes, once it has made sure they are still those read.
-      state.XmlDocument.ClearNewShapes();
+      state.XmlDocument.NewShapes().Clear();
       // The openings of the shapes depend on the board model alone, and offsetting
       // a large polygon takes as long as writing a million segments: both go on
       // at once. (On an exception the future waits for its task before it is dropped.)
@@ -113,7 +113,7 @@ TOkResult RunOk(TProgramState& state, int regionIndex, IUserInterface& ui, const
           result.Outcome = TOkOutcome::Declined;
       }
       if (result.Outcome == TOkOutcome::Declined) {
-        state.XmlDocument.ClearNewShapes();
+        state.XmlDocument.NewShapes().Clear();
         result.SegmentShapes = result.ShapeOpenings = result.AlreadyOpen = 0;
         SetListedItemsWritable(state, true);
       } else {
@@ -128,7 +128,7 @@ TOkResult RunOk(TProgramState& state, int regionIndex, IUserInterface& ui, const
       result = TOkResult{};
       result.Outcome = TOkOutcome::Failed;
       // The window stays open: a retry writes every item again.
-      state.XmlDocument.ClearNewShapes();
+      state.XmlDocument.NewShapes().Clear();
       SetListedItemsWritable(state, true);
     }
     if (options.DryRun) SetListedItemsWritable(state, true);

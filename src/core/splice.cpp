@@ -272,25 +272,6 @@ void TEncodedSink::Put(std::string_view ascii) {
 
 namespace {
 
-// The ASCII text laid out, handed on in large pieces rather than a tag at a time.
-class TLayoutBuffer {
-public:
-  explicit TLayoutBuffer(TEncodedSink& sink) : FSink(sink) {}
-  std::string& Text() { return FText; }
-  void FlushIfFull() {
-    if (FText.size() >= FlushSize) Flush();
-  }
-  void Flush() {
-    FSink.Put(FText);
-    FText.clear();
-  }
-
-private:
-  static constexpr size_t FlushSize = size_t{1} << 16;
-  TEncodedSink& FSink;
-  std::string FText;
-};
-
 // One element held without layout, laid out as pugixml's indented printing
 // lays it out: each tag on a line of its own, one Unit deeper per level of
 // nesting below Indent, an empty element's "/>" as " />". The file's line
@@ -335,16 +316,21 @@ void LayOut(std::string_view element, const TSplicePlace& place, std::string& ou
 void WriteSplicedElements(const TSplicePlace& place, const TNewShapes& newShapes, pugi::xml_writer& out) {
   TEncodedSink sink(place, out);
   sink.Put(place.Before);
-  TLayoutBuffer buffer(sink);
+  // Laid out here and handed on in large pieces rather than a tag at a time.
+  constexpr size_t FlushSize = size_t{1} << 16;
+  std::string text;
   for (const std::string_view shape : newShapes) {
     if (place.Layout == TElementLayout::Inline) {
-      buffer.Text() += shape;
+      text += shape;
     } else {
-      LayOut(shape, place, buffer.Text());
+      LayOut(shape, place, text);
     }
-    buffer.FlushIfFull();
+    if (text.size() >= FlushSize) {
+      sink.Put(text);
+      text.clear();
+    }
   }
-  buffer.Flush();
+  sink.Put(text);
   sink.Put(place.After);
 }
 

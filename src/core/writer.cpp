@@ -63,7 +63,6 @@ private:
 // a number or one of the writers' own words, none with a character to escape.
 class TShapeText {
 public:
-  explicit TShapeText(TNumberTexts& numbers) : FNumbers(numbers) {}
   void Start(const char* type, std::optional<double> lineWidth, TSolderMaskLayer layer) {
     FText.assign("<Shape Type=\"").append(type).append("\"");
     if (lineWidth) FText.append(" LineWidth=\"").append(FNumbers.Of(*lineWidth)).append("\"");
@@ -85,7 +84,7 @@ public:
   }
 
 private:
-  TNumberTexts& FNumbers;
+  TNumberTexts FNumbers;
   std::string FText;
   size_t FPoints = 0;
 };
@@ -153,8 +152,7 @@ void WriteShape(TNewShapes& out, TShapeText& text, const TShapeBase& T) {
 
 int WriteRegion(TProgramState& state, int regionIndex) {
   TNewShapes& shapes = state.XmlDocument.NewShapes();
-  TNumberTexts numbers;
-  TShapeText text(numbers);
+  TShapeText text;
   int written = 0;
   ForEachVisitedTrace(state.NetList, regionIndex, [&](TNetTrace& trace) {
     // A run is written once no later segment can join it; an arc stands alone.
@@ -247,8 +245,7 @@ TShapeOpenings SplitShapeOpenings(const TProgramState& state) {
 
 int AppendShapeOpenings(TProgramState& state, const TShapeOpenings& openings) {
   TNewShapes& shapes = state.XmlDocument.NewShapes();
-  TNumberTexts numbers;
-  TShapeText text(numbers);
+  TShapeText text;
   int written = 0;
   for (const TShapeList& pieces : openings) {
     for (const auto& piece : pieces) {

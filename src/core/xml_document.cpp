@@ -382,10 +382,6 @@ const pugi::xml_document& TXmlDocument::Document() const { return FImpl->Documen
 TNewShapes& TXmlDocument::NewShapes() { return FImpl->NewShapes; }
 const TNewShapes& TXmlDocument::NewShapes() const { return FImpl->NewShapes; }
 
-int TXmlDocument::NewShapeCount() const { return static_cast<int>(FImpl->NewShapes.Count()); }
-
-void TXmlDocument::ClearNewShapes() { FImpl->NewShapes.Clear(); }
-
 std::vector<bool> TXmlDocument::DropShapesAlreadyInFile() {
   std::vector<bool> dropped;
   if (FImpl->MaskShapes.empty()) return dropped;

@@ -46,8 +46,6 @@ public:
   // The new Shape elements; the writers append to them.
   TNewShapes& NewShapes();
   const TNewShapes& NewShapes() const;
-  int NewShapeCount() const;
-  void ClearNewShapes();
   // Leaves out the new elements whose text is that of a mask shape the file
   // already holds; returns, per element that was there, whether it was left
   // out, or nothing at all when the file holds no mask shape.

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <pugixml.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <pugixml.hpp>
 
 #include "checks.h"
 #include "exposure.h"

@@ -72,7 +72,7 @@ TEST(ExposureFlowTest, TheQuestionFollowsTheWarningAndNoWritesNothing) {
     EXPECT_EQ(ReadBytes(file.Path()) == Board, c.outcome == TOkOutcome::Declined);
     // The segments' elements are made before the question; "No" drops them.
     EXPECT_EQ(result.SegmentShapes == 0, c.outcome == TOkOutcome::Declined);
-    EXPECT_EQ(state.XmlDocument.NewShapeCount() == 0, c.outcome == TOkOutcome::Declined);
+    EXPECT_EQ(state.XmlDocument.NewShapes().Empty(), c.outcome == TOkOutcome::Declined);
     if (!c.events.empty() && c.events.back() == "conflicts") {
       ASSERT_EQ(ui.Rows.size(), 1u);
       EXPECT_EQ(ui.Rows[0][0], "Net A, trace #0, segment #0");

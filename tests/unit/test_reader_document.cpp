@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <pugixml.hpp>
+#include <sstream>
 
 #include "errors.h"
 #include "board_builder.h"

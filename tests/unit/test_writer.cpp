@@ -145,7 +145,7 @@ TEST(RegionWriterTest, SkippedSegmentsKeepTheRunOpen) {
                 Sh("Line", "0.2", Pt("Point", "1", "1") + Pt("Point", "2", "1")));
 
   // Excluded after the warning, or not writable as finite numbers: skipped too.
-  state.XmlDocument.ClearNewShapes();
+  state.XmlDocument.NewShapes().Clear();
   testing::Segment(net, 0, 0).SetCorrect(false);
   testing::Segment(net, 1, 0).Points()[0].x = std::numeric_limits<double>::infinity();
   EXPECT_EQ(WriteSelectedSegments(state), 2);
