@@ -399,8 +399,13 @@ struct TMeasuredRing {
     const TEdgeFrame& f = (*Frames)[static_cast<size_t>(e)];
     const double px = p.x - f.A.x;
     const double py = p.y - f.A.y;
-    const double along = px * f.D.x + py * f.D.y;
     const double pp = px * px + py * py;
+    // An edge no longer than NearZero is a point to DistanceToEdge, which
+    // measures from its first end. Its squared length can even come to
+    // nothing (below some 1e-154), and the line test below would then let
+    // any point off the line pass.
+    if (f.L2 == 0) return pp > need2;
+    const double along = px * f.D.x + py * f.D.y;
     // Twice the bound on the rounding of along.
     const double slack = 2e-12 * (pp + f.L2);
     if (along < -slack) return pp > need2;
@@ -414,7 +419,7 @@ struct TMeasuredRing {
   }
 
   // What SurelyAtLeast needs of every edge, worked out once: its ends, its
-  // direction and its squared length.
+  // direction and its squared length, 0 for an edge that is a point.
   struct TEdgeFrame {
     TDPoint A;
     TDPoint B;
@@ -427,7 +432,8 @@ struct TMeasuredRing {
     for (int e = 0; e < n; ++e) {
       const TDPoint& a = e == 0 ? P[n - 1] : P[e - 1];
       const TDPoint d = P[e] - a;
-      frames[static_cast<size_t>(e)] = {a, P[e], d, d.x * d.x + d.y * d.y};
+      const bool point = std::abs(Lengths[static_cast<size_t>(e)]) <= NearZero;
+      frames[static_cast<size_t>(e)] = {a, P[e], d, point ? 0.0 : d.x * d.x + d.y * d.y};
     }
     Frames = &frames;
   }

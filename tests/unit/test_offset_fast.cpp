@@ -503,6 +503,18 @@ TEST_P(OffsetIndexed, CleanUpRepairsAsThePlainOne) {
   }
 }
 
+// Far-out coordinates beside an edge too short for its square to be held: the
+// quick distance test of the clean-up once took the edge for a line through
+// the origin and let a point pass that the plain test pulls back.
+TEST_P(OffsetIndexed, OffsetBesideAnEdgeTooShortToSquare) {
+  const TDPointList ring = {{0, -1e88}, {-1e91, -1e91}, {0, 0}, {0, 1e-200}};
+  TDPointList plain = ring;
+  TDPointList indexed = ring;
+  OffsetPolygonBy(plain, -1e91, TOffsetPath::Plain);
+  OffsetPolygonBy(indexed, -1e91, TOffsetPath::Indexed);
+  ExpectSameBits(plain, indexed);
+}
+
 // Millimetre, inch and mil tolerances: Epsilon and the probe distance change.
 INSTANTIATE_TEST_SUITE_P(Units, OffsetIndexed, ::testing::Values(2, 0, 1));
 
