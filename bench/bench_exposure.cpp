@@ -12,9 +12,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "allocator.h"
-#include "exposure.h"
-#include "plugin.h"
+#include "base/allocator.h"
+#include "mask/exposure.h"
+#include "mask/run_flow.h"
 
 using namespace coppervent;
 

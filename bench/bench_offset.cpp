@@ -23,7 +23,7 @@
 #include <random>
 #include <vector>
 
-#include "offset.h"
+#include "geometry/offset.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <new>
 #include <string>
 
-#include "plugin.h"
-#include "reader.h"
+#include "mask/reader.h"
+#include "mask/run_flow.h"
 
 namespace {
 

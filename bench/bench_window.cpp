@@ -11,9 +11,9 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "allocator.h"
+#include "base/allocator.h"
 #include "main_window.h"
-#include "plugin.h"
+#include "mask/run_flow.h"
 
 int main(int argc, char* argv[]) {
   QElapsedTimer clock;

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "common.h"
-#include "offset.h"
+#include "geometry/offset.h"
+#include "geometry/point.h"
 
 namespace {
 

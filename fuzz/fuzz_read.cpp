@@ -11,7 +11,7 @@
 #include <iterator>
 #include <string>
 
-#include "plugin.h"
+#include "mask/run_flow.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <ostream>
 
+#include "base/units.h"
+#include "base/versioninfo.h"
 #include "terminal_text.h"
-#include "units.h"
-#include "versioninfo.h"
 
 namespace coppervent {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin.h"
+#include "mask/run_flow.h"
 
 namespace coppervent {
 

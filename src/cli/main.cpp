@@ -7,16 +7,16 @@
 #include <sstream>
 #include <string>
 
-#include "allocator.h"
+#include "base/allocator.h"
+#include "base/errors.h"
+#include "base/texts.h"
+#include "base/units.h"
 #include "cli_options.h"
-#include "errors.h"
-#include "plugin.h"
-#include "preview.h"
-#include "run_report.h"
-#include "safe_save.h"
+#include "file/safe_save.h"
+#include "mask/preview.h"
+#include "mask/run_flow.h"
+#include "mask/run_report.h"
 #include "terminal_text.h"
-#include "texts.h"
-#include "units.h"
 
 using namespace coppervent;
 

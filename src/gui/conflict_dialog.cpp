@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include "base/texts.h"
 #include "form_look.h"
 #include "grid_models.h"
-#include "texts.h"
 
 namespace coppervent {
 

@@ -3,7 +3,7 @@
 // too thin a mask web: the conflicts in one grid, then "Yes" or "No".
 #include <QDialog>
 
-#include "program_state.h"
+#include "mask/user_interface.h"
 
 namespace coppervent {
 

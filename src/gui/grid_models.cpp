@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "base/texts.h"
+#include "board/nets.h"
+#include "board/shapes.h"
 #include "form_look.h"
-#include "nets.h"
-#include "shapes.h"
-#include "texts.h"
 
 namespace coppervent {
 

@@ -4,10 +4,10 @@
 #include <iostream>
 #include <string>
 
-#include "allocator.h"
+#include "base/allocator.h"
+#include "base/versioninfo.h"
 #include "form_look.h"
 #include "main_window.h"
-#include "versioninfo.h"
 
 namespace {
 

@@ -15,12 +15,12 @@
 #include <QTableView>
 #include <QTimer>
 
+#include "base/texts.h"
+#include "base/units.h"
 #include "conflict_dialog.h"
 #include "form_look.h"
 #include "grid_models.h"
-#include "plugin.h"
-#include "texts.h"
-#include "units.h"
+#include "mask/run_flow.h"
 #include "warning_dialog.h"
 
 namespace coppervent {
@@ -234,7 +234,6 @@ void TFormMain::FormClose() {
   state.IncorrectShapes.clear();
   state.ShapeList.Clear();
   state.NetList.Clear();
-  state.NetsNode = nullptr;
   state.CopperLayerIds.clear();
 }
 

@@ -4,10 +4,10 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include "base/texts.h"
 #include "form_look.h"
 #include "grid_models.h"
-#include "plugin.h"
-#include "texts.h"
+#include "mask/run_flow.h"
 
 namespace coppervent {
 

@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "gui_test_support.h"
-#include "plugin.h"
+#include "mask/run_flow.h"
 
 using namespace coppervent;
 using namespace coppervent::testing;

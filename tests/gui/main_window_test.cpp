@@ -10,9 +10,9 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "base/versioninfo.h"
 #include "gui_test_support.h"
-#include "plugin.h"
-#include "versioninfo.h"
+#include "mask/run_flow.h"
 
 using namespace coppervent;
 using namespace coppervent::testing;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "program_state.h"
-#include "reader.h"
+#include "mask/program_state.h"
+#include "mask/reader.h"
 #include "recording_ui.h"
 #include "temp_folder.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "program_state.h"
+#include "mask/program_state.h"
 
 namespace coppervent::testing {
 

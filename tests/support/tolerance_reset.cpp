@@ -3,8 +3,8 @@
 // millimetres, so no test depends on the order the tests run in.
 #include <gtest/gtest.h>
 
-#include "common.h"
-#include "units.h"
+#include "base/units.h"
+#include "geometry/point.h"
 
 namespace coppervent::testing {
 namespace {

@@ -1,0 +1,248 @@
+#include "base/number_text.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <string>
+
+namespace coppervent {
+
+double FailedNumber() { return std::bit_cast<double>(UINT64_C(0xFFF8000000000000)); }
+
+namespace {
+
+constexpr double LargestNumber = 1.7e308;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The digits of a to_chars scientific text "d.ddde+XX", trailing zeros dropped.
+int SplitScientific(const char* text, const char* end, char* digits, int& exp10) {
+  int m = 0;
+  const char* c = text;
+  for (; *c != 'e'; ++c)
+    if (IsDigit(*c)) digits[m++] = *c;
+  std::from_chars(c + (c[1] == '+' ? 2 : 1), end, exp10);
+  while (m > 1 && digits[m - 1] == '0') --m;
+  return m;
+}
+
+}  // namespace
+
+double TextToFloat(std::string_view text, const TFormatSettings& settings) {
+  if (text.empty()) return FailedNumber();
+  // Both ',' and '.' stand for the decimal separator of the settings.
+  const auto at = [&](size_t k) {
+    const char c = text[k];
+    return c == ',' || c == '.' ? settings.DecimalSeparator : c;
+  };
+
+  size_t i = 0;
+  size_t end = text.size();
+  while (i < end && at(i) == ' ') ++i;
+  while (end > i && at(end - 1) == ' ') --end;
+
+  // Check the grammar ourselves; from_chars would accept a prefix or "inf"/"nan".
+  // The number is rebuilt in from_chars' own syntax, never longer than the text;
+  // boards hold millions of numbers, so short ones stay off the heap.
+  char onStack[64];
+  std::string onHeap;
+  char* number = onStack;
+  if (end - i > sizeof onStack) {
+    onHeap.resize(end - i);
+    number = onHeap.data();
+  }
+  size_t length = 0;
+  size_t p = i;
+  bool negative = false;
+  if (p < end && (at(p) == '+' || at(p) == '-')) {
+    negative = at(p) == '-';
+    if (negative) number[length++] = '-';
+    ++p;
+  }
+  size_t intDigits = 0;
+  size_t significantIntDigits = 0;
+  while (p < end && IsDigit(at(p))) {
+    if (significantIntDigits > 0 || at(p) != '0') ++significantIntDigits;
+    number[length++] = at(p++);
+    ++intDigits;
+  }
+  size_t fracDigits = 0;
+  size_t leadingFracZeros = 0;
+  bool fracNonZero = false;
+  if (p < end && at(p) == settings.DecimalSeparator) {
+    number[length++] = '.';
+    ++p;
+    while (p < end && IsDigit(at(p))) {
+      if (!fracNonZero) {
+        if (at(p) == '0')
+          ++leadingFracZeros;
+        else
+          fracNonZero = true;
+      }
+      number[length++] = at(p++);
+      ++fracDigits;
+    }
+  }
+  if (intDigits + fracDigits == 0) return FailedNumber();
+  long long exponent = 0;
+  if (p < end && (at(p) == 'e' || at(p) == 'E')) {
+    number[length++] = 'e';
+    ++p;
+    bool expNegative = false;
+    if (p < end && (at(p) == '+' || at(p) == '-')) {
+      expNegative = at(p) == '-';
+      number[length++] = at(p++);
+    }
+    size_t expDigits = 0;
+    while (p < end && IsDigit(at(p))) {
+      if (exponent < 100000000) exponent = exponent * 10 + (at(p) - '0');
+      number[length++] = at(p++);
+      ++expDigits;
+    }
+    if (expDigits == 0) return FailedNumber();
+    if (expNegative) exponent = -exponent;
+  }
+  if (p != end) return FailedNumber();
+
+  double value = 0;
+  const auto result = std::from_chars(number, number + length, value);
+  if (result.ec == std::errc::result_out_of_range) {
+    // Tell overflow from underflow by the decimal magnitude of the text.
+    const long long magnitude = significantIntDigits > 0
+                                    ? static_cast<long long>(significantIntDigits) + exponent
+                                    : -static_cast<long long>(leadingFracZeros) + exponent;
+    if (magnitude > 0) return FailedNumber();
+    return negative ? -0.0 : 0.0;
+  }
+  if (result.ec != std::errc() || result.ptr != number + length) return FailedNumber();
+  if (std::abs(value) > LargestNumber) return FailedNumber();
+  return value;
+}
+
+namespace number_text_detail {
+
+int SignificantDigitsPlain(double ax, char* digits, int& exp10) {
+  // Rounded to nearest at 15 digits, exactly as printf would.
+  char buf[48];
+  const auto written = std::to_chars(buf, buf + sizeof buf, ax, std::chars_format::scientific, 14);
+  return SplitScientific(buf, written.ptr, digits, exp10);
+}
+
+int SignificantDigits(double ax, char* digits, int& exp10) {
+  // The shortest text that reads back as ax is much faster to find. When it has
+  // 15 digits or fewer it is the 15-digit rounding too: it lies on the 15-digit
+  // grid, and ax is within half an ulp of it, far less than half a grid step.
+  // Subnormals have too few bits for that.
+  if (ax < std::numeric_limits<double>::min()) return SignificantDigitsPlain(ax, digits, exp10);
+  char buf[48];
+  const auto written = std::to_chars(buf, buf + sizeof buf, ax, std::chars_format::scientific);
+  char shortest[17];
+  int shortestExp10 = 0;
+  const int m = SplitScientific(buf, written.ptr, shortest, shortestExp10);
+  exp10 = shortestExp10;
+  if (m <= 15) {
+    std::copy(shortest, shortest + m, digits);
+    return m;
+  }
+  // Longer, it rounds to 15 digits as ax does: a midpoint of the 15-digit grid
+  // between the two would be a text of 16 digits nearer to ax than the shortest,
+  // which the shortest is not. Only a shortest text that is such a midpoint
+  // itself leaves the side open.
+  if (m == 16 && shortest[15] == '5') return SignificantDigitsPlain(ax, digits, exp10);
+  std::copy(shortest, shortest + 15, digits);
+  int n = 15;
+  if (shortest[15] >= '5') {
+    while (n > 0 && digits[n - 1] == '9') --n;
+    if (n == 0) {  // 9.99...9 became 10
+      digits[0] = '1';
+      n = 1;
+      ++exp10;
+    } else {
+      ++digits[n - 1];
+    }
+  }
+  while (n > 1 && digits[n - 1] == '0') --n;
+  return n;
+}
+
+}  // namespace number_text_detail
+
+TNumberText::TNumberText(double x) {
+  char* out = FText;
+  const auto put = [&](std::string_view text) {
+    for (char ch : text) *out++ = ch;
+  };
+  if (std::isnan(x)) {
+    put("NAN");
+  } else if (std::isinf(x)) {
+    put(x > 0 ? "INF" : "-INF");
+  } else if (x == 0) {
+    put("0");
+  } else {
+    char digits[17];
+    int exp10 = 0;
+    const int m = number_text_detail::SignificantDigits(std::abs(x), digits, exp10);
+    const std::string_view significant(digits, static_cast<size_t>(m));
+
+    const int k = exp10 + 1;
+    if (x < 0) put("-");
+    if (k >= 16 || k <= -4) {
+      put(significant.substr(0, 1));
+      if (m > 1) {
+        put(".");
+        put(significant.substr(1));
+      }
+      put("E");
+      out = std::to_chars(out, FText + sizeof FText, k - 1).ptr;
+    } else if (k <= 0) {
+      put("0.");
+      for (int i = 0; i < -k; ++i) put("0");
+      put(significant);
+    } else if (m <= k) {
+      put(significant);
+      for (int i = m; i < k; ++i) put("0");
+    } else {
+      put(significant.substr(0, static_cast<size_t>(k)));
+      put(".");
+      put(significant.substr(static_cast<size_t>(k)));
+    }
+  }
+  FLength = static_cast<size_t>(out - FText);
+  *out = '\0';
+}
+
+std::string FloatToFileText(double x) { return std::string(TNumberText(x).View()); }
+
+std::string FloatToDisplayText(double x) {
+  std::string text = FloatToFileText(x);
+  for (char& c : text)
+    if (c == '.') c = ',';
+  return text;
+}
+
+bool TryIntegerText(std::string_view text, int32_t& value) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  if (i == text.size()) return false;
+  int64_t v = 0;
+  for (; i < text.size(); ++i) {
+    if (!IsDigit(text[i])) return false;
+    v = v * 10 + (text[i] - '0');
+    if (v > int64_t{std::numeric_limits<int32_t>::max()} + 1) return false;
+  }
+  if (negative) v = -v;
+  if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return false;
+  value = static_cast<int32_t>(v);
+  return true;
+}
+
+}  // namespace coppervent

@@ -1,0 +1,144 @@
+#pragma once
+// Every message, caption and fixed text the user sees, used as they stand.
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace coppervent::texts {
+
+// Start-up and the board header.
+inline constexpr std::string_view NoFilePath = "No XML or VelmoraXML file fullpath.";
+inline constexpr std::string_view FileNotExists = "File \"%s\" not exists.";
+inline constexpr std::string_view NoRootElement = "No root element of document.";
+inline constexpr std::string_view NoUnitsAttribute = "No \"Units\" attribute in node \"Source\".";
+inline constexpr std::string_view IncorrectUnits = "Incorrect \"Units\" attribute value in \"Source\" node.";
+inline constexpr std::string_view NoSourceChildren = "No children of \"Source\" node.";
+inline constexpr std::string_view NoBoardNode = "No \"Board\" node in \"Source\" node.";
+inline constexpr std::string_view NoBoardChildren = "No children of \"Board\" node.";
+inline constexpr std::string_view NoSettingsNode = "No \"Settings\" node in \"Board\" node.";
+inline constexpr std::string_view NoLineWidthNode = "No \"LineWidth\" node in \"Settings\" node.";
+inline constexpr std::string_view NoCopperLayersNode = "No \"CopperLayers\" node in \"Board\" node.";
+inline constexpr std::string_view CopperLayerNoId = "Copper layer #%d: no \"Id\" attribute.";
+inline constexpr std::string_view CopperLayerIncorrectId = "Copper layer #%d: incorrect \"Id\" attribute value.";
+inline constexpr std::string_view NothingSelected = "No selected nets traces and/or segments or shapes.";
+inline constexpr std::string_view CannotOpenFile = "File \"%s\" cannot be opened: %s.";
+inline constexpr std::string_view NotARegularFile = "File \"%s\" is %s, not a regular file.";
+inline constexpr std::string_view KindDirectory = "a directory";
+inline constexpr std::string_view KindFifo = "a named pipe (FIFO)";
+inline constexpr std::string_view KindCharacterDevice = "a character device";
+inline constexpr std::string_view KindBlockDevice = "a block device";
+inline constexpr std::string_view KindSocket = "a socket";
+inline constexpr std::string_view KindOther = "a special file";
+inline constexpr std::string_view FileChangedWhileRead = "File \"%s\" changed while it was being read.";
+
+// Nets.
+inline constexpr std::string_view NetNoChildNodes = "Net #%d: no child nodes.";
+inline constexpr std::string_view NetNoName = "Net #%d: no \"Name\" attribute.";
+inline constexpr std::string_view NetIncorrectName = "Net #%d: incorrect \"Name\" attribute value.";
+inline constexpr std::string_view PointNoWidth = "Net %s: point #%d: no \"Width\" attribute.";
+inline constexpr std::string_view PointIncorrectWidth = "Net %s: point #%d: incorrect \"Width\" attribute value.";
+inline constexpr std::string_view PointNoLay = "Net %s: point #%d: no \"Lay\" attribute.";
+inline constexpr std::string_view PointIncorrectLay = "Net %s: point #%d: incorrect \"Lay\" attribute value.";
+inline constexpr std::string_view PointNoAttribute = "Net %s: point #%d: no \"%s\" attribute.";
+inline constexpr std::string_view PointIncorrectAttribute = "Net %s: point #%d: incorrect \"%s\" attribute value.";
+
+// The main window.
+inline constexpr std::string_view Caption = "Velmora Plugin: Coppervent v%s";
+inline constexpr std::string_view GroupNets = "Nets";
+inline constexpr std::string_view GroupSolderMask = "Solder Mask";
+inline constexpr std::string_view GroupShapes = "Shapes";
+inline constexpr std::string_view LabelRegion = "Open Mask for";
+inline constexpr std::string_view LabelSwell = "Mask Swell";
+inline constexpr std::string_view ButtonOK = "OK";
+inline constexpr std::string_view ButtonCancel = "Cancel";
+inline constexpr std::string_view RegionSegments = "Selected Segments";
+inline constexpr std::string_view RegionTraces = "Selected Traces";
+inline constexpr std::string_view RegionNets = "Selected Nets";
+inline constexpr std::string_view HeaderNetName = "Name";
+inline constexpr std::string_view HeaderTraces = "Traces";
+inline constexpr std::string_view HeaderSegments = "Segments";
+inline constexpr std::string_view HeaderShape = "Shape";
+inline constexpr std::string_view HeaderLayer = "Layer";
+inline constexpr std::string_view HeaderNet = "Net";
+inline constexpr std::string_view CountFormat = "%d*/%d";
+
+// The warning dialog.
+inline constexpr std::string_view WarningCaption = "Warning";
+inline constexpr std::string_view WarningText =
+    "Some segments of the network(s) have a width incompatible with the specified size of the solder mask."
+    "\r\n"
+    "For such segments, the solder mask will not be opened.";
+inline constexpr std::string_view WarningQuestion = "Do you want to continue?";
+inline constexpr std::string_view ButtonYes = "Yes";
+inline constexpr std::string_view ButtonNo = "No";
+inline constexpr std::string_view HeaderTrace = "Trace";
+inline constexpr std::string_view HeaderSegment = "Segment";
+inline constexpr std::string_view HeaderWidth = "Width";
+inline constexpr std::string_view HeaderMask = "Mask";
+inline constexpr std::string_view HeaderCopperLayer = "Copper Layer";
+
+// The conflict dialog and the conflict lists.
+inline constexpr std::string_view ConflictCaption = "Mask Openings";
+inline constexpr std::string_view ConflictText =
+    "Some openings uncover copper of another net, or leave a mask web between openings of different nets"
+    " narrower than the minimum web.";
+inline constexpr std::string_view ConflictQuestion = "Do you want to write the openings anyway?";
+inline constexpr std::string_view HeaderItem = "Item";
+inline constexpr std::string_view HeaderOtherItem = "Other Item";
+inline constexpr std::string_view HeaderKind = "Kind";
+inline constexpr std::string_view HeaderGap = "Gap";
+inline constexpr std::string_view HeaderPosition = "Position";
+inline constexpr std::string_view ConflictExposes = "exposes";
+inline constexpr std::string_view ConflictWeb = "web";
+inline constexpr std::string_view NoNet = "(no net)";
+inline constexpr std::string_view ConflictSegmentItem = "Net %s, trace #%d, segment #%d";
+inline constexpr std::string_view ConflictShapeItem = "Shape #%d, net %s";
+inline constexpr std::string_view ConflictPosition = "X %s, Y %s";
+inline constexpr std::string_view LeftOutTooNarrow = "too narrow for the swell";
+inline constexpr std::string_view LeftOutNotFinite = "opening not finite";
+
+// The Layer values of the mask shapes the writers give: one per side of the
+// board; a shape on neither side gets "-1". The default line widths of the
+// mask layers go by the same names.
+inline constexpr std::string_view LayerTopMask = "Top Mask";
+inline constexpr std::string_view LayerBottomMask = "Bottom Mask";
+inline constexpr std::string_view LayerNoMask = "-1";
+
+// Saving.
+inline constexpr std::string_view BoardChangedOnDisk =
+    "The board file has changed on disk since it was read; nothing was written.";
+inline constexpr std::string_view BoardReplacedWhileSaving =
+    "The board file \"%s\" was replaced by another program while it was being saved; "
+    "its version was left as it is and nothing was written.";
+
+// Version information.
+inline constexpr std::string_view InfoNotAvailable = "<info not available>";
+
+// Files that are not well-formed XML, or not a board we can keep: the message,
+// then what is wrong.
+inline constexpr std::string_view NotWellFormed = "The file \"%s\" is not well-formed XML: line %d, column %d: %s.";
+inline constexpr std::string_view NotSupported = "The file \"%s\" cannot be read: line %d, column %d: %s.";
+inline constexpr std::string_view XmlSecondRoot = "a second root element \"%s\"";
+inline constexpr std::string_view XmlTextOutsideRoot = "text outside the root element";
+inline constexpr std::string_view XmlMisplacedDeclaration = "an XML declaration after the start of the file";
+inline constexpr std::string_view XmlMisplacedDoctype = "a document type declaration after the root element or a second one";
+inline constexpr std::string_view XmlDuplicateAttribute = "the attribute \"%s\" is given twice";
+inline constexpr std::string_view XmlUndefinedEntity = "a reference to the undefined entity \"%s\"";
+inline constexpr std::string_view XmlBadReference = "a malformed character reference \"%s\"";
+inline constexpr std::string_view XmlBareAmpersand = "a '&' that starts no reference (write \"&amp;\")";
+inline constexpr std::string_view XmlLessThanInAttribute = "a '<' in the value of the attribute \"%s\"";
+inline constexpr std::string_view XmlCdataEndInText = "\"]]>\" in text";
+inline constexpr std::string_view XmlDoubleHyphen = "\"--\" inside a comment";
+inline constexpr std::string_view XmlEntityDeclarations = "entity declarations are not supported";
+inline constexpr std::string_view UnsupportedEncoding =
+    "The file \"%s\" declares the encoding \"%s\", which cannot be read.";
+inline constexpr std::string_view NetNameNotInEncoding = "Net #%d: the name is not \"%s\" text.";
+inline constexpr std::string_view ArcWithoutEnd =
+    "Net %s: point #%d has Arc=\"Y\", which marks the middle point of an arc, but the trace has no point #%d to end "
+    "the arc.";
+
+// Fills %s and %d in order with the given texts. The arguments are data, never
+// a format: a net named "100%s" appears as it is.
+std::string Format(std::string_view format, std::initializer_list<std::string_view> args);
+
+}  // namespace coppervent::texts

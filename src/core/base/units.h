@@ -1,0 +1,18 @@
+#pragma once
+// Length units and the conversion between them.
+#include <string_view>
+
+namespace coppervent {
+
+inline constexpr int uiInch = 0;
+inline constexpr int uiMil = 1;
+inline constexpr int uiMm = 2;
+
+// "inch", "mil", "mm" for 0..2; empty otherwise.
+std::string_view UnitName(int unitIndex);
+// The index of an exact unit name, -1 when it is none of them.
+int UnitIndexOf(std::string_view name);
+// x from unit `from` into unit `to`; NaN for a bad index. Equal units return x bit for bit.
+double ConvertUnits(int from, int to, double x);
+
+}  // namespace coppervent

@@ -1,0 +1,172 @@
+#pragma once
+// The selected drawing shapes: eight kinds under one base class. Shapes own
+// their points; the net link borrows. Construction, the common operations and
+// the list live in shapes.cpp; boxes, swell tests and splitting in shape_geometry.cpp.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/mask_side.h"
+#include "geometry/bounding_box.h"
+#include "geometry/point.h"
+
+namespace coppervent {
+
+class TNet;
+class TShapeList;
+
+enum TShapeType : int8_t {
+  stNone = -1,
+  stLine = 0,
+  stArc = 1,
+  stRectangle = 2,
+  stFillRect = 3,
+  stObround = 4,
+  stFillObround = 5,
+  stPolyline = 6,
+  stPolygon = 7,
+};
+
+// "Line", "Arc", ... for 0..7; "None" for anything else.
+const char* ShapeTypeName(int AShapeType);
+
+class TShapeBase {
+public:
+  TShapeBase(const std::string& CopperLayer, double ADefaultLineWidth, const TDPointList& APoints);
+  TShapeBase(const TShapeBase&) = delete;
+  TShapeBase& operator=(const TShapeBase&) = delete;
+  virtual ~TShapeBase();
+
+  bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool value) { FEnabled = value; }
+  bool IsFilled() const { return GetIsFilled(); }
+  bool GetIsFilled() const;
+  const std::string& CopperLayer() const { return FCopperLayer; }
+  TSolderMaskLayer Layer() const { return FLayer; }
+  void SetLayer(TSolderMaskLayer value) { FLayer = value; }
+  double LineWidth() const { return FLineWidth; }
+  void SetLineWidth(double value) { FLineWidth = value; }
+  double DefaultLineWidth() const { return FDefaultLineWidth; }
+  TNet* Net() const { return FNet; }  // borrowed
+  void SetNet(TNet* net) { FNet = net; }
+  std::string NetName() const { return GetNetName(); }
+  std::string GetNetName() const;
+  const TDPointList& Points() const { return FPointList; }
+  TShapeType ShapeType() const { return FShapeType; }
+
+  // Copies layer, line width and net (and with WithPoints the points); nothing for null.
+  void Assign(const TShapeBase* AShape, bool WithPoints);
+
+  // Whether the shape can take the mask swell; asked for negative swells.
+  virtual bool IsCorrect(double ASwell) const;
+  virtual TShapeBoundingBox BoundingBox() const = 0;
+  // The shapes of the opening for ASwell; the caller owns the result.
+  virtual TShapeList SplitToShapes(double ASwell) const = 0;
+
+protected:
+  TShapeType FShapeType = stNone;
+
+private:
+  bool FEnabled = true;
+  std::string FCopperLayer;
+  TSolderMaskLayer FLayer = smlNone;
+  double FLineWidth = -1;
+  double FDefaultLineWidth = -1;
+  TNet* FNet = nullptr;
+  TDPointList FPointList;
+};
+
+// Owns its shapes. Lists that only borrow shapes are plain std::vector<TShapeBase*>.
+class TShapeList {
+public:
+  TShapeList() = default;
+  TShapeList(TShapeList&&) noexcept = default;
+  TShapeList& operator=(TShapeList&&) noexcept = default;
+
+  int Count() const { return static_cast<int>(FItems.size()); }
+  TShapeBase* operator[](int index) const { return FItems.at(static_cast<size_t>(index)).get(); }
+  TShapeBase* Add(std::unique_ptr<TShapeBase> shape);
+  void Clear() { FItems.clear(); }
+  auto begin() const { return FItems.begin(); }
+  auto end() const { return FItems.end(); }
+
+private:
+  std::vector<std::unique_ptr<TShapeBase>> FItems;
+};
+
+class TShapeLine final : public TShapeBase {
+public:
+  TShapeLine(const std::string& CopperLayer, double ADefaultLineWidth, const TDPointList& APoints);
+  TShapeBoundingBox BoundingBox() const override;
+  TShapeList SplitToShapes(double ASwell) const override;
+};
+
+class TShapeArc final : public TShapeBase {
+public:
+  TShapeArc(const std::string& CopperLayer, double ADefaultLineWidth, const TDPointList& APoints);
+  bool HasCenter() const { return FHasCenter; }
+  TDPoint Center() const { return FCenter; }
+  TShapeBoundingBox BoundingBox() const override;
+  TShapeList SplitToShapes(double ASwell) const override;
+
+private:
+  void CalculateCenter();
+  TDPoint FCenter;
+  bool FHasCenter = false;
+};
+
+class TShapeRectangle final : public TShapeBase {
+public:
+  TShapeRectangle(const std::string& CopperLayer, double ADefaultLineWidth, const TDPointList& APoints);
+  TShapeBoundingBox BoundingBox() const override;
+  TShapeList SplitToShapes(double ASwell) const override;
+};
+
+class TShapeFillRect final : public TShapeBase {
+public:
+  TShapeFillRect(const std::string& CopperLayer, double ADefaultLineWidth, const TDPointList& APoints);
+  bool IsCorrect(double ASwell) const override;
+  TShapeBoundingBox BoundingBox() const override;
+  TShapeList SplitToShapes(double ASwell) const override;
+};
+
+class TShapeObround final : public TShapeBase {
+public:
+  TShapeObround(const std::string& CopperLayer, double ADefaultLineWidth, const TDPointList& APoints);
+  double ObroundWidth() const { return FWidth; }
+  double ObroundHeight() const { return FHeight; }
+  TDPoint ObroundCentre() const { return FCentre; }
+  TShapeBoundingBox BoundingBox() const override;
+  TShapeList SplitToShapes(double ASwell) const override;
+
+private:
+  double FWidth = 0;
+  double FHeight = 0;
+  TDPoint FCentre;
+};
+
+class TShapeFillObround final : public TShapeBase {
+public:
+  TShapeFillObround(const std::string& CopperLayer, double ADefaultLineWidth, const TDPointList& APoints);
+  bool IsCorrect(double ASwell) const override;
+  TShapeBoundingBox BoundingBox() const override;
+  TShapeList SplitToShapes(double ASwell) const override;
+};
+
+class TShapePolyline final : public TShapeBase {
+public:
+  TShapePolyline(const std::string& CopperLayer, double ADefaultLineWidth, const TDPointList& APoints);
+  TShapeBoundingBox BoundingBox() const override;
+  TShapeList SplitToShapes(double ASwell) const override;
+};
+
+class TShapePolygon final : public TShapeBase {
+public:
+  TShapePolygon(const std::string& CopperLayer, double ADefaultLineWidth, const TDPointList& APoints);
+  bool IsCorrect(double ASwell) const override;
+  TShapeBoundingBox BoundingBox() const override;
+  TShapeList SplitToShapes(double ASwell) const override;
+};
+
+}  // namespace coppervent

@@ -1,0 +1,72 @@
+#pragma once
+// The exchange document: load a file, drop the parsed tree while keeping what
+// the save needs, and save by splicing the new Shape elements into the bytes
+// that were read (atomically). pugixml stays behind this header so that the
+// window never sees it.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <optional>
+
+#include "file/new_shapes.h"
+#include "file/safe_save.h"
+#include "file/well_formed.h"
+#include "file/xml_nodes.h"
+
+namespace pugi {
+class xml_document;
+class xml_node;
+struct xml_node_struct;
+}  // namespace pugi
+
+namespace coppervent {
+
+class TXmlDocument {
+public:
+  TXmlDocument();
+  ~TXmlDocument();
+  TXmlDocument(const TXmlDocument&) = delete;
+  TXmlDocument& operator=(const TXmlDocument&) = delete;
+
+  // Reads the file (a regular file only, refused with a message saying what it
+  // is otherwise) and parses it; EXmlError (with line and column) when it is
+  // not well-formed. Also notes where a save puts the new elements, and what
+  // identifies the file for the checks before a save.
+  void LoadFromFile(const std::string& fileName);
+  // false drops the parsed tree and the bytes, keeping the file name and what a
+  // save needs; true reads and parses FileName anew.
+  void SetActive(bool active);
+  bool Active() const;
+  const std::string& FileName() const;
+  // The file's bytes exactly as read; valid while the document is loaded.
+  std::string_view Bytes() const;
+
+  pugi::xml_document& Document();
+  const pugi::xml_document& Document() const;
+  // The parsed document as the readers see it: its children are the top-level elements.
+  TXmlElement Top() const;
+  // What the parse let pass but XML forbids, or what we cannot keep (see well_formed.h).
+  std::optional<TXmlFault> FindFault() const;
+
+  // The new Shape elements; the writers append to them.
+  TNewShapes& NewShapes();
+  const TNewShapes& NewShapes() const;
+
+  // Writes the file as read with the new elements spliced in, to fileName,
+  // through a temporary file in the same folder and a rename; ESaveError on any
+  // failure, with every file left as it was. The file read must still hold
+  // the bytes read; when fileName is that file, it must still be the one read
+  // just before the rename. Returns false, touching nothing, when there are no
+  // new elements.
+  // ops: the file-system calls, replaceable in tests as for SaveAtomically.
+  bool SaveToFile(const std::string& fileName, const TFileSystemOps& ops = TFileSystemOps::Default()) const;
+
+private:
+  struct Impl;
+  std::unique_ptr<Impl> FImpl;
+};
+
+}  // namespace coppervent

@@ -1,0 +1,43 @@
+#include "mask/already_open.h"
+
+#include <xxhash.h>
+
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "board/mask_side.h"
+
+namespace coppervent {
+
+namespace {
+
+bool IsWrittenLayer(std::string_view layer) {
+  return layer == MaskLayerName(smlTop) || layer == MaskLayerName(smlBottom) || layer == MaskLayerName(smlNone);
+}
+
+uint64_t TextHash(std::string_view text) { return XXH3_64bits(text.data(), text.size()); }
+
+}  // namespace
+
+void TMaskShapesInFile::Read(const TXmlElement& shapes) {
+  FHashes.clear();
+  if (!shapes) return;
+  for (TXmlElement shape = shapes.FirstChild(); shape; shape = shape.Next()) {
+    // Held as the new elements are: printed without layout.
+    if (std::strcmp(shape.Name(), "Shape") == 0 && IsWrittenLayer(shape.AttributeText("Layer")))
+      FHashes.insert(TextHash(shape.CompactText()));
+  }
+}
+
+std::vector<bool> TMaskShapesInFile::DropFrom(TNewShapes& newShapes) const {
+  std::vector<bool> dropped;
+  if (FHashes.empty()) return dropped;
+  newShapes.RemoveIf([&](std::string_view shape) {
+    dropped.push_back(FHashes.count(TextHash(shape)) > 0);
+    return dropped.back();
+  });
+  return dropped;
+}
+
+}  // namespace coppervent

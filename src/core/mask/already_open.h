@@ -1,0 +1,28 @@
+#pragma once
+// The mask shapes the file holds already, as hashes of their text: an opening
+// written by an earlier run with the same choices is not written again.
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+#include "file/new_shapes.h"
+#include "file/xml_nodes.h"
+
+namespace coppervent {
+
+class TMaskShapesInFile {
+public:
+  // Notes the Shape elements of shapes (the board's Shapes element; empty when
+  // it has none) that lie on a Layer the writers give.
+  void Read(const TXmlElement& shapes);
+  void Clear() { FHashes.clear(); }
+  // Leaves out the new elements whose text is that of a mask shape the file
+  // already holds; returns, per element that was there, whether it was left
+  // out, or nothing at all when the file holds no mask shape.
+  std::vector<bool> DropFrom(TNewShapes& newShapes) const;
+
+private:
+  std::unordered_set<uint64_t> FHashes;
+};
+
+}  // namespace coppervent

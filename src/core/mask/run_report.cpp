@@ -1,0 +1,65 @@
+// The run report as JSON. Names from the board may hold anything; text that is
+// not UTF-8 is replaced rather than refused, so the report is always written.
+#include "mask/run_report.h"
+
+#include <nlohmann/json.hpp>
+
+namespace coppervent {
+
+namespace {
+
+using nlohmann::json;
+
+const char* RegionName(int regionIndex) {
+  switch (regionIndex) {
+    case riSelectedSegments: return "segments";
+    case riSelectedTraces: return "traces";
+    case riSelectedNets: return "nets";
+    default: return "";
+  }
+}
+
+// Trace and segment count from 0 within the net and the trace, as the warning
+// grid does; a shape counts among the element children of Shapes.
+json ItemJson(const TCopperItem& item) {
+  json result;
+  result["net"] = item.Net ? json(item.Net->Name()) : json(nullptr);
+  if (item.IsShape()) {
+    result["shape"] = item.Shape;
+  } else {
+    result["trace"] = item.Trace;
+    result["segment"] = item.Segment;
+  }
+  return result;
+}
+
+json PointJson(const TDPoint& p) { return json::array({p.x, p.y}); }
+
+}  // namespace
+
+std::string RunReportJson(const TProgramState& state, int regionIndex, double minWeb, const TOkResult& result) {
+  json report;
+  report["file"] = state.SourceFileName;
+  report["units"] = state.SourceUnits;
+  report["region"] = RegionName(regionIndex);
+  report["swell"] = state.MaskSwell;
+  report["min_web"] = minWeb < 0 ? json(nullptr) : json(minWeb);
+  report["written"] = {{"segments", result.SegmentShapes}, {"shapes", result.ShapeOpenings}};
+  json leftOut = json::array();
+  for (const TLeftOut& item : result.LeftOut) leftOut.push_back({{"item", ItemJson(item.Item)}, {"reason", item.Reason}});
+  report["left_out"] = std::move(leftOut);
+  json conflicts = json::array();
+  for (const TConflict& c : result.Conflicts) {
+    conflicts.push_back({{"kind", c.Kind == TConflictKind::Exposes ? "exposes" : "web"},
+                         {"side", c.Side == smlTop ? "top" : "bottom"},
+                         {"item", ItemJson(c.Item)},
+                         {"other", ItemJson(c.Other)},
+                         {"at", PointJson(c.At)},
+                         {"other_at", PointJson(c.OtherAt)},
+                         {"gap", c.Gap}});
+  }
+  report["conflicts"] = std::move(conflicts);
+  return report.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace coppervent

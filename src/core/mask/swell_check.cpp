@@ -1,0 +1,110 @@
+// Which segments a region opens the mask for, and which items cannot take the
+// swell: too narrow for a negative one, copper whose width is unknown or not
+// positive (its opening would get a line width of zero or less whatever the
+// swell), or numbers that would not be finite in the file (a huge swell, a
+// shape whose line width is not a number).
+#include "mask/swell_check.h"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+
+namespace coppervent {
+
+namespace {
+
+bool IsNegative(double swell) { return swell < 0; }  // -0 and NaN are not
+
+// A copper width the opening can be built on; false for NaN too. A shape
+// without LineWidth reads as -1: its width is unknown.
+bool PositiveWidth(double width) { return width > 0; }
+
+bool PointsFinite(std::span<const TDPoint> points) {
+  return std::all_of(points.begin(), points.end(),
+                     [](const TDPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); });
+}
+
+}  // namespace
+
+bool SegmentOpeningFinite(const TLineSegment& segment, double maskSwell) {
+  return std::isfinite(segment.Width() + 2 * maskSwell) && PointsFinite(segment.Points());
+}
+
+bool ShapeOpeningFinite(const TShapeBase& shape, double maskSwell) {
+  // Splitting moves points by at most a few thousand swells (the sharpest mitre)
+  // and widens lines by twice the swell, and the loop removal of a polygon's
+  // offset multiplies three coordinates, so moderate numbers cannot overflow:
+  // only the rare extreme shape is split to find out (a polygon's split is an
+  // offset, as costly as writing it).
+  constexpr double Moderate = 1e90;
+  const auto moderate = [](double v) { return std::abs(v) < Moderate; };
+  const bool bounded = moderate(maskSwell) && (shape.IsFilled() || moderate(shape.LineWidth())) &&
+                       std::all_of(shape.Points().begin(), shape.Points().end(),
+                                   [&](const TDPoint& p) { return moderate(p.x) && moderate(p.y); });
+  return bounded || PiecesFinite(shape.SplitToShapes(maskSwell));
+}
+
+bool PiecesFinite(const TShapeList& pieces) {
+  return std::all_of(pieces.begin(), pieces.end(), [](const std::unique_ptr<TShapeBase>& piece) {
+    return PointsFinite(piece->Points()) && (piece->IsFilled() || std::isfinite(piece->LineWidth()));
+  });
+}
+
+void ForEachVisitedTrace(const TNetList& nets, int regionIndex, const std::function<void(TNetTrace&)>& visit) {
+  for (const auto& net : nets.Items()) {
+    switch (regionIndex) {
+      case riSelectedSegments:
+        if (net->SelectedSegmentsCount() == 0) continue;
+        for (const auto& trace : net->Traces())
+          if (trace->SelectedSegmentsCount() != 0) visit(*trace);
+        break;
+      case riSelectedTraces:
+        if (net->SelectedTracesCount() == 0) continue;
+        for (const auto& trace : net->Traces())
+          if (trace->Selected()) visit(*trace);
+        break;
+      case riSelectedNets:
+        if (net->SelectedTracesCount() == 0) continue;
+        for (const auto& trace : net->Traces()) visit(*trace);
+        break;
+      default:
+        return;
+    }
+  }
+}
+
+bool SegmentVisited(const TLineSegment& segment, int regionIndex) {
+  return regionIndex != riSelectedSegments || segment.Selected();
+}
+
+void CheckSegments(TProgramState& state, int regionIndex) {
+  const double swell = state.MaskSwell;
+  const double shrink = 2 * std::abs(swell);
+  ForEachVisitedTrace(state.NetList, regionIndex, [&](TNetTrace& trace) {
+    for (const auto& segment : trace.Segments()) {
+      if (!SegmentVisited(*segment, regionIndex)) continue;
+      const bool tooNarrow = IsNegative(swell) && segment->Width() - shrink <= 0;
+      const bool unwritable = !PositiveWidth(segment->Width()) || !SegmentOpeningFinite(*segment, swell);
+      // Only a negative swell touches PredSize, unless the segment is listed anyway.
+      if (IsNegative(swell) || unwritable) segment->SetPredSize(segment->Width() - shrink);
+      if (tooNarrow || unwritable) state.IncorrectSegments.push_back(segment.get());
+    }
+  });
+}
+
+void CheckShapes(TProgramState& state) {
+  const double swell = state.MaskSwell;
+  for (const auto& shape : state.ShapeList) {
+    // A shape too narrow for the swell is listed without splitting it.
+    // An outline's opening is drawn LineWidth + 2 x swell wide: the shape's own
+    // test lets swells within Epsilon pass, but the file never gets a width of
+    // zero or less.
+    const bool noOutline = !shape->IsFilled() && (!PositiveWidth(shape->LineWidth()) ||
+                                                  !PositiveWidth(shape->LineWidth() + 2 * swell));
+    const bool listed =
+        (IsNegative(swell) && !shape->IsCorrect(swell)) || noOutline || !ShapeOpeningFinite(*shape, swell);
+    if (listed) state.IncorrectShapes.push_back(shape.get());
+  }
+}
+
+}  // namespace coppervent

@@ -1,0 +1,24 @@
+#pragma once
+// Which segments a region visits, and the checks against a negative swell.
+#include <functional>
+
+#include "mask/program_state.h"
+
+namespace coppervent {
+
+// Calls visit for each trace the region visits, in net and trace order.
+void ForEachVisitedTrace(const TNetList& nets, int regionIndex, const std::function<void(TNetTrace&)>& visit);
+// Whether a segment of a visited trace is visited by the region.
+bool SegmentVisited(const TLineSegment& segment, int regionIndex);
+
+// Whether every number the opening puts into the file is finite: a segment's
+// widened width and its points; the points of a shape's split pieces and the
+// line width of those that are not filled. Items failing this are never written.
+bool SegmentOpeningFinite(const TLineSegment& segment, double maskSwell);
+bool ShapeOpeningFinite(const TShapeBase& shape, double maskSwell);
+bool PiecesFinite(const TShapeList& pieces);
+
+void CheckSegments(TProgramState& state, int regionIndex);
+void CheckShapes(TProgramState& state);
+
+}  // namespace coppervent

@@ -1,0 +1,38 @@
+#pragma once
+// The interface the flow talks to the user through, and the rows it shows.
+#include <array>
+#include <string>
+#include <vector>
+
+namespace coppervent {
+
+// The rows of the two warning grids, as display text in the swell's unit.
+struct TWarningRows {
+  // Net, Trace "#n", Segment "#n", Width, Mask
+  std::vector<std::array<std::string, 5>> Segments;
+  // Shape, Copper Layer, Net
+  std::vector<std::array<std::string, 3>> Shapes;
+};
+
+// The rows of the conflict dialog, as display text in the swell's unit:
+// Item, Other item, Kind, Gap, Position.
+using TConflictRows = std::vector<std::array<std::string, 5>>;
+
+// How the flow talks to the user: message boxes and the dialog in the window,
+// stderr and --yes in the CLI, a recorder in tests.
+class IUserInterface {
+public:
+  virtual ~IUserInterface() = default;
+  virtual void ShowMessage(const std::string& text) = 0;
+  // The warning question with its two lists; true for "Yes".
+  virtual bool AskToContinue(const TWarningRows& rows) = 0;
+  // Whether to write openings that uncover other nets' copper or leave too thin
+  // a mask web; true for "Yes". A user interface that asks nothing goes on, as
+  // the run did before openings were checked.
+  virtual bool AskToWriteConflicts(const TConflictRows& rows) {
+    (void)rows;
+    return true;
+  }
+};
+
+}  // namespace coppervent

@@ -1,0 +1,232 @@
+// The check of the openings against other nets' copper and openings, on small
+// boards: parallel traces at a gap, arcs, shapes, sides, inner layers and
+// copper without a net.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "board_builder.h"
+#include "mask/exposure.h"
+#include "mask/swell_check.h"
+
+namespace coppervent {
+namespace {
+
+using testing::Board;
+using testing::LoadText;
+
+std::string Num(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", v);
+  return text;
+}
+
+std::string P(double x, double y, double width, int lay, const std::string& extra = "") {
+  return "<P X=\"" + Num(x) + "\" Y=\"" + Num(y) + "\" Width=\"" + Num(width) + "\" Lay=\"" + std::to_string(lay) +
+         "\"" + extra + "/>";
+}
+
+std::string Trace(bool selected, const std::string& points) {
+  return std::string("<Trace") + (selected ? " Selected=\"Y\"" : "") + "><Points>" + points + "</Points></Trace>";
+}
+
+// A straight trace of one segment, 0.2 wide.
+std::string Straight(bool selected, double x0, double y0, double x1, double y1, int lay = 0) {
+  return Trace(selected, P(x0, y0, 0.2, lay) + P(x1, y1, 0.2, lay));
+}
+
+std::string Net(const std::string& name, int id, const std::string& traces) {
+  return "<Net Id=\"" + std::to_string(id) + "\"><Name>" + name + "</Name><Traces>" + traces + "</Traces></Net>";
+}
+
+std::string Shape(const std::string& type, bool selected, int layId, int netId, const std::string& points,
+                  const std::string& extra = "") {
+  std::string text = "<Shape Type=\"" + type + "\" Layer=\"Signal/Plane\" LayId=\"" + std::to_string(layId) +
+                     "\" AllLayers=\"N\"" + (selected ? " Selected=\"Y\"" : "") + extra;
+  if (netId >= 0) text += " NetId=\"" + std::to_string(netId) + "\"";
+  return text + "><Points>" + points + "</Points></Shape>";
+}
+
+std::string Pt(double x, double y) { return "<Point X=\"" + Num(x) + "\" Y=\"" + Num(y) + "\"/>"; }
+
+// Clockwise, as the host draws its outlines.
+std::string Square(double l, double b, double r, double t) { return Pt(l, t) + Pt(r, t) + Pt(r, b) + Pt(l, b); }
+
+std::string ItemText(const TCopperItem& item) {
+  const std::string net = item.Net ? item.Net->Name() : "-";
+  if (item.IsShape()) return net + "/shape" + std::to_string(item.Shape);
+  return net + "/" + std::to_string(item.Trace) + "/" + std::to_string(item.Segment);
+}
+
+// "exposes top A/0/0 B/0/0 -0.050" for each conflict, in the order found.
+std::vector<std::string> Check(const std::string& xml, double swell, double minWeb = 0.1) {
+  auto load = LoadText(xml);
+  EXPECT_TRUE(load->Ok) << (load->Ui.Messages.empty() ? "" : load->Ui.Messages[0]);
+  TProgramState& state = *load->State;
+  state.MaskSwell = swell;
+  std::vector<std::string> found;
+  for (const TConflict& c : FindConflicts(state, riSelectedNets, minWeb, SplitShapeOpenings(state))) {
+    char gap[32];
+    std::snprintf(gap, sizeof gap, "%.3f", std::round(c.Gap * 1000) / 1000 + 0.0);
+    found.push_back(std::string(c.Kind == TConflictKind::Exposes ? "exposes " : "web ") +
+                    (c.Side == smlTop ? "top " : "bottom ") + ItemText(c.Item) + " " + ItemText(c.Other) + " " + gap);
+  }
+  return found;
+}
+
+using TList = std::vector<std::string>;
+
+TEST(ExposureTest, ParallelTracesConflictByGapSwellAndNet) {
+  // Copper 0.2 wide at y = 0 and y = g: the edges are g - 0.2 apart.
+  auto pair = [](bool bothSelected, double g, const std::string& second = "B", int lay = 0) {
+    const std::string a = Net("A", 1, Straight(true, 0, 0, 10, 0, lay));
+    const std::string b = Net(second, 2, Straight(bothSelected, 0, g, 10, g, lay));
+    return Board(second == "A" ? Net("A", 1, Straight(true, 0, 0, 10, 0, lay) + Straight(bothSelected, 0, g, 10, g, lay))
+                               : a + b);
+  };
+  struct Case {
+    const char* what;
+    std::string xml;
+    double swell;
+    TList expected;
+  } const cases[] = {
+      {"the opening reaches into the copper", pair(false, 0.5, "B"), 0.35, {"exposes top A/0/0 B/0/0 -0.050"}},
+      {"the opening just touches the copper", pair(false, 0.5, "B"), 0.3, {"exposes top A/0/0 B/0/0 0.000"}},
+      {"the opening stops short", pair(false, 0.5, "B"), 0.25, {}},
+      {"the web between two openings is too thin", pair(true, 0.5, "B"), 0.12, {"web top A/0/0 B/0/0 0.060"}},
+      {"the web is wide enough", pair(true, 0.5, "B"), 0.05, {}},
+      {"both openings overlap and reach the other copper", pair(true, 0.5, "B"), 0.35,
+       {"exposes top A/0/0 B/0/0 -0.050", "exposes top B/0/0 A/0/0 -0.050", "web top A/0/0 B/0/0 -0.400"}},
+      {"one net never conflicts with itself", pair(true, 0.5, "A"), 0.35, {}},
+      {"inner layers are never checked", pair(false, 0.5, "B", 1), 0.35, {}},
+      {"the bottom is checked against the bottom", pair(false, 0.5, "B", 3), 0.35,
+       {"exposes bottom A/0/0 B/0/0 -0.050"}},
+  };
+  for (const Case& c : cases) {
+    TList found = Check(c.xml, c.swell);
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, c.expected) << c.what;
+  }
+}
+
+TEST(ExposureTest, ArcsShapesSidesAndCopperWithoutANet) {
+  // An arc of radius 1 over the origin, 0.2 wide; net B's trace runs along y = 1.4.
+  const std::string arc = Net("A", 1, Trace(true, P(-1, 0, 0.2, 0) + P(0, 1, 0.2, 0, " Arc=\"Y\"") + P(1, 0, 0.2, 0)));
+  const std::string over = Net("B", 2, Straight(false, -3, 1.4, 3, 1.4));
+  const std::string b = Net("B", 2, Straight(false, -3, 1.3, 3, 1.3));
+  const std::string quiet = Net("Q", 3, Straight(true, 50, 50, 51, 50));
+  struct Case {
+    const char* what;
+    std::string xml;
+    double swell;
+    TList expected;
+  } const cases[] = {
+      {"an arc's opening reaches a trace above its top", Board(arc + over), 0.25, {"exposes top A/0/0 B/0/0 -0.050"}},
+      {"an arc's opening stays clear of it", Board(arc + over), 0.15, {}},
+      {"a polygon's opening touches another net's trace", Board(b, Shape("Polygon", true, 0, 7, Square(0, 0, 1, 1))),
+       0.2, {"exposes top -/shape0 B/0/0 0.000"}},
+      {"a trace across a polygon's opening is one conflict",
+       Board(Net("B", 2, Straight(false, -3, 0.5, 3, 0.5)), Shape("Polygon", true, 0, 7, Square(0, 0, 1, 1))), 0.1,
+       {"exposes top -/shape0 B/0/0 -0.100"}},
+      {"a trace deep inside another net's pour is exposed",
+       Board(Net("A", 1, Straight(true, 4, 5, 6, 5)) + Net("B", 2, Straight(false, 50, 50, 51, 50)),
+             Shape("Polygon", false, 0, 2, Square(0, 0, 10, 10))),
+       0.05, {"exposes top A/0/0 B/shape0 -0.150"}},
+      {"a trace under a shape on the other side", Board(Net("A", 1, Straight(true, 4, 5, 6, 5)) + Net("B", 2, Straight(false, 50, 50, 51, 50)),
+                                                      Shape("Polygon", false, 3, 2, Square(0, 0, 10, 10))),
+       0.05, {}},
+      {"an unselected shape without a net is copper of its own",
+       Board(Net("A", 1, Straight(true, 0, 0, 10, 0)) + quiet,
+             Shape("FillRect", false, 0, -1, Pt(2, 0.3) + Pt(3, 0.5))),
+       0.25, {"exposes top A/0/0 -/shape0 -0.050"}},
+      {"two items without a net never conflict",
+       Board(quiet, Shape("Line", true, 0, -1, Pt(0, 0) + Pt(5, 0), " LineWidth=\"0.2\"") +
+                        Shape("FillRect", false, 0, -1, Pt(2, 0.3) + Pt(3, 0.5))),
+       0.25, {}},
+      {"a shape's stroked outline counts, not its inside",
+       Board(Net("A", 1, Straight(true, 4, 5, 6, 5)) + Net("B", 2, Straight(false, 50, 50, 51, 50)),
+             Shape("Rectangle", false, 0, 2, Pt(0, 0) + Pt(10, 10), " LineWidth=\"0.2\"")),
+       0.05, {}},
+  };
+  for (const Case& c : cases) {
+    TList found = Check(c.xml, c.swell);
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, c.expected) << c.what;
+  }
+}
+
+TEST(ExposureTest, AWebOfZeroTurnsTheWebCheckOffAndConflictsAreSortedByPosition) {
+  // Net A's long trace has net B's trace beside it at both ends.
+  const std::string xml = Board(Net("A", 1, Straight(true, 0, 0, 10, 0)) +
+                                Net("B", 2, Straight(true, 8, 0.5, 10, 0.5) + Straight(true, 0, 0.5, 2, 0.5)));
+  EXPECT_EQ(Check(xml, 0.12, 0), TList{});
+  auto load = LoadText(xml);
+  load->State->MaskSwell = 0.12;
+  const auto conflicts = FindConflicts(*load->State, riSelectedNets, 0.1, {});
+  ASSERT_EQ(conflicts.size(), 2u);
+  EXPECT_EQ(conflicts[0].Other.Trace, 1) << "the conflict at x = 0 comes first";
+  EXPECT_EQ(conflicts[1].Other.Trace, 0);
+  EXPECT_NEAR(conflicts[0].At.y, 0.22, 1e-9) << "the nearest points lie on the two openings";
+  EXPECT_NEAR(conflicts[0].OtherAt.y, 0.28, 1e-9);
+}
+
+TEST(ExposureTest, TheBoardCopperHoldsEverySignalShapeByItsPosition) {
+  const std::string shapes = "<!-- a comment is no shape -->" + Shape("Line", false, 0, -1, Pt(0, 0) + Pt(1, 0)) +
+                             "<Shape Type=\"Line\" Layer=\"Top Silk\"><Points>" + Pt(0, 0) + Pt(1, 0) +
+                             "</Points></Shape>" + Shape("Line", true, 3, -1, Pt(0, 0) + Pt(1, 0)) +
+                             Shape("Line", false, 1, -1, Pt(0, 0) + Pt(1, 0));
+  auto load = LoadText(Board(Net("A", 1, Straight(true, 0, 0, 1, 0)), shapes));
+  ASSERT_TRUE(load->Ok);
+  const TProgramState& state = *load->State;
+  EXPECT_EQ(state.ShapeList.Count(), 1) << "the selected shapes are read as before";
+  ASSERT_EQ(state.BoardCopper.Shapes.size(), 2u);
+  EXPECT_EQ(state.BoardCopper.Shapes[0].Index, 0);
+  EXPECT_EQ(state.BoardCopper.Shapes[0].Listed, nullptr);
+  EXPECT_EQ(state.BoardCopper.Shapes[1].Index, 2);
+  EXPECT_EQ(state.BoardCopper.Shapes[1].Listed, state.ShapeList[0]);
+  EXPECT_EQ(state.BoardCopper.Shapes[1].Shape->Layer(), smlBottom);
+}
+
+// The copper of a selected shape is a copy of it, equal to what reading its
+// element again gives, for every kind of shape.
+TEST(ExposureTest, TheCopperOfASelectedShapeIsItsElementReadAgain) {
+  const std::string two = Pt(1, 2) + Pt(4, 0.5);
+  const std::string three = Pt(0, 0) + Pt(1, 1) + Pt(2, 0);
+  const std::string shapes =
+      Shape("Line", true, 0, 1, two, " LineWidth=\"0.3\"") + Shape("Arc", true, 3, 1, three) +
+      Shape("Rectangle", true, 0, -1, two) + Shape("FillRect", true, 0, 1, two) + Shape("Obround", true, 3, 1, two) +
+      Shape("FillObround", true, 0, 1, two) + Shape("Polyline", true, 0, 1, three) + Shape("Polyline", true, 0, 1, two) +
+      Shape("Polygon", true, 3, 1, Square(0, 0, 2, 1)) + Shape("Polygon", true, 0, 1, two);
+  auto load = LoadText(Board(Net("A", 1, Straight(true, 0, 0, 1, 0)), shapes));
+  ASSERT_TRUE(load->Ok);
+  const TProgramState& state = *load->State;
+  ASSERT_EQ(state.BoardCopper.Shapes.size(), 10u);
+  const TXmlFragment document("<Shapes>" + shapes + "</Shapes>");
+  ASSERT_TRUE(document.Parsed());
+  int index = 0;
+  for (TXmlElement element = document.Top().FirstChild("Shapes").FirstChild(); element; element = element.Next()) {
+    SCOPED_TRACE(index);
+    const TCopperShape& copper = state.BoardCopper.Shapes[static_cast<size_t>(index++)];
+    const std::unique_ptr<TShapeBase> again = ReadSignalShape(state, element);
+    ASSERT_TRUE(again);
+    ASSERT_NE(copper.Listed, nullptr);
+    const TShapeBase& copy = *copper.Shape;
+    EXPECT_NE(&copy, copper.Listed);
+    EXPECT_EQ(copy.ShapeType(), again->ShapeType());
+    EXPECT_EQ(copy.Points(), again->Points());
+    EXPECT_EQ(copy.CopperLayer(), again->CopperLayer());
+    EXPECT_EQ(copy.Layer(), again->Layer());
+    EXPECT_EQ(copy.LineWidth(), again->LineWidth());
+    EXPECT_EQ(copy.DefaultLineWidth(), again->DefaultLineWidth());
+    EXPECT_EQ(copy.Net(), again->Net());
+    EXPECT_EQ(copy.Enabled(), again->Enabled());
+    const TShapeList copyOpening = copy.SplitToShapes(0.1);
+    const TShapeList againOpening = again->SplitToShapes(0.1);
+    ASSERT_EQ(copyOpening.Count(), againOpening.Count());
+    for (int k = 0; k < copyOpening.Count(); ++k) EXPECT_EQ(copyOpening[k]->Points(), againOpening[k]->Points());
+  }
+}
+
+}  // namespace
+}  // namespace coppervent

@@ -1,0 +1,138 @@
+// "OK" with conflicting openings: the question comes after the warning and
+// before anything is written; "No" writes nothing, "Yes" writes. And the
+// preview marks every conflict and stays well-formed for any name.
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+
+#include "board_builder.h"
+#include "mask/preview.h"
+#include "mask/run_flow.h"
+
+namespace coppervent {
+namespace {
+
+using testing::ReadBytes;
+using testing::TTempFile;
+
+// Net A's trace along y = 0 and net B's along y = 0.5, both 0.2 wide and
+// selected; A's third segment is only 0.05 wide.
+const std::string Board = testing::Board(
+    "<Net Id=\"1\"><Name>A</Name><Traces><Trace Selected=\"Y\"><Points>"
+    "<P X=\"0\" Y=\"0\" Width=\"0.2\" Lay=\"0\"/><P X=\"10\" Y=\"0\" Width=\"0.2\" Lay=\"0\"/>"
+    "<P X=\"20\" Y=\"0\" Width=\"0.05\" Lay=\"0\"/></Points></Trace></Traces></Net>"
+    "<Net Id=\"2\"><Name>B</Name><Traces><Trace Selected=\"Y\"><Points>"
+    "<P X=\"0\" Y=\"0.5\" Width=\"0.2\" Lay=\"0\"/><P X=\"10\" Y=\"0.5\" Width=\"0.2\" Lay=\"0\"/>"
+    "</Points></Trace></Traces></Net>");
+
+class TAnsweringUi : public IUserInterface {
+public:
+  TAnsweringUi(bool warning, bool conflicts) : FWarning(warning), FConflicts(conflicts) {}
+  void ShowMessage(const std::string& text) override { Events.push_back("message " + text); }
+  bool AskToContinue(const TWarningRows&) override {
+    Events.push_back("warning");
+    return FWarning;
+  }
+  bool AskToWriteConflicts(const TConflictRows& rows) override {
+    Events.push_back("conflicts");
+    Rows = rows;
+    return FConflicts;
+  }
+  std::vector<std::string> Events;
+  TConflictRows Rows;
+
+private:
+  bool FWarning, FConflicts;
+};
+
+TEST(ExposureFlowTest, TheQuestionFollowsTheWarningAndNoWritesNothing) {
+  struct Case {
+    double swell;
+    bool answer;
+    std::vector<std::string> events;
+    TOkOutcome outcome;
+  } const cases[] = {
+      // A web of 0.3 - 2 * 0.12 = 0.06 mm between the openings of A and B.
+      {0.12, false, {"conflicts"}, TOkOutcome::Declined},
+      {0.12, true, {"conflicts"}, TOkOutcome::Written},
+      {0.05, false, {}, TOkOutcome::Written},
+      // -0.03 leaves the 0.05 segment nothing: the warning first, then the web.
+      {-0.03, true, {"warning"}, TOkOutcome::Written},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.swell);
+    TTempFile file(Board);
+    TProgramState state;
+    TAnsweringUi ui(true, c.answer);
+    ASSERT_TRUE(LoadBoard(state, file.Path(), ui));
+    state.MaskSwell = c.swell;
+    const TOkResult result = RunOk(state, riSelectedNets, ui);
+    EXPECT_EQ(ui.Events, c.events);
+    EXPECT_EQ(result.Outcome, c.outcome);
+    EXPECT_EQ(ReadBytes(file.Path()) == Board, c.outcome == TOkOutcome::Declined);
+    // The segments' elements are made before the question; "No" drops them.
+    EXPECT_EQ(result.SegmentShapes == 0, c.outcome == TOkOutcome::Declined);
+    EXPECT_EQ(state.XmlDocument.NewShapes().Empty(), c.outcome == TOkOutcome::Declined);
+    if (!c.events.empty() && c.events.back() == "conflicts") {
+      ASSERT_EQ(ui.Rows.size(), 1u);
+      EXPECT_EQ(ui.Rows[0][0], "Net A, trace #0, segment #0");
+      EXPECT_EQ(ui.Rows[0][1], "Net B, trace #0, segment #0");
+      EXPECT_EQ(ui.Rows[0][2], "web");
+      EXPECT_EQ(ui.Rows[0][3], "0,06");
+    }
+  }
+}
+
+TEST(ExposureFlowTest, TheCheckCanBeTurnedOffAndTheWebSet) {
+  auto make = [](double minWeb, bool check) {
+    TOkOptions o;
+    o.DryRun = true;
+    o.MinWeb = minWeb;
+    o.CheckConflicts = check;
+    return o;
+  };
+  for (const auto& [options, asked] : {std::pair{make(-1, false), false}, std::pair{make(0, true), false},
+                                       std::pair{make(0.07, true), true}}) {
+    TTempFile file(Board);
+    TProgramState state;
+    TAnsweringUi ui(true, true);
+    ASSERT_TRUE(LoadBoard(state, file.Path(), ui));
+    state.MaskSwell = 0.12;
+    const TOkResult result = RunOk(state, riSelectedNets, ui, options);
+    EXPECT_EQ(!ui.Events.empty(), asked) << options.MinWeb;
+    EXPECT_EQ(result.Conflicts.size(), asked ? 1u : 0u);
+  }
+}
+
+TEST(ExposureFlowTest, ThePreviewRingsEveryConflictAndHoldsAnyName) {
+  // A net name that is not UTF-8, and a file name with a control character.
+  std::string board = Board;
+  board.replace(board.find("<Name>B<"), 8, "<Name>B\xff\xfe<");
+  TTempFile file(board, "board\x01\xc3.xml");
+  TProgramState state;
+  TAnsweringUi ui(true, true);
+  ASSERT_TRUE(LoadBoard(state, file.Path(), ui));
+  state.MaskSwell = 0.35;
+  TOkOptions options;
+  options.DryRun = true;
+  const TOkResult result = RunOk(state, riSelectedNets, ui, options);
+  ASSERT_EQ(result.Outcome, TOkOutcome::Written);
+  ASSERT_EQ(result.Conflicts.size(), 4u);  // A and B expose each other; two webs, by A's two segments
+  const std::string svg = PreviewSvg(state, result.SegmentShapes + result.ShapeOpenings, result.Conflicts);
+  pugi::xml_document document;
+  const pugi::xml_parse_result parsed = document.load_string(svg.c_str());
+  ASSERT_TRUE(parsed) << parsed.description();
+  EXPECT_EQ(svg.find('\x01'), std::string::npos);
+  EXPECT_EQ(svg.find("\xff"), std::string::npos);
+  int rings = 0;
+  for (const pugi::xpath_node ring : document.select_nodes("//circle[title]")) {
+    (void)ring;
+    ++rings;
+  }
+  EXPECT_EQ(rings, 4);
+  EXPECT_NE(svg.find("Conflicts (4)"), std::string::npos);
+  EXPECT_EQ(PreviewSvg(state, 0).find("Conflicts"), std::string::npos) << "no conflicts, no legend entry";
+}
+
+}  // namespace
+}  // namespace coppervent

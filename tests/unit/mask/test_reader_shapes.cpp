@@ -1,0 +1,157 @@
+// Reading shapes: which ones are taken and what they carry. Skipped shapes
+// leave no trace and no message.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "board_builder.h"
+
+namespace coppervent {
+namespace {
+
+using testing::Board;
+using testing::LoadText;
+
+std::string Points(int count, const std::string& extra = "") {
+  std::string points = "<Points>";
+  for (int i = 0; i < count; ++i)
+    points += "<Point X=\"" + std::to_string(i) + "\" Y=\"" + std::to_string(i * i) + "\"/>";
+  return points + extra + "</Points>";
+}
+
+std::string Shape(const std::string& attributes, const std::string& points) {
+  return "<Shape " + attributes + ">" + points + "</Shape>";
+}
+
+const std::string Selected = "Selected=\"Y\" AllLayers=\"N\" Layer=\"Signal/Plane\" ";
+
+// Reads one shape element into a state with copper layers 0, 1, 2, 3 and the
+// "Default" width, as a loaded header leaves them.
+struct TShapeRead {
+  TProgramState State;
+  TShapeRead() {
+    State.CopperLayerIds = {0, 1, 2, 3};
+    State.Settings.DefaultLineWidth().Add("Default", 0.12);
+  }
+  const TShapeBase* Read(const std::string& xml) {
+    const TXmlFragment doc(xml);
+    EXPECT_TRUE(doc.Parsed()) << xml;
+    const int before = State.ShapeList.Count();
+    ReadShape(State, doc.Top().FirstChild());
+    return State.ShapeList.Count() > before ? State.ShapeList[State.ShapeList.Count() - 1] : nullptr;
+  }
+};
+
+TEST(ReaderShapes, WhichShapesAreTaken) {
+  struct Case {
+    const char* what;
+    std::string xml;
+    TShapeType type;  // stNone: skipped
+  };
+  const Case cases[] = {
+      {"Line", Shape(Selected + "LayId=\"0\" Type=\"Line\"", Points(2)), stLine},
+      {"Selected y", Shape("Selected=\"y\" AllLayers=\"N\" Layer=\"Signal/Plane\" LayId=\"0\" Type=\"Line\"", Points(2)), stNone},
+      {"Selected N", Shape("Selected=\"N\" AllLayers=\"N\" Layer=\"Signal/Plane\" LayId=\"0\" Type=\"Line\"", Points(2)), stNone},
+      {"no Selected", Shape("AllLayers=\"N\" Layer=\"Signal/Plane\" LayId=\"0\" Type=\"Line\"", Points(2)), stNone},
+      {"AllLayers Y", Shape("Selected=\"Y\" AllLayers=\"Y\" Layer=\"Signal/Plane\" LayId=\"0\" Type=\"Line\"", Points(2)), stNone},
+      {"no AllLayers", Shape("Selected=\"Y\" Layer=\"Signal/Plane\" LayId=\"0\" Type=\"Line\"", Points(2)), stNone},
+      {"silk layer", Shape("Selected=\"Y\" AllLayers=\"N\" Layer=\"Top Silk\" LayId=\"0\" Type=\"Line\"", Points(2)), stNone},
+      {"no Layer", Shape("Selected=\"Y\" AllLayers=\"N\" LayId=\"0\" Type=\"Line\"", Points(2)), stNone},
+      {"inner LayId", Shape(Selected + "LayId=\"1\" Type=\"Line\"", Points(2)), stNone},
+      {"bottom LayId", Shape(Selected + "LayId=\"3\" Type=\"Line\"", Points(2)), stLine},
+      {"negative LayId", Shape(Selected + "LayId=\"-1\" Type=\"Line\"", Points(2)), stNone},
+      {"no LayId", Shape(Selected + "Type=\"Line\"", Points(2)), stNone},
+      {"LayId not an integer", Shape(Selected + "LayId=\"0.0\" Type=\"Line\"", Points(2)), stNone},
+      {"no Type", Shape(Selected + "LayId=\"0\"", Points(2)), stNone},
+      {"unknown Type", Shape(Selected + "LayId=\"0\" Type=\"Circle\"", Points(2)), stNone},
+      {"no Points", Shape(Selected + "LayId=\"0\" Type=\"Line\"", ""), stNone},
+      {"empty Points", Shape(Selected + "LayId=\"0\" Type=\"Line\"", "<Points/>"), stNone},
+      {"Line of 3", Shape(Selected + "LayId=\"0\" Type=\"Line\"", Points(3)), stNone},
+      {"Line of 3, one without Y", Shape(Selected + "LayId=\"0\" Type=\"Line\"", Points(2, "<Point X=\"9\"/>")), stLine},
+      {"Line with a foreign child", Shape(Selected + "LayId=\"0\" Type=\"Line\"", Points(2, "<Pt X=\"9\" Y=\"9\"/>")), stLine},
+      {"Arc", Shape(Selected + "LayId=\"0\" Type=\"Arc\"", Points(3)), stArc},
+      {"Arc of 2", Shape(Selected + "LayId=\"0\" Type=\"Arc\"", Points(2)), stNone},
+      {"Rectangle", Shape(Selected + "LayId=\"0\" Type=\"Rectangle\"", Points(2)), stRectangle},
+      {"FillRect", Shape(Selected + "LayId=\"0\" Type=\"FillRect\"", Points(2)), stFillRect},
+      {"Obround", Shape(Selected + "LayId=\"0\" Type=\"Obround\"", Points(2)), stObround},
+      {"FillObround", Shape(Selected + "LayId=\"0\" Type=\"FillObround\"", Points(2)), stFillObround},
+      {"FillObround of 3", Shape(Selected + "LayId=\"0\" Type=\"FillObround\"", Points(3)), stNone},
+      {"Polyline of 3", Shape(Selected + "LayId=\"0\" Type=\"Polyline\"", Points(3)), stPolyline},
+      {"Polyline of 2 is a line", Shape(Selected + "LayId=\"0\" Type=\"Polyline\"", Points(2)), stLine},
+      {"Polyline of 1", Shape(Selected + "LayId=\"0\" Type=\"Polyline\"", Points(1)), stNone},
+      {"PolyLine", Shape(Selected + "LayId=\"0\" Type=\"PolyLine\"", Points(3)), stNone},
+      {"Polygon of 2", Shape(Selected + "LayId=\"0\" Type=\"Polygon\"", Points(2)), stPolygon},
+      {"Polygon of 1", Shape(Selected + "LayId=\"0\" Type=\"Polygon\"", Points(1)), stNone},
+  };
+  for (const Case& c : cases) {
+    TShapeRead read;
+    const TShapeBase* shape = read.Read(c.xml);
+    EXPECT_EQ(shape ? shape->ShapeType() : stNone, c.type) << c.what;
+    EXPECT_EQ(read.State.HasSelection, shape != nullptr) << c.what;
+  }
+}
+
+TEST(ReaderShapes, LayerTextAndDefaultWidths) {
+  TShapeRead read;
+  read.State.Settings.DefaultLineWidth().Add("Top Silk", 0.5);  // never consulted for copper
+  const TShapeBase* top = read.Read(Shape(Selected + "LayId=\"0\" Type=\"Rectangle\"", Points(2)));
+  const TShapeBase* bottom = read.Read(Shape(Selected + "LayId=\"3\" Type=\"Polyline\"", Points(4)));
+  const TShapeBase* fill = read.Read(Shape(Selected + "LayId=\"0\" Type=\"FillRect\"", Points(2)));
+  const TShapeBase* polygon = read.Read(Shape(Selected + "LayId=\"3\" Type=\"Polygon\"", Points(3)));
+  ASSERT_TRUE(top && bottom && fill && polygon);
+  EXPECT_EQ(top->CopperLayer(), "Top");
+  EXPECT_EQ(top->Layer(), smlTop);
+  EXPECT_EQ(top->DefaultLineWidth(), 0.12);
+  EXPECT_EQ(bottom->CopperLayer(), "Bottom");
+  EXPECT_EQ(bottom->Layer(), smlBottom);
+  EXPECT_EQ(bottom->DefaultLineWidth(), 0.12);
+  EXPECT_EQ(bottom->Points().Count(), 4);
+  EXPECT_EQ(bottom->Points()[3].y, 9);
+  EXPECT_EQ(fill->DefaultLineWidth(), -1);
+  EXPECT_EQ(polygon->DefaultLineWidth(), -1);
+
+  // A mask width, were there one, comes first.
+  read.State.Settings.DefaultLineWidth().Add("Bottom Mask", 0.07);
+  EXPECT_EQ(read.Read(Shape(Selected + "LayId=\"3\" Type=\"Line\"", Points(2)))->DefaultLineWidth(), 0.07);
+}
+
+TEST(ReaderShapes, SingleCopperLayerIsTheTop) {
+  TShapeRead read;
+  read.State.CopperLayerIds = {5};
+  const TShapeBase* shape = read.Read(Shape(Selected + "LayId=\"5\" Type=\"Line\"", Points(2)));
+  ASSERT_TRUE(shape);
+  EXPECT_EQ(shape->CopperLayer(), "Top");
+}
+
+TEST(ReaderShapes, LineWidthNetAndCoordinates) {
+  // Read from a file so that the nets are real: net 9 has no traces and is left out.
+  const std::string nets =
+      "<Net Id=\"4\"><Name>SDA</Name><Traces><Trace><Points>"
+      "<Point X=\"0\" Y=\"0\" Width=\"0.2\" Lay=\"0\"/><Point X=\"1\" Y=\"0\" Width=\"0.2\" Lay=\"0\"/>"
+      "</Points></Trace></Traces></Net><Net Id=\"9\"><Name>Empty</Name></Net>";
+  const std::string shapes =
+      Shape(Selected + "LayId=\"0\" Type=\"Line\" LineWidth=\"0,25\" NetId=\"4\"", Points(2)) +
+      Shape(Selected + "LayId=\"0\" Type=\"Line\"", Points(2)) +
+      Shape(Selected + "LayId=\"0\" Type=\"Line\" LineWidth=\"abc\" NetId=\"9\"", Points(2)) +
+      Shape(Selected + "LayId=\"0\" Type=\"Line\" LineWidth=\"\" NetId=\"-4\"",
+            "<Points><Point X=\"1.5\" Y=\"x\"/><Point X=\"\" Y=\"2\"/></Points>");
+  const auto load = LoadText(Board(nets, shapes));
+  ASSERT_TRUE(load->Ok);
+  EXPECT_TRUE(load->State->HasSelection);  // from the shapes alone
+  const TShapeList& list = load->State->ShapeList;
+  ASSERT_EQ(list.Count(), 4);
+  EXPECT_EQ(list[0]->LineWidth(), 0.25);
+  EXPECT_EQ(list[0]->NetName(), "SDA");
+  EXPECT_EQ(list[1]->LineWidth(), -1);
+  EXPECT_EQ(list[1]->Net(), nullptr);
+  EXPECT_TRUE(std::isnan(list[2]->LineWidth()));
+  EXPECT_EQ(list[2]->Net(), nullptr);
+  EXPECT_TRUE(std::isnan(list[3]->LineWidth()));
+  EXPECT_EQ(list[3]->Net(), nullptr);
+  EXPECT_EQ(list[3]->Points()[0].x, 1.5);
+  EXPECT_TRUE(std::isnan(list[3]->Points()[0].y));
+  EXPECT_TRUE(std::isnan(list[3]->Points()[1].x));
+}
+
+}  // namespace
+}  // namespace coppervent

@@ -1,0 +1,229 @@
+// The run flow on small board files: loading, and "OK" through its outcomes:
+// declined, written, dry run, a failed save followed by a retry, a file changed
+// since it was read, and a second run that finds its openings already there.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <pugixml.hpp>
+
+#include "base/texts.h"
+#include "board_builder.h"
+#include "mask/run_flow.h"
+
+namespace coppervent {
+namespace {
+
+using testing::ReadBytes;
+using testing::TTempFile;
+
+// One selected trace of two segments, 0.2 and 0.4 wide.
+const std::string TwoSegments = testing::Board(
+    "<Net><Name>N</Name><Traces><Trace Selected=\"Y\"><Points>"
+    "<P X=\"0\" Y=\"0\" Width=\"0.2\" Lay=\"0\"/><P X=\"1\" Y=\"0\" Width=\"0.2\" Lay=\"0\"/>"
+    "<P X=\"2\" Y=\"0\" Width=\"0.4\" Lay=\"0\"/></Points></Trace></Traces></Net>");
+
+int CountShapes(const std::string& path) {
+  pugi::xml_document document;
+  document.load_file(path.c_str());
+  const auto shapes = document.child("Source").child("Board").child("Shapes").children("Shape");
+  return static_cast<int>(std::distance(shapes.begin(), shapes.end()));
+}
+
+TEST(LoadBoardTest, ShowsEveryFaultAndDropsTheTree) {
+  struct Case {
+    std::string xml;
+    bool ok;
+    std::string message;  // the start of the one message shown
+  } const cases[] = {
+      {TwoSegments, true, ""},
+      {testing::Board("<Net><Name>N</Name><Traces><Trace><Points><P X=\"0\" Y=\"0\" Width=\"1\" Lay=\"0\"/>"
+                      "<P X=\"1\" Y=\"0\" Width=\"1\" Lay=\"0\"/></Points></Trace></Traces></Net>"),
+       false, std::string(texts::NothingSelected)},
+      {"<Source Units=\"mm\"><Board>", false, "The file"},  // not well-formed
+      {testing::Board("<Net><Name>N</Name><Traces><Trace Selected=\"Y\"><Points><P X=\"0\" Y=\"0\" Width=\"1\" "
+                      "Lay=\"0\"/><P X=\"1\" Y=\"0\" Width=\"1\" Lay=\"0\" Arc=\"Y\"/></Points></Trace></Traces></Net>"),
+       false, ""},  // an arc without its last point: the list's own error
+  };
+  for (const Case& c : cases) {
+    TTempFile file(c.xml);
+    TProgramState state;
+    testing::TRecordingUi ui(true);
+    EXPECT_EQ(LoadBoard(state, file.Path(), ui), c.ok) << c.xml;
+    if (c.ok) {
+      EXPECT_FALSE(state.XmlDocument.Active()) << "nothing of the tree is kept while the window waits";
+    }
+    ASSERT_EQ(ui.Messages.size(), c.ok ? 0u : 1u) << c.xml;
+    if (!c.ok) {
+      EXPECT_EQ(ui.Messages[0].rfind(c.message, 0), 0u) << ui.Messages[0];
+    }
+    EXPECT_EQ(ReadBytes(file.Path()), c.xml) << "reading never writes";
+  }
+}
+
+TEST(RunOkTest, DeclinedWritesNothingAndKeepsPredSize) {
+  TTempFile file(TwoSegments);
+  TProgramState state;
+  testing::TRecordingUi ui(false);
+  ASSERT_TRUE(LoadBoard(state, file.Path(), ui));
+  state.MaskSwell = -0.1;
+  EXPECT_EQ(RunOk(state, riSelectedTraces, ui).Outcome, TOkOutcome::Declined);
+  EXPECT_EQ(ReadBytes(file.Path()), TwoSegments);
+  ASSERT_EQ(ui.Rows.size(), 1u);
+  EXPECT_EQ(ui.Rows[0].Segments.size(), 1u);
+  const auto& segments = state.NetList.GetNet(0)->Traces()[0]->Segments();
+  EXPECT_EQ(segments[0]->PredSize(), 0);
+  EXPECT_DOUBLE_EQ(segments[1]->PredSize(), 0.2);
+  EXPECT_TRUE(segments[0]->Correct());
+  EXPECT_TRUE(state.IncorrectSegments.empty());
+}
+
+TEST(RunOkTest, WritesWithoutTheListedItemsOrAsADryRun) {
+  TTempFile file(TwoSegments);
+  TProgramState state;
+  testing::TRecordingUi ui(true);
+  ASSERT_TRUE(LoadBoard(state, file.Path(), ui));
+
+  state.MaskSwell = 0.05;
+  TOkResult result = RunOk(state, riSelectedNets, ui, {.OutputPath = "", .DryRun = true});
+  EXPECT_EQ(result.Outcome, TOkOutcome::Written);
+  EXPECT_EQ(result.SegmentShapes, 2);  // different widths: not joined
+  EXPECT_TRUE(ui.Rows.empty()) << "nothing to warn about";
+  EXPECT_EQ(ReadBytes(file.Path()), TwoSegments);
+
+  state.MaskSwell = -0.1;
+  result = RunOk(state, riSelectedNets, ui);
+  EXPECT_EQ(result.Outcome, TOkOutcome::Written);
+  EXPECT_EQ(result.SegmentShapes, 1);
+  EXPECT_EQ(result.ExcludedSegments, 1);
+  EXPECT_EQ(CountShapes(file.Path()), 1);
+  EXPECT_EQ(RunOk(state, 3, ui).Outcome, TOkOutcome::NoRegion);
+}
+
+// The window stays open after a failed save; a retry must write every item
+// again rather than skip those the first attempt left out.
+TEST(RunOkTest, AFailedSaveChangesNothingAndARetryStartsAfresh) {
+  TTempFile file(TwoSegments);
+  const std::string blocked = std::filesystem::path(file.Path()).parent_path() / "blocked";
+  std::ofstream(blocked) << "a file where a folder should be";
+  TProgramState state;
+  testing::TRecordingUi ui(true);
+  ASSERT_TRUE(LoadBoard(state, file.Path(), ui));
+  state.MaskSwell = -0.1;
+  EXPECT_EQ(RunOk(state, riSelectedTraces, ui, {.OutputPath = blocked + "/out.xml", .DryRun = false}).Outcome, TOkOutcome::Failed);
+  ASSERT_EQ(ui.Messages.size(), 1u);
+  EXPECT_EQ(ReadBytes(file.Path()), TwoSegments);
+  EXPECT_TRUE(state.NetList.GetNet(0)->Traces()[0]->Segments()[0]->Correct());
+  EXPECT_TRUE(state.IncorrectSegments.empty());
+
+  state.MaskSwell = 0.05;
+  const TOkResult retry = RunOk(state, riSelectedTraces, ui);
+  EXPECT_EQ(retry.Outcome, TOkOutcome::Written);
+  EXPECT_EQ(retry.SegmentShapes, 2);
+  EXPECT_EQ(CountShapes(file.Path()), 2);
+}
+
+// The window waits between reading and "OK"; meanwhile the host (or anyone)
+// may save the board again. "OK" then writes nothing and the window stays.
+TEST(RunOkTest, AFileChangedSinceItWasReadIsRefusedAndLeftAsItIs) {
+  TTempFile file(TwoSegments);
+  TProgramState state;
+  testing::TRecordingUi ui(true);
+  ASSERT_TRUE(LoadBoard(state, file.Path(), ui));
+  const std::string changed = TwoSegments + "<!-- saved again by the host -->\n";
+  std::ofstream(file.Path(), std::ios::binary | std::ios::trunc) << changed;
+
+  state.MaskSwell = 0.05;
+  EXPECT_EQ(RunOk(state, riSelectedNets, ui).Outcome, TOkOutcome::Failed);
+  ASSERT_EQ(ui.Messages.size(), 1u);
+  EXPECT_EQ(ui.Messages[0], texts::BoardChangedOnDisk);
+  EXPECT_EQ(ReadBytes(file.Path()), changed);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(std::filesystem::path(file.Path()).parent_path()),
+                          std::filesystem::directory_iterator()),
+            1) << "no temporary file left";
+}
+
+timespec ModifiedTime(const std::string& path) {
+  struct stat info {};
+  ::stat(path.c_str(), &info);
+  return info.st_mtim;
+}
+
+// Running twice with the same choices is harmless: the second run finds every
+// opening already in the file and leaves it, and its time, as they are.
+TEST(RunOkTest, ASecondRunWithTheSameChoicesLeavesTheFileAsItIs) {
+  struct Case {
+    const char* board;
+    int region;
+    double swell;
+  } const cases[] = {
+      {"regions.xml", riSelectedNets, 0.05},
+      {"shapes.xml", riSelectedSegments, 0.1},  // shape openings, and a shape left out after the warning
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.board);
+    TTempFile file(ReadBytes(std::string(COPPERVENT_FIXTURES) + "/cli/" + c.board));
+    TOkResult first;
+    {
+      TProgramState state;
+      testing::TRecordingUi ui(true);
+      ASSERT_TRUE(LoadBoard(state, file.Path(), ui));
+      state.MaskSwell = c.swell;
+      first = RunOk(state, c.region, ui);
+      ASSERT_TRUE(first.Saved);
+      ASSERT_GT(first.SegmentShapes + first.ShapeOpenings, 0);
+    }
+    const std::string saved = ReadBytes(file.Path());
+    const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.Path().c_str(), times, 0), 0);
+
+    TProgramState state;
+    testing::TRecordingUi ui(true);
+    ASSERT_TRUE(LoadBoard(state, file.Path(), ui));
+    state.MaskSwell = c.swell;
+    const TOkResult second = RunOk(state, c.region, ui);
+    EXPECT_EQ(second.Outcome, TOkOutcome::Written);
+    EXPECT_FALSE(second.Saved);
+    EXPECT_EQ(second.SegmentShapes + second.ShapeOpenings, 0);
+    EXPECT_EQ(second.AlreadyOpen, first.SegmentShapes + first.ShapeOpenings);
+    EXPECT_EQ(ReadBytes(file.Path()), saved);
+    EXPECT_EQ(ModifiedTime(file.Path()).tv_sec, 1000000000);
+
+    // Other choices still add what is new.
+    TProgramState wider;
+    ASSERT_TRUE(LoadBoard(wider, file.Path(), ui));
+    wider.MaskSwell = c.swell * 2;
+    const TOkResult third = RunOk(wider, c.region, ui);
+    EXPECT_TRUE(third.Saved);
+    EXPECT_EQ(third.AlreadyOpen, 0);
+  }
+}
+
+// Processing instructions carry names too; only elements are Source, Board and
+// Shapes, so what a run says it wrote is what the file then holds.
+TEST(RunOkTest, ProcessingInstructionsNamedLikeTheElementsAreNotThem) {
+  const std::string net =
+      "<Net><Name>N</Name><Traces><Trace Selected=\"Y\"><Points><P X=\"0\" Y=\"0\" Width=\"0.2\" Lay=\"0\"/>"
+      "<P X=\"1\" Y=\"0\" Width=\"0.2\" Lay=\"0\"/></Points></Trace></Traces></Net>";
+  std::string insideBoard = testing::Board(net);
+  insideBoard.replace(insideBoard.find("<Nets>"), 0, "<?Shapes note?>");
+  std::string beforeRoot = testing::Board(net, "<Shape Type=\"Host\"/>");
+  beforeRoot.replace(beforeRoot.find("<Source"), 0, "<?Source note?>");
+  for (const std::string& text : {insideBoard, beforeRoot}) {
+    SCOPED_TRACE(text);
+    TTempFile file(text);
+    TProgramState state;
+    testing::TRecordingUi ui(true);
+    ASSERT_TRUE(LoadBoard(state, file.Path(), ui));
+    const TOkResult result = RunOk(state, riSelectedNets, ui);
+    EXPECT_EQ(result.Outcome, TOkOutcome::Written) << (ui.Messages.empty() ? "" : ui.Messages[0]);
+    EXPECT_EQ(result.SegmentShapes, 1);
+    pugi::xml_document saved;
+    ASSERT_TRUE(saved.load_file(file.Path().c_str(), pugi::parse_default | pugi::parse_pi));
+    EXPECT_EQ(saved.select_nodes("/Source/Board/Shapes/Shape[@Layer='Top Mask']").size(), 1u);
+  }
+}
+
+}  // namespace
+}  // namespace coppervent
