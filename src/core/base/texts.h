@@ -137,6 +137,32 @@ inline constexpr std::string_view ArcWithoutEnd =
     "Net %s: point #%d has Arc=\"Y\", which marks the middle point of an arc, but the trace has no point #%d to end "
     "the arc.";
 
+// The board file: reading, checking and saving.
+inline constexpr std::string_view NotSingleTextValue = "Element \"%s\" (%s) does not hold a single text value.";
+inline constexpr std::string_view CannotSave = "Cannot save \"%s\": %s.";
+inline constexpr std::string_view CannotSaveError = "Cannot save \"%s\": %s: %s.";
+inline constexpr std::string_view NoBoardRead = "no board was read";
+inline constexpr std::string_view NoSourceElement = "the board has no \"Source\" element";
+inline constexpr std::string_view NoBoardElement = "the board has no \"Board\" element";
+inline constexpr std::string_view ElementEndNotFound = "cannot find the end of the \"%s\" element in the file";
+inline constexpr std::string_view TooManySymbolicLinks = "too many levels of symbolic links";
+inline constexpr std::string_view TargetNotRegular = "it is not a regular file";
+inline constexpr std::string_view TargetOnReadOnlyFileSystem = "it is on a read-only file system";
+inline constexpr std::string_view TargetNotWritable = "you may not write to it (%s)";
+inline constexpr std::string_view TargetHardLinks =
+    "it has %d hard links, and replacing it would leave the other names with the old content";
+inline constexpr std::string_view CannotCreateTemporary = "Cannot create a temporary file in \"%s\": %s.";
+inline constexpr std::string_view CannotOpenTemporary = "Cannot open the temporary file \"%s\": %s.";
+inline constexpr std::string_view CannotKeepOwner = "its owner and group (%d:%d) cannot be kept";
+inline constexpr std::string_view CannotSetPermissions = "cannot set the permissions";
+inline constexpr std::string_view CannotCopyAttribute = "cannot copy its extended attribute \"%s\"";
+inline constexpr std::string_view CannotWriteTemporary = "cannot write \"%s\"";
+inline constexpr std::string_view DocumentNotWritten = "the document could not be written";
+inline constexpr std::string_view CannotFlushTemporary = "cannot flush \"%s\" to disk";
+inline constexpr std::string_view CannotCloseTemporary = "cannot close \"%s\"";
+inline constexpr std::string_view CannotReplace = "cannot replace \"%s\"";
+inline constexpr std::string_view UnknownError = "unknown error";
+
 // Fills %s and %d in order with the given texts. The arguments are data, never
 // a format: a net named "100%s" appears as it is.
 std::string Format(std::string_view format, std::initializer_list<std::string_view> args);

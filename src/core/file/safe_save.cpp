@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "base/errors.h"
+#include "base/texts.h"
 
 namespace coppervent {
 
@@ -26,7 +27,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ErrnoText(int error) { return error ? std::strerror(error) : "unknown error"; }
+std::string ErrnoText(int error) { return std::string(error ? std::strerror(error) : texts::UnknownError); }
 
 // The file a save must replace: the final target of a symlink chain (dangling
 // or not), so that the link itself stays a link.
@@ -36,10 +37,10 @@ fs::path ResolveTarget(const fs::path& path) {
     std::error_code ec;
     if (!fs::is_symlink(fs::symlink_status(target, ec))) return target;
     const fs::path link = fs::read_symlink(target, ec);
-    if (ec) throw ESaveError("Cannot save \"" + path.string() + "\": " + ec.message() + ".");
+    if (ec) throw ESaveError(texts::Format(texts::CannotSave, {path.string(), ec.message()}));
     target = link.is_absolute() ? link : target.parent_path() / link;
   }
-  throw ESaveError("Cannot save \"" + path.string() + "\": too many levels of symbolic links.");
+  throw ESaveError(texts::Format(texts::CannotSave, {path.string(), texts::TooManySymbolicLinks}));
 }
 
 mode_t NewFileMode() {
@@ -126,7 +127,7 @@ public:
             .string();
     const int fd = FCleanup.Create(pattern);
     if (fd < 0) {
-      throw ESaveError("Cannot create a temporary file in \"" + folder.string() + "\": " + ErrnoText(errno) + ".");
+      throw ESaveError(texts::Format(texts::CannotCreateTemporary, {folder.string(), ErrnoText(errno)}));
     }
     FPath = pattern;
     FFile = ::fdopen(fd, "wb");
@@ -134,7 +135,7 @@ public:
       const int error = errno;
       ::close(fd);
       ::unlink(FPath.c_str());
-      throw ESaveError("Cannot open the temporary file \"" + FPath + "\": " + ErrnoText(error) + ".");
+      throw ESaveError(texts::Format(texts::CannotOpenTemporary, {FPath, ErrnoText(error)}));
     }
   }
   ~TTemporaryFile() {
@@ -185,8 +186,8 @@ void CopyExtendedAttributes(const fs::path& target, int to, const std::string& p
       // Labels the system sets itself (security.*) are its business, not the file's content.
       if (std::string_view(name).rfind("security.", 0) == 0) continue;
       ::close(from);
-      throw ESaveError("Cannot save \"" + path + "\": cannot copy its extended attribute \"" + name + "\": " +
-                       ErrnoText(error) + ".");
+      throw ESaveError(texts::Format(texts::CannotSaveError,
+                                     {path, texts::Format(texts::CannotCopyAttribute, {name}), ErrnoText(error)}));
     }
   }
   ::close(from);
@@ -287,24 +288,23 @@ std::string TemporaryNamePattern(const std::string& targetName, size_t nameMax) 
 void SaveAtomically(const std::string& path, const std::function<bool(TSaveStream&)>& write,
                     const TFileSystemOps& ops, const TTargetCheck& checkTarget) {
   const auto fail = [&](const std::string& what, int error) {
-    throw ESaveError("Cannot save \"" + path + "\": " + what + ": " + ErrnoText(error) + ".");
+    throw ESaveError(texts::Format(texts::CannotSaveError, {path, what, ErrnoText(error)}));
   };
-  const auto refuse = [&](const std::string& why) { throw ESaveError("Cannot save \"" + path + "\": " + why + "."); };
+  const auto refuse = [&](std::string_view why) { throw ESaveError(texts::Format(texts::CannotSave, {path, why})); };
 
   const fs::path target = ResolveTarget(path);
   struct stat original {};
   const bool exists = ::stat(target.c_str(), &original) == 0;
   if (exists) {
-    if (!S_ISREG(original.st_mode)) refuse("it is not a regular file");
+    if (!S_ISREG(original.st_mode)) refuse(texts::TargetNotRegular);
     // The rename would go through, as the folder is writable; the file itself says no.
     if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
       const int error = errno;
-      refuse(error == EROFS ? "it is on a read-only file system"
-                            : "you may not write to it (" + ErrnoText(error) + ")");
+      refuse(error == EROFS ? std::string(texts::TargetOnReadOnlyFileSystem)
+                            : texts::Format(texts::TargetNotWritable, {ErrnoText(error)}));
     }
     if (original.st_nlink > 1) {
-      refuse("it has " + std::to_string(original.st_nlink) +
-             " hard links, and replacing it would leave the other names with the old content");
+      refuse(texts::Format(texts::TargetHardLinks, {std::to_string(original.st_nlink)}));
     }
   }
 
@@ -315,24 +315,24 @@ void SaveAtomically(const std::string& path, const std::function<bool(TSaveStrea
     struct stat fresh {};
     const bool same = ::fstat(fd, &fresh) == 0 && fresh.st_uid == original.st_uid && fresh.st_gid == original.st_gid;
     if (!same && ::fchown(fd, original.st_uid, original.st_gid) != 0) {
-      fail("its owner and group (" + std::to_string(original.st_uid) + ":" + std::to_string(original.st_gid) +
-               ") cannot be kept",
+      fail(texts::Format(texts::CannotKeepOwner,
+                         {std::to_string(original.st_uid), std::to_string(original.st_gid)}),
            errno);
     }
-    if (::fchmod(fd, original.st_mode & 07777) != 0) fail("cannot set the permissions", errno);
+    if (::fchmod(fd, original.st_mode & 07777) != 0) fail(std::string(texts::CannotSetPermissions), errno);
     CopyExtendedAttributes(target, fd, path);
   } else if (::fchmod(fd, NewFileMode()) != 0) {
-    fail("cannot set the permissions", errno);
+    fail(std::string(texts::CannotSetPermissions), errno);
   }
 
   TSaveStream stream(ops, temporary.File());
   const bool written = write(stream);
-  if (stream.Failed() || !stream.Finish()) fail("cannot write \"" + temporary.Path() + "\"", stream.Error());
-  if (!written) throw ESaveError("Cannot save \"" + path + "\": the document could not be written.");
+  if (stream.Failed() || !stream.Finish()) fail(texts::Format(texts::CannotWriteTemporary, {temporary.Path()}), stream.Error());
+  if (!written) throw ESaveError(texts::Format(texts::CannotSave, {path, texts::DocumentNotWritten}));
   errno = 0;
-  if (ops.Flush(temporary.File()) != 0) fail("cannot flush \"" + temporary.Path() + "\" to disk", errno);
+  if (ops.Flush(temporary.File()) != 0) fail(texts::Format(texts::CannotFlushTemporary, {temporary.Path()}), errno);
   errno = 0;
-  if (temporary.Close() != 0) fail("cannot close \"" + temporary.Path() + "\"", errno);
+  if (temporary.Close() != 0) fail(texts::Format(texts::CannotCloseTemporary, {temporary.Path()}), errno);
 
   int lock = -1;
   if (checkTarget) {
@@ -348,7 +348,7 @@ void SaveAtomically(const std::string& path, const std::function<bool(TSaveStrea
   const int renamed = ops.Rename(temporary.Path().c_str(), target.c_str());
   const int renameError = errno;
   if (lock >= 0) ::close(lock);  // releases the lock, now on the replaced file
-  if (renamed != 0) fail("cannot replace \"" + target.string() + "\"", renameError);
+  if (renamed != 0) fail(texts::Format(texts::CannotReplace, {target.string()}), renameError);
   temporary.Keep();
   SyncFolder(target);
 }

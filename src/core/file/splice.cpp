@@ -9,6 +9,7 @@
 #include <utility>
 #include <pugixml.hpp>
 
+#include "base/texts.h"
 #include "file/raw_text.h"
 
 namespace coppervent {
@@ -216,13 +217,13 @@ TSplicePlace FindSplicePlace(const pugi::xml_document& document, std::string_vie
   place.BigEndian = raw.BigEndian();
 
   const pugi::xml_node source = FirstElement(document, "Source");
-  if (!source) return Fail(place, "the board has no \"Source\" element");
+  if (!source) return Fail(place, std::string(texts::NoSourceElement));
   const pugi::xml_node board = FirstElement(source, "Board");
-  if (!board) return Fail(place, "the board has no \"Board\" element");
+  if (!board) return Fail(place, std::string(texts::NoBoardElement));
   const pugi::xml_node shapes = FirstElement(board, "Shapes");
   const pugi::xml_node container = shapes ? shapes : board;
   const char* const name = shapes ? "Shapes" : "Board";
-  const std::string lost = std::string("cannot find the end of the \"") + name + "\" element in the file";
+  const std::string lost = texts::Format(texts::ElementEndNotFound, {name});
 
   // Nodes in document order: the walk to their offsets goes over the bytes once.
   const TLine parentLine = LineOf(raw, NodeStart(raw, container.parent()));

@@ -315,8 +315,8 @@ void TXmlDocument::LoadFromFile(const std::string& fileName) {
     int column = 0;
     raw.LineAndColumn(raw.FromOffset(result.offset), line, column);
     d.Drop();
-    throw EXmlError("The file \"" + fileName + "\" is not well-formed XML: line " + std::to_string(line) +
-                    ", column " + std::to_string(column) + ": " + result.description() + ".");
+    throw EXmlError(texts::Format(texts::NotWellFormed,
+                                  {fileName, std::to_string(line), std::to_string(column), result.description()}));
   }
   d.Encoding = result.encoding;
   d.Active = true;
@@ -351,8 +351,8 @@ const TNewShapes& TXmlDocument::NewShapes() const { return FImpl->NewShapes; }
 bool TXmlDocument::SaveToFile(const std::string& fileName, const TFileSystemOps& ops) const {
   const Impl& d = *FImpl;
   if (d.NewShapes.Empty()) return false;
-  if (d.FileName.empty()) throw ESaveError("Cannot save \"" + fileName + "\": no board was read.");
-  if (!d.Place.Found) throw ESaveError("Cannot save \"" + fileName + "\": " + d.Place.Problem + ".");
+  if (d.FileName.empty()) throw ESaveError(texts::Format(texts::CannotSave, {fileName, texts::NoBoardRead}));
+  if (!d.Place.Found) throw ESaveError(texts::Format(texts::CannotSave, {fileName, d.Place.Problem}));
   const std::string changed(texts::BoardChangedOnDisk);
 
   // The file is read again; its bytes must be those read at the start.

@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include "base/errors.h"
+#include "base/texts.h"
 #include "file/parse_options.h"
 
 namespace coppervent {
@@ -80,8 +81,7 @@ std::string TXmlElement::Text() const {
       case pugi::node_pi:
         break;
       default:
-        throw EXmlError("Element \"" + std::string(node.name()) + "\" (" + Path() +
-                        ") does not hold a single text value.");
+        throw EXmlError(texts::Format(texts::NotSingleTextValue, {node.name(), Path()}));
     }
   }
   return text;
