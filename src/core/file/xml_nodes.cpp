@@ -5,6 +5,7 @@
 #include "base/errors.h"
 #include "base/texts.h"
 #include "file/parse_options.h"
+#include "file/pugi_nodes.h"
 
 namespace coppervent {
 
@@ -12,14 +13,6 @@ namespace {
 
 pugi::xml_node Of(pugi::xml_node_struct* node) { return pugi::xml_node(node); }
 pugi::xml_attribute Of(pugi::xml_attribute_struct* attribute) { return pugi::xml_attribute(attribute); }
-
-bool IsElement(const pugi::xml_node& node) { return node.type() == pugi::node_element; }
-
-pugi::xml_node NextElement(pugi::xml_node node) {
-  node = node.next_sibling();
-  while (node && !IsElement(node)) node = node.next_sibling();
-  return node;
-}
 
 class TStringWriter final : public pugi::xml_writer {
 public:
@@ -45,20 +38,13 @@ TXmlAttribute TXmlElement::FirstAttribute() const {
 
 std::string TXmlElement::AttributeText(const char* name) const { return Of(FNode).attribute(name).value(); }
 
-TXmlElement TXmlElement::FirstChild() const {
-  pugi::xml_node node = Of(FNode).first_child();
-  while (node && !IsElement(node)) node = node.next_sibling();
-  return TXmlElement(node.internal_object());
-}
+TXmlElement TXmlElement::FirstChild() const { return TXmlElement(FirstChildElement(Of(FNode)).internal_object()); }
 
-// Processing instructions have names too; only elements count.
 TXmlElement TXmlElement::FirstChild(const char* name) const {
-  for (const pugi::xml_node child : Of(FNode).children(name))
-    if (IsElement(child)) return TXmlElement(child.internal_object());
-  return {};
+  return TXmlElement(FirstChildElementNamed(Of(FNode), name).internal_object());
 }
 
-TXmlElement TXmlElement::Next() const { return TXmlElement(NextElement(Of(FNode)).internal_object()); }
+TXmlElement TXmlElement::Next() const { return TXmlElement(NextSiblingElement(Of(FNode)).internal_object()); }
 
 bool TXmlElement::HasChildElements() const { return static_cast<bool>(FirstChild()); }
 
