@@ -5,11 +5,12 @@
 // and in every encoding pugixml reads each of them is one code unit.
 #include "file/splice.h"
 
-#include <cstring>
 #include <utility>
 #include <pugixml.hpp>
 
 #include "base/texts.h"
+#include "file/pugi_nodes.h"
+#include "file/raw_scan.h"
 #include "file/raw_text.h"
 
 namespace coppervent {
@@ -17,20 +18,6 @@ namespace coppervent {
 namespace {
 
 constexpr size_t NoPosition = TRawText::NoPosition;
-
-bool IsSpace(unsigned c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-pugi::xml_node FirstElement(const pugi::xml_node& parent, const char* name) {
-  for (const pugi::xml_node child : parent.children(name))
-    if (child.type() == pugi::node_element) return child;
-  return {};
-}
-
-pugi::xml_node LastElement(const pugi::xml_node& parent) {
-  for (pugi::xml_node child = parent.last_child(); child; child = child.previous_sibling())
-    if (child.type() == pugi::node_element) return child;
-  return {};
-}
 
 // Where a node's markup starts in the raw bytes: its '<', or a text's first character.
 size_t NodeStart(const TRawText& raw, const pugi::xml_node& node) {
@@ -43,55 +30,6 @@ size_t NodeStart(const TRawText& raw, const pugi::xml_node& node) {
     if (raw.At(pos) == '<') return pos;
   }
   return NoPosition;
-}
-
-// The '>' that ends the start tag at '<' pos, skipping quoted attribute values.
-size_t StartTagEnd(const TRawText& raw, size_t pos) {
-  const size_t size = raw.Size();
-  const unsigned u = raw.Unit();
-  for (pos += u; pos < size; pos += u) {
-    const unsigned c = raw.At(pos);
-    if (c == '>') return pos;
-    if (c == '"' || c == '\'') {
-      for (pos += u; pos < size && raw.At(pos) != c; pos += u) {
-      }
-      if (pos >= size) return NoPosition;
-    }
-  }
-  return NoPosition;
-}
-
-bool NameIs(const TRawText& raw, size_t from, size_t to, const char* name) {
-  const size_t length = std::strlen(name);
-  if ((to - from) / raw.Unit() != length) return false;
-  for (size_t i = 0; i < length; ++i)
-    if (raw.At(from + i * raw.Unit()) != static_cast<unsigned char>(name[i])) return false;
-  return true;
-}
-
-// Going back from end over count closing tags and the whitespace between them:
-// the '<' of the last one met, which must close an element called name.
-size_t ClosingTagBefore(const TRawText& raw, size_t end, int count, const char* name) {
-  const unsigned u = raw.Unit();
-  size_t pos = end;
-  size_t nameStart = 0;
-  size_t nameEnd = 0;
-  for (int i = 0; i < count; ++i) {
-    while (pos >= u && IsSpace(raw.At(pos - u))) pos -= u;
-    if (!raw.Before(pos, '>')) return NoPosition;
-    pos -= u;
-    while (pos >= u && IsSpace(raw.At(pos - u))) pos -= u;
-    nameEnd = pos;
-    while (pos >= u) {
-      const unsigned c = raw.At(pos - u);
-      if (IsSpace(c) || c == '/' || c == '<' || c == '>') break;
-      pos -= u;
-    }
-    nameStart = pos;
-    if (!raw.Before(pos, '/') || !raw.Before(pos - u, '<')) return NoPosition;
-    pos -= 2 * u;
-  }
-  return count > 0 && NameIs(raw, nameStart, nameEnd, name) ? pos : NoPosition;
 }
 
 struct TLine {
@@ -216,11 +154,11 @@ TSplicePlace FindSplicePlace(const pugi::xml_document& document, std::string_vie
   place.CodeUnit = raw.Unit();
   place.BigEndian = raw.BigEndian();
 
-  const pugi::xml_node source = FirstElement(document, "Source");
+  const pugi::xml_node source = FirstChildElementNamed(document, "Source");
   if (!source) return Fail(place, std::string(texts::NoSourceElement));
-  const pugi::xml_node board = FirstElement(source, "Board");
+  const pugi::xml_node board = FirstChildElementNamed(source, "Board");
   if (!board) return Fail(place, std::string(texts::NoBoardElement));
-  const pugi::xml_node shapes = FirstElement(board, "Shapes");
+  const pugi::xml_node shapes = FirstChildElementNamed(board, "Shapes");
   const pugi::xml_node container = shapes ? shapes : board;
   const char* const name = shapes ? "Shapes" : "Board";
   const std::string lost = texts::Format(texts::ElementEndNotFound, {name});
@@ -228,10 +166,10 @@ TSplicePlace FindSplicePlace(const pugi::xml_document& document, std::string_vie
   // Nodes in document order: the walk to their offsets goes over the bytes once.
   const TLine parentLine = LineOf(raw, NodeStart(raw, container.parent()));
   const size_t start = NodeStart(raw, container);
-  const size_t tagEnd = start == NoPosition ? NoPosition : StartTagEnd(raw, start);
+  const size_t tagEnd = start == NoPosition ? NoPosition : StartTagEnd(raw, raw.Next(start));
   if (tagEnd == NoPosition) return Fail(place, lost);
   const TLine containerLine = LineOf(raw, start);
-  const pugi::xml_node lastChild = LastElement(container);
+  const pugi::xml_node lastChild = LastChildElement(container);
   const TLine childLine = lastChild ? LineOf(raw, NodeStart(raw, lastChild)) : TLine{};
   place.Unit = IndentUnit({&parentLine, &containerLine, lastChild ? &childLine : nullptr});
   place.Eol = FirstEol(raw);
@@ -251,7 +189,7 @@ TSplicePlace FindSplicePlace(const pugi::xml_document& document, std::string_vie
     ++closingTags;
   }
   const size_t end = after.type() == pugi::node_document ? raw.Size() : NodeStart(raw, after.next_sibling());
-  const size_t close = end == NoPosition ? NoPosition : ClosingTagBefore(raw, end, closingTags, name);
+  const size_t close = end == NoPosition ? NoPosition : ClosingTagsBefore(raw, end, closingTags, name);
   if (close == NoPosition || close <= tagEnd) return Fail(place, lost);
   PlaceBeforeClosingTag(place, raw, tagEnd, close, childLine, !shapes);
   return place;

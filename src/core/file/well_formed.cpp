@@ -11,13 +11,13 @@
 
 #include "base/texts.h"
 #include "file/declared_encoding.h"
+#include "file/pugi_nodes.h"
+#include "file/raw_scan.h"
 #include "file/raw_text.h"
 
 namespace coppervent {
 
 namespace {
-
-bool IsBlank(char32_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 bool IsNameChar(char32_t c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':' ||
@@ -36,17 +36,36 @@ bool IsCharacterReference(std::string_view name) {
   return true;
 }
 
-class TChecker {
+// What is wrong with the reference that starts at '&' at; empty when it is one
+// of the five predefined entities or a character reference (no others are declared).
+std::string ReferenceFault(const TRawText& raw, size_t at) {
+  constexpr size_t LongestShown = 64;
+  std::string name;
+  size_t p = raw.Next(at);
+  for (; p < raw.Size() && name.size() < LongestShown; p = raw.Next(p)) {
+    const char32_t c = raw.At(p);
+    if (!(IsNameChar(c) || (c == '#' && name.empty()))) break;
+    if (raw.Utf8())
+      name += static_cast<char>(c);
+    else
+      AppendUtf8(name, c);
+  }
+  if (raw.At(p) != ';' || name.empty()) return std::string(texts::XmlBareAmpersand);
+  for (const char* predefined : {"lt", "gt", "amp", "quot", "apos"})
+    if (name == predefined) return {};
+  if (name[0] == '#') {
+    if (!IsCharacterReference(name)) return texts::Format(texts::XmlBadReference, {"&" + name + ";"});
+    return {};
+  }
+  return texts::Format(texts::XmlUndefinedEntity, {"&" + name + ";"});
+}
+
+class TWellFormedWalk {
 public:
-  TChecker(const pugi::xml_document& document, std::string_view bytes) : FDocument(document), FRaw(bytes) {}
+  TWellFormedWalk(const pugi::xml_document& document, std::string_view bytes) : FDocument(document), FRaw(bytes) {}
 
   std::optional<TXmlFault> Run() {
-    pugi::xml_node root;
-    for (const pugi::xml_node node : FDocument.children())
-      if (node.type() == pugi::node_element) {
-        root = node;
-        break;
-      }
+    const pugi::xml_node root = FirstChildElement(FDocument);
     if (!root) return std::nullopt;  // pugixml refuses a file without one
     // The bytes of the document are parsed in one piece, so every name and value
     // lies in one buffer, at its offset.
@@ -78,14 +97,14 @@ private:
     const size_t start = FRaw.Start();
     size_t at = start;
     while (at < rootStart && !FFault) {
-      if (IsBlank(FRaw.At(at))) {
+      if (IsXmlSpace(FRaw.At(at))) {
         at = FRaw.Next(at);
-      } else if (at != start && FRaw.StartsWith(at, "<?xml") && IsBlank(FRaw.At(at + 5 * FRaw.Unit()))) {
+      } else if (at != start && FRaw.StartsWith(at, "<?xml") && IsXmlSpace(FRaw.At(at + 5 * FRaw.Unit()))) {
         Fail(at, std::string(texts::XmlMisplacedDeclaration));
       } else if (FRaw.StartsWith(at, "<?")) {
-        at = FRaw.After(at, "?>");
+        at = AfterProcessingInstruction(FRaw, at);
       } else if (FRaw.StartsWith(at, "<!--")) {
-        at = FRaw.After(FRaw.Next(FRaw.Next(at)), "-->");
+        at = AfterComment(FRaw, at);
       } else if (FRaw.StartsWith(at, "<!DOCTYPE")) {
         at = SkipDocumentType(at);
       } else {
@@ -106,9 +125,9 @@ private:
       } else if (c == '"' || c == '\'') {
         quote = c;
       } else if (inSubset && FRaw.StartsWith(at, "<!--")) {
-        at = FRaw.Previous(FRaw.After(FRaw.Next(FRaw.Next(at)), "-->"));
+        at = FRaw.Previous(AfterComment(FRaw, at));
       } else if (inSubset && FRaw.StartsWith(at, "<?")) {
-        at = FRaw.Previous(FRaw.After(at, "?>"));
+        at = FRaw.Previous(AfterProcessingInstruction(FRaw, at));
       } else if (inSubset && FRaw.StartsWith(at, "<!ENTITY")) {
         Fail(at, std::string(texts::XmlEntityDeclarations), true);
         return FRaw.Size();
@@ -234,29 +253,8 @@ private:
     }
   }
 
-  // The reference that starts at '&': one of the five predefined entities or a
-  // character reference; no others are declared.
   void CheckReference(size_t at) {
-    constexpr size_t LongestShown = 64;
-    std::string name;
-    size_t p = FRaw.Next(at);
-    for (; p < FRaw.Size() && name.size() < LongestShown; p = FRaw.Next(p)) {
-      const char32_t c = FRaw.At(p);
-      if (!(IsNameChar(c) || (c == '#' && name.empty()))) break;
-      if (FRaw.Utf8())
-        name += static_cast<char>(c);
-      else
-        AppendUtf8(name, c);
-    }
-    if (FRaw.At(p) != ';' || name.empty())
-      return Fail(at, std::string(texts::XmlBareAmpersand));
-    for (const char* predefined : {"lt", "gt", "amp", "quot", "apos"})
-      if (name == predefined) return;
-    if (name[0] == '#') {
-      if (!IsCharacterReference(name)) Fail(at, texts::Format(texts::XmlBadReference, {"&" + name + ";"}));
-      return;
-    }
-    Fail(at, texts::Format(texts::XmlUndefinedEntity, {"&" + name + ";"}));
+    if (std::string what = ReferenceFault(FRaw, at); !what.empty()) Fail(at, std::move(what));
   }
 
   // After the root element's last node: its end tags, then only blanks,
@@ -266,46 +264,26 @@ private:
     while (last.last_child()) last = last.last_child();
     size_t at = RawOf(last);
     switch (last.type()) {
-      case pugi::node_element: at = SkipStartTag(at); break;
-      case pugi::node_pcdata: at = SkipText(at); break;
-      case pugi::node_cdata: at = FRaw.After(at, "]]>"); break;
-      case pugi::node_comment: at = FRaw.After(at, "-->"); break;
-      case pugi::node_pi: at = FRaw.After(at, "?>"); break;
+      case pugi::node_element: at = AfterStartTag(FRaw, at); break;
+      case pugi::node_pcdata: at = TextEnd(FRaw, at); break;
+      case pugi::node_cdata: at = AfterCdata(FRaw, at); break;
+      case pugi::node_comment: at = AfterCommentBody(FRaw, at); break;
+      case pugi::node_pi: at = AfterProcessingInstruction(FRaw, at); break;
       default: return;
     }
     while (at < FRaw.Size() && !FFault) {
-      if (IsBlank(FRaw.At(at))) {
+      if (IsXmlSpace(FRaw.At(at))) {
         at = FRaw.Next(at);
       } else if (FRaw.StartsWith(at, "</")) {
-        at = FRaw.After(at, ">");
+        at = AfterEndTag(FRaw, at);
       } else if (FRaw.StartsWith(at, "<?")) {
-        at = FRaw.After(at, "?>");
+        at = AfterProcessingInstruction(FRaw, at);
       } else if (FRaw.StartsWith(at, "<!--")) {
-        at = FRaw.After(FRaw.Next(FRaw.Next(at)), "-->");
+        at = AfterComment(FRaw, at);
       } else {
         Fail(at, std::string(texts::XmlTextOutsideRoot));
       }
     }
-  }
-
-  size_t SkipStartTag(size_t at) {
-    char32_t quote = 0;
-    for (; at < FRaw.Size(); at = FRaw.Next(at)) {
-      const char32_t c = FRaw.At(at);
-      if (quote) {
-        if (c == quote) quote = 0;
-      } else if (c == '"' || c == '\'') {
-        quote = c;
-      } else if (c == '>') {
-        return FRaw.Next(at);
-      }
-    }
-    return at;
-  }
-
-  size_t SkipText(size_t at) {
-    while (at < FRaw.Size() && FRaw.At(at) != '<') at = FRaw.Next(at);
-    return at;
   }
 
   const pugi::xml_document& FDocument;
@@ -317,7 +295,7 @@ private:
 }  // namespace
 
 std::optional<TXmlFault> FindXmlFault(const pugi::xml_document& document, std::string_view bytes) {
-  return TChecker(document, bytes).Run();
+  return TWellFormedWalk(document, bytes).Run();
 }
 
 }  // namespace coppervent
