@@ -218,6 +218,89 @@ void SyncFolder(const fs::path& target) {
   ::close(fd);
 }
 
+[[noreturn]] void Refuse(const std::string& path, std::string_view why) {
+  throw ESaveError(texts::Format(texts::CannotSave, {path, why}));
+}
+
+[[noreturn]] void Fail(const std::string& path, std::string_view what, int error) {
+  throw ESaveError(texts::Format(texts::CannotSaveError, {path, what, ErrnoText(error)}));
+}
+
+// Refuses, before anything is written, an existing target that the save must
+// not replace.
+void CheckReplaceable(const std::string& path, const fs::path& target, const struct stat& original) {
+  if (!S_ISREG(original.st_mode)) Refuse(path, texts::TargetNotRegular);
+  // The rename would go through, as the folder is writable; the file itself says no.
+  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+    const int error = errno;
+    Refuse(path, error == EROFS ? std::string(texts::TargetOnReadOnlyFileSystem)
+                                : texts::Format(texts::TargetNotWritable, {ErrnoText(error)}));
+  }
+  if (original.st_nlink > 1) Refuse(path, texts::Format(texts::TargetHardLinks, {std::to_string(original.st_nlink)}));
+}
+
+// The new file at fd gets the original's owner, group, permissions and extended
+// attributes, or, with no original, the permissions of a new file.
+void KeepAttributes(const std::string& path, const fs::path& target, const struct stat* original, int fd) {
+  if (!original) {
+    if (::fchmod(fd, NewFileMode()) != 0) Fail(path, texts::CannotSetPermissions, errno);
+    return;
+  }
+  // The new file may already have them (a folder that passes on its group).
+  struct stat fresh {};
+  const bool same = ::fstat(fd, &fresh) == 0 && fresh.st_uid == original->st_uid && fresh.st_gid == original->st_gid;
+  if (!same && ::fchown(fd, original->st_uid, original->st_gid) != 0) {
+    const int error = errno;
+    const std::string owner = std::to_string(original->st_uid);
+    const std::string group = std::to_string(original->st_gid);
+    Fail(path, texts::Format(texts::CannotKeepOwner, {owner, group}), error);
+  }
+  if (::fchmod(fd, original->st_mode & 07777) != 0) Fail(path, texts::CannotSetPermissions, errno);
+  CopyExtendedAttributes(target, fd, path);
+}
+
+// The new content, made by write, into the temporary file, and on to the disk.
+void WriteTemporary(const std::string& path, TTemporaryFile& temporary,
+                    const std::function<bool(TSaveStream&)>& write, const TFileSystemOps& ops) {
+  TSaveStream stream(ops, temporary.File());
+  const bool written = write(stream);
+  if (stream.Failed() || !stream.Finish())
+    Fail(path, texts::Format(texts::CannotWriteTemporary, {temporary.Path()}), stream.Error());
+  if (!written) Refuse(path, texts::DocumentNotWritten);
+  errno = 0;
+  if (ops.Flush(temporary.File()) != 0) {
+    const int error = errno;
+    Fail(path, texts::Format(texts::CannotFlushTemporary, {temporary.Path()}), error);
+  }
+  errno = 0;
+  if (temporary.Close() != 0) {
+    const int error = errno;
+    Fail(path, texts::Format(texts::CannotCloseTemporary, {temporary.Path()}), error);
+  }
+}
+
+// Renames the temporary file over target, once checkTarget, if given, has let
+// the file then at the target pass, under its lock.
+void Replace(const std::string& path, const fs::path& target, TTemporaryFile& temporary, const TFileSystemOps& ops,
+             const TTargetCheck& checkTarget) {
+  int lock = -1;
+  if (checkTarget) {
+    lock = LockCurrentTarget(target);
+    try {
+      checkTarget(lock);
+    } catch (...) {
+      if (lock >= 0) ::close(lock);
+      throw;
+    }
+  }
+  errno = 0;
+  const int renamed = ops.Rename(temporary.Path().c_str(), target.c_str());
+  const int renameError = errno;
+  if (lock >= 0) ::close(lock);  // releases the lock, now on the replaced file
+  if (renamed != 0) Fail(path, texts::Format(texts::CannotReplace, {target.string()}), renameError);
+  temporary.Keep();
+}
+
 }  // namespace
 
 TFileSystemOps TFileSystemOps::Default() {
@@ -287,69 +370,15 @@ std::string TemporaryNamePattern(const std::string& targetName, size_t nameMax) 
 
 void SaveAtomically(const std::string& path, const std::function<bool(TSaveStream&)>& write,
                     const TFileSystemOps& ops, const TTargetCheck& checkTarget) {
-  const auto fail = [&](const std::string& what, int error) {
-    throw ESaveError(texts::Format(texts::CannotSaveError, {path, what, ErrnoText(error)}));
-  };
-  const auto refuse = [&](std::string_view why) { throw ESaveError(texts::Format(texts::CannotSave, {path, why})); };
-
   const fs::path target = ResolveTarget(path);
   struct stat original {};
   const bool exists = ::stat(target.c_str(), &original) == 0;
-  if (exists) {
-    if (!S_ISREG(original.st_mode)) refuse(texts::TargetNotRegular);
-    // The rename would go through, as the folder is writable; the file itself says no.
-    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
-      const int error = errno;
-      refuse(error == EROFS ? std::string(texts::TargetOnReadOnlyFileSystem)
-                            : texts::Format(texts::TargetNotWritable, {ErrnoText(error)}));
-    }
-    if (original.st_nlink > 1) {
-      refuse(texts::Format(texts::TargetHardLinks, {std::to_string(original.st_nlink)}));
-    }
-  }
+  if (exists) CheckReplaceable(path, target, original);
 
   TTemporaryFile temporary(target);
-  const int fd = ::fileno(temporary.File());
-  if (exists) {
-    // The new file may already have them (a folder that passes on its group).
-    struct stat fresh {};
-    const bool same = ::fstat(fd, &fresh) == 0 && fresh.st_uid == original.st_uid && fresh.st_gid == original.st_gid;
-    if (!same && ::fchown(fd, original.st_uid, original.st_gid) != 0) {
-      fail(texts::Format(texts::CannotKeepOwner,
-                         {std::to_string(original.st_uid), std::to_string(original.st_gid)}),
-           errno);
-    }
-    if (::fchmod(fd, original.st_mode & 07777) != 0) fail(std::string(texts::CannotSetPermissions), errno);
-    CopyExtendedAttributes(target, fd, path);
-  } else if (::fchmod(fd, NewFileMode()) != 0) {
-    fail(std::string(texts::CannotSetPermissions), errno);
-  }
-
-  TSaveStream stream(ops, temporary.File());
-  const bool written = write(stream);
-  if (stream.Failed() || !stream.Finish()) fail(texts::Format(texts::CannotWriteTemporary, {temporary.Path()}), stream.Error());
-  if (!written) throw ESaveError(texts::Format(texts::CannotSave, {path, texts::DocumentNotWritten}));
-  errno = 0;
-  if (ops.Flush(temporary.File()) != 0) fail(texts::Format(texts::CannotFlushTemporary, {temporary.Path()}), errno);
-  errno = 0;
-  if (temporary.Close() != 0) fail(texts::Format(texts::CannotCloseTemporary, {temporary.Path()}), errno);
-
-  int lock = -1;
-  if (checkTarget) {
-    lock = LockCurrentTarget(target);
-    try {
-      checkTarget(lock);
-    } catch (...) {
-      if (lock >= 0) ::close(lock);
-      throw;
-    }
-  }
-  errno = 0;
-  const int renamed = ops.Rename(temporary.Path().c_str(), target.c_str());
-  const int renameError = errno;
-  if (lock >= 0) ::close(lock);  // releases the lock, now on the replaced file
-  if (renamed != 0) fail(texts::Format(texts::CannotReplace, {target.string()}), renameError);
-  temporary.Keep();
+  KeepAttributes(path, target, exists ? &original : nullptr, ::fileno(temporary.File()));
+  WriteTemporary(path, temporary, write, ops);
+  Replace(path, target, temporary, ops, checkTarget);
   SyncFolder(target);
 }
 
