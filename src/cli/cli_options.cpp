@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "base/texts.h"
 #include "base/units.h"
 #include "base/versioninfo.h"
 #include "terminal_text.h"
@@ -17,9 +18,9 @@ namespace coppervent {
 
 namespace {
 
-const char* const Description =
-    "Opens the solder mask over the selected copper of the board in FILE (a Velmora\n"
-    "exchange file) and saves the mask shapes into it, as \"OK\" in the window would.\n";
+std::string Description() {
+  return std::string(texts::ProgramPurpose) + " and saves the mask shapes into it, as \"OK\" in the window would.\n";
+}
 
 const char* const Footer =
     "Exit codes:\n"
@@ -106,12 +107,14 @@ std::string UsageMessage(const std::string& message) {
   return "coppervent-cli: " + message + "\nTry 'coppervent-cli --help' for more information.\n";
 }
 
-TCommandLine ParseCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  TCommandLine line;
-  TCliOptions& options = line.Options;
-  std::string region, swell, units, minWeb;
+namespace {
 
-  CLI::App app(Description, "coppervent-cli");
+// The options whose text is checked once the command line is parsed.
+struct TOptionTexts {
+  std::string Region, Swell, Units, MinWeb;
+};
+
+void SetUpApp(CLI::App& app) {
   app.formatter(std::make_shared<TFormatter>());
   app.get_formatter()->column_width(38);
   app.footer(Footer);
@@ -120,14 +123,16 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args, std::ostream
   app.option_defaults()->disable_flag_override()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.set_help_flag("-h,--help", "show this help");
   app.set_version_flag("-V,--version", "coppervent-cli " + TVersionInfo::BuildVersion(), "show the version");
+}
 
+void AddOptions(CLI::App& app, TCliOptions& options, TOptionTexts& given) {
   app.add_option("FILE", options.File, "the board: a Velmora exchange file")->type_name("");
-  app.add_option("-r,--region", region, "what to open the mask for (default\nsegments); 0, 1, 2 also accepted")
+  app.add_option("-r,--region", given.Region, "what to open the mask for (default\nsegments); 0, 1, 2 also accepted")
       ->option_text("segments|traces|nets");
-  app.add_option("-s,--swell", swell,
+  app.add_option("-s,--swell", given.Swell,
                  "mask swell (default 0), negative narrows\nthe opening; '.' or ',' as decimal\nseparator")
       ->option_text("VALUE");
-  app.add_option("-u,--units", units, "unit of VALUE (default: the file's own\nunit)")->option_text("inch|mil|mm");
+  app.add_option("-u,--units", given.Units, "unit of VALUE (default: the file's own\nunit)")->option_text("inch|mil|mm");
   app.add_flag("-y,--yes", options.Yes,
                "go on when some items cannot take the\nswell (they are left out) or openings\n"
                "would expose another net (they are\nwritten, and listed)");
@@ -138,12 +143,59 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args, std::ostream
       ->option_text("PATH.svg");
   app.add_option("--report", options.ReportPath, "a JSON report of the run: written, left\nout, conflicts")
       ->option_text("PATH.json");
-  app.add_option("--min-web", minWeb,
+  app.add_option("--min-web", given.MinWeb,
                  "minimum mask web between openings of\ndifferent nets, in the unit of --units\n"
                  "(default 0.1 mm; 0 turns the check off)")
       ->option_text("VALUE");
   app.add_flag("--no-check", options.NoCheck, "skip the exposure and web check");
   app.add_flag("-q,--quiet", options.Quiet, "no summary on stdout");
+}
+
+// Whatever CLI11 could not place (an unknown option, or a second FILE), a
+// missing FILE and an empty value; empty when there is none.
+std::string PlacementMessage(const CLI::App& app) {
+  std::vector<std::string> extras = app.remaining();
+  std::erase(extras, "--");  // what follows it is FILE, even when it starts with '-'
+  for (const std::string& extra : extras) {
+    if (extra.size() > 1 && extra[0] == '-') return "unknown option " + Quote(extra);
+  }
+  if (!extras.empty()) return "exactly one FILE expected, not also " + Quote(extras.front());
+  if (app.count("FILE") == 0) return "no FILE given";
+  return EmptyValueMessage(app);
+}
+
+// Reads the checked options into options; empty when they are good, otherwise
+// the message that says which is at fault.
+std::string ValueMessage(const CLI::App& app, const TOptionTexts& given, TCliOptions& options) {
+  if (app.count("--region") > 0) {
+    options.Region = RegionIndexOf(given.Region);
+    if (options.Region < 0) return "unknown region " + Quote(given.Region);
+  }
+  if (app.count("--swell") > 0) {
+    options.SwellText = given.Swell;
+    if (std::isnan(TextToFloat(given.Swell))) return "the swell " + Quote(given.Swell) + " is not a number";
+  }
+  if (app.count("--units") > 0) {
+    options.Units = UnitIndexOf(given.Units);
+    if (options.Units < 0) return "unknown unit " + Quote(given.Units);
+  }
+  if (app.count("--min-web") > 0) {
+    const double value = TextToFloat(given.MinWeb);
+    if (!std::isfinite(value) || value < 0)
+      return "the minimum web " + Quote(given.MinWeb) + " is not a number of 0 or more";
+    options.MinWeb = value;
+  }
+  return {};
+}
+
+}  // namespace
+
+TCommandLine ParseCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  TCommandLine line;
+  TOptionTexts given;
+  CLI::App app(Description(), "coppervent-cli");
+  SetUpApp(app);
+  AddOptions(app, line.Options, given);
 
   const auto fail = [&](const std::string& message) {
     err << UsageMessage(message);
@@ -161,35 +213,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args, std::ostream
   } catch (const CLI::ParseError& error) {
     return fail(ParseErrorMessage(error));
   }
-
-  // Whatever CLI11 could not place: an unknown option, or a second FILE.
-  std::vector<std::string> extras = app.remaining();
-  std::erase(extras, "--");  // what follows it is FILE, even when it starts with '-'
-  for (const std::string& extra : extras) {
-    if (extra.size() > 1 && extra[0] == '-') return fail("unknown option " + Quote(extra));
-  }
-  if (!extras.empty()) return fail("exactly one FILE expected, not also " + Quote(extras.front()));
-  if (app.count("FILE") == 0) return fail("no FILE given");
-  if (const std::string message = EmptyValueMessage(app); !message.empty()) return fail(message);
-
-  if (app.count("--region") > 0) {
-    options.Region = RegionIndexOf(region);
-    if (options.Region < 0) return fail("unknown region " + Quote(region));
-  }
-  if (app.count("--swell") > 0) {
-    options.SwellText = swell;
-    if (std::isnan(TextToFloat(swell))) return fail("the swell " + Quote(swell) + " is not a number");
-  }
-  if (app.count("--units") > 0) {
-    options.Units = UnitIndexOf(units);
-    if (options.Units < 0) return fail("unknown unit " + Quote(units));
-  }
-  if (app.count("--min-web") > 0) {
-    const double value = TextToFloat(minWeb);
-    if (!std::isfinite(value) || value < 0)
-      return fail("the minimum web " + Quote(minWeb) + " is not a number of 0 or more");
-    options.MinWeb = value;
-  }
+  if (const std::string message = PlacementMessage(app); !message.empty()) return fail(message);
+  if (const std::string message = ValueMessage(app, given, line.Options); !message.empty()) return fail(message);
   return line;
 }
 
@@ -197,11 +222,11 @@ namespace {
 
 // Where a path leads: the file's device and inode when it exists, otherwise
 // its folder's and its name, so two spellings of one new file compare equal.
-struct TFileIdentity {
+struct TPathTarget {
   dev_t Device = 0;
   ino_t Inode = 0;
   std::string Name;
-  bool operator==(const TFileIdentity&) const = default;
+  bool operator==(const TPathTarget&) const = default;
 };
 
 std::filesystem::path FolderOf(const std::string& path) {
@@ -209,11 +234,11 @@ std::filesystem::path FolderOf(const std::string& path) {
   return folder.empty() ? "." : folder;
 }
 
-std::optional<TFileIdentity> IdentityOf(const std::string& path) {
+std::optional<TPathTarget> IdentityOf(const std::string& path) {
   struct stat status {};
-  if (::stat(path.c_str(), &status) == 0) return TFileIdentity{status.st_dev, status.st_ino, {}};
+  if (::stat(path.c_str(), &status) == 0) return TPathTarget{status.st_dev, status.st_ino, {}};
   if (::stat(FolderOf(path).c_str(), &status) == 0)
-    return TFileIdentity{status.st_dev, status.st_ino, std::filesystem::path(path).filename().string()};
+    return TPathTarget{status.st_dev, status.st_ino, std::filesystem::path(path).filename().string()};
   return std::nullopt;
 }
 
@@ -242,10 +267,10 @@ std::string CheckWrittenPaths(const TCliOptions& options) {
   if (!options.Preview.empty()) written.push_back({"--preview", &options.Preview});
   if (!options.ReportPath.empty()) written.push_back({"--report", &options.ReportPath});
 
-  const std::optional<TFileIdentity> board = options.File.empty() ? std::nullopt : IdentityOf(options.File);
+  const std::optional<TPathTarget> board = options.File.empty() ? std::nullopt : IdentityOf(options.File);
   for (size_t i = 0; i < written.size(); ++i) {
     if (const std::string fault = FolderFault(written[i].Option, *written[i].Path); !fault.empty()) return fault;
-    const std::optional<TFileIdentity> identity = IdentityOf(*written[i].Path);
+    const std::optional<TPathTarget> identity = IdentityOf(*written[i].Path);
     if (board && identity == board)
       return std::string(written[i].Option) + " " + Quote(*written[i].Path) + " is FILE itself";
     for (size_t j = 0; j < i; ++j) {

@@ -17,7 +17,7 @@ inline constexpr int ExitUnreadable = 2;
 inline constexpr int ExitIncompatible = 3;
 inline constexpr int ExitConflicts = 4;
 
-// The minimum mask web when --min-web is not given: DefaultMinWebMm (exposure.h).
+// The minimum mask web when --min-web is not given: MinWebOf (run_flow.h).
 
 struct TCliOptions {
   int Region = riSelectedSegments;

@@ -10,6 +10,7 @@
 #include "base/texts.h"
 #include "form_look.h"
 #include "grid_models.h"
+#include "mask/rows.h"
 
 namespace coppervent {
 
@@ -26,10 +27,7 @@ constexpr int ColumnWidths[] = {185, 185, 60, 70, 140};
 TFormConflicts::TFormConflicts(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
-      FConflictsModel(new TTextTableModel({ToQString(texts::HeaderItem), ToQString(texts::HeaderOtherItem),
-                                           ToQString(texts::HeaderKind), ToQString(texts::HeaderGap),
-                                           ToQString(texts::HeaderPosition)},
-                                          EmptyGridRows, this)) {
+      FConflictsModel(new TTextTableModel(ToQStrings(ConflictColumns), EmptyGridRows, this)) {
   setObjectName(QStringLiteral("FormConflicts"));
   setModal(true);
   setFont(FormFont());

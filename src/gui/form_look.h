@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QIcon>
 #include <QString>
+#include <QStringList>
+#include <span>
 #include <string_view>
 
 class QLabel;
@@ -13,6 +15,13 @@ namespace coppervent {
 // The core's texts are UTF-8.
 inline QString ToQString(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A list's column headings (rows.h) for a grid's model.
+inline QStringList ToQStrings(std::span<const std::string_view> texts) {
+  QStringList list;
+  for (std::string_view text : texts) list << ToQString(text);
+  return list;
 }
 
 // Tahoma 12 px where it is installed, else the system's sans at the same size.

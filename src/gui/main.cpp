@@ -5,16 +5,17 @@
 #include <string>
 
 #include "base/allocator.h"
+#include "base/texts.h"
 #include "base/versioninfo.h"
 #include "form_look.h"
 #include "main_window.h"
 
 namespace {
 
-const char* const Help =
-    "Usage: coppervent FILE\n"
-    "Opens the solder mask over the selected copper of the board in FILE (a Velmora\n"
-    "exchange file): a window lists the selected nets and shapes and asks what to\n"
+// --help: the usage line, the purpose both programs share, then this.
+const char* const HelpUsage = "Usage: coppervent FILE\n";
+const char* const HelpAfterPurpose =
+    ": a window lists the selected nets and shapes and asks what to\n"
     "open the mask for and by how much; \"OK\" saves the mask shapes into FILE.\n"
     "Velmora starts it with the full path of the file it has just written.\n"
     "\n"
@@ -30,7 +31,7 @@ const char* const Help =
 bool AnsweredOnTheConsole(int argc, char* argv[]) {
   if (argc != 2) return false;
   if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-    std::cout << Help;
+    std::cout << HelpUsage << coppervent::texts::ProgramPurpose << HelpAfterPurpose;
     return true;
   }
   if (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-V") == 0) {

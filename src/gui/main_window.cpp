@@ -91,6 +91,29 @@ void TFormMain::CreateControls() {
   BtnCancel->setGeometry(237, 500, 75, 25);
   BtnCancel->setText(ToQString(texts::ButtonCancel));
 
+  CreateNetsGroup();
+  CreateSolderMaskGroup();
+  CreateShapesGroup();
+
+  setTabOrder(BtnOK, BtnCancel);
+  setTabOrder(BtnCancel, StringGridNets);
+  setTabOrder(StringGridNets, ComboSolderMaskRegion);
+  setTabOrder(ComboSolderMaskRegion, EditSolderMaskSwell);
+  setTabOrder(EditSolderMaskSwell, ComboSolderMaskUnits);
+  setTabOrder(ComboSolderMaskUnits, StringGridShapes);
+  BtnOK->setFocus();
+  // Until the board is read and the window waits, "OK" and "Cancel" do nothing.
+  BtnOK->setEnabled(false);
+  BtnCancel->setEnabled(false);
+
+  connect(BtnOK, &QPushButton::clicked, this, &TFormMain::BtnOKClick);
+  connect(BtnCancel, &QPushButton::clicked, this, &TFormMain::BtnCancelClick);
+  connect(EditSolderMaskSwell, &QLineEdit::textChanged, this, &TFormMain::EditSolderMaskSwellChange);
+  // activated, not currentIndexChanged: only the user's choice re-expresses the swell.
+  connect(ComboSolderMaskUnits, &QComboBox::activated, this, &TFormMain::ComboSolderMaskUnitsChange);
+}
+
+void TFormMain::CreateNetsGroup() {
   GBNets = new QGroupBox(this);
   GBNets->setObjectName(QStringLiteral("GBNets"));
   GBNets->setGeometry(8, 8, 304, 194);
@@ -100,7 +123,9 @@ void TFormMain::CreateControls() {
   FNetsModel = new TNetsTableModel(this);
   StringGridNets->setModel(FNetsModel);
   SetUpGrid(*StringGridNets, {.ColumnWidth = (GridWidth - 5) / 3, .WholeRowSelection = true, .ColumnSizing = true});
+}
 
+void TFormMain::CreateSolderMaskGroup() {
   GBSolderMask = new QGroupBox(this);
   GBSolderMask->setObjectName(QStringLiteral("GBSolderMask"));
   GBSolderMask->setGeometry(8, 208, 304, 86);
@@ -127,7 +152,9 @@ void TFormMain::CreateControls() {
   ComboSolderMaskUnits->setObjectName(QStringLiteral("ComboSolderMaskUnits"));
   ComboSolderMaskUnits->setGeometry(246, 50, 50, 22);
   for (int unit : {uiInch, uiMil, uiMm}) ComboSolderMaskUnits->addItem(ToQString(UnitName(unit)));
+}
 
+void TFormMain::CreateShapesGroup() {
   GBShapes = new QGroupBox(this);
   GBShapes->setObjectName(QStringLiteral("GBShapes"));
   GBShapes->setGeometry(8, 300, 304, 194);
@@ -138,23 +165,6 @@ void TFormMain::CreateControls() {
   StringGridShapes->setModel(FShapesModel);
   SetUpGrid(*StringGridShapes,
             {.ColumnWidth = (GridWidth - 5) / 3, .WholeRowSelection = false, .ColumnSizing = false});
-
-  setTabOrder(BtnOK, BtnCancel);
-  setTabOrder(BtnCancel, StringGridNets);
-  setTabOrder(StringGridNets, ComboSolderMaskRegion);
-  setTabOrder(ComboSolderMaskRegion, EditSolderMaskSwell);
-  setTabOrder(EditSolderMaskSwell, ComboSolderMaskUnits);
-  setTabOrder(ComboSolderMaskUnits, StringGridShapes);
-  BtnOK->setFocus();
-  // Until the board is read and the window waits, "OK" and "Cancel" do nothing.
-  BtnOK->setEnabled(false);
-  BtnCancel->setEnabled(false);
-
-  connect(BtnOK, &QPushButton::clicked, this, &TFormMain::BtnOKClick);
-  connect(BtnCancel, &QPushButton::clicked, this, &TFormMain::BtnCancelClick);
-  connect(EditSolderMaskSwell, &QLineEdit::textChanged, this, &TFormMain::EditSolderMaskSwellChange);
-  // activated, not currentIndexChanged: only the user's choice re-expresses the swell.
-  connect(ComboSolderMaskUnits, &QComboBox::activated, this, &TFormMain::ComboSolderMaskUnitsChange);
 }
 
 void TFormMain::FormCreate() {
@@ -227,14 +237,10 @@ void TFormMain::closeEvent(QCloseEvent* event) {
 
 void TFormMain::FormClose() {
   FWaiting = false;
+  // The grids borrow from the board: they let go of it first.
   FNetsModel->Clear();
   FShapesModel->Clear();
-  TProgramState& state = *FState;
-  state.IncorrectSegments.clear();
-  state.IncorrectShapes.clear();
-  state.ShapeList.Clear();
-  state.NetList.Clear();
-  state.CopperLayerIds.clear();
+  UnloadBoard(*FState);
 }
 
 void TFormMain::BtnOKClick() {

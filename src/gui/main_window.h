@@ -42,6 +42,9 @@ protected:
 
 private:
   void CreateControls();
+  void CreateNetsGroup();
+  void CreateSolderMaskGroup();
+  void CreateShapesGroup();
   void FormCreate();
   void FormShow();
   void FormClose();

@@ -7,7 +7,7 @@
 #include "base/texts.h"
 #include "form_look.h"
 #include "grid_models.h"
-#include "mask/run_flow.h"
+#include "mask/rows.h"
 
 namespace coppervent {
 
@@ -33,13 +33,8 @@ constexpr int GridWidth = 330;
 TFormWarning::TFormWarning(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
-      FNetsModel(new TTextTableModel({ToQString(texts::HeaderNet), ToQString(texts::HeaderTrace),
-                                      ToQString(texts::HeaderSegment), ToQString(texts::HeaderWidth),
-                                      ToQString(texts::HeaderMask)},
-                                     EmptyGridRows, this)),
-      FShapesModel(new TTextTableModel({ToQString(texts::HeaderShape), ToQString(texts::HeaderCopperLayer),
-                                        ToQString(texts::HeaderNet)},
-                                       EmptyGridRows, this)) {
+      FNetsModel(new TTextTableModel(ToQStrings(WarningSegmentColumns), EmptyGridRows, this)),
+      FShapesModel(new TTextTableModel(ToQStrings(WarningShapeColumns), EmptyGridRows, this)) {
   setObjectName(QStringLiteral("FormWarning"));
   setModal(true);
   setFont(FormFont());

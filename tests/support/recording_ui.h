@@ -1,32 +1,48 @@
 #pragma once
-// A user interface for tests: records every message and every warning it is
-// shown, and answers the warning question from a queue (then with a default).
+// A user interface for tests: records every message and every list it is
+// shown, and answers each question from its queue (then with its default).
 #include <deque>
 #include <string>
 #include <vector>
 
 #include "mask/program_state.h"
+#include "mask/user_interface.h"
 
 namespace coppervent::testing {
 
 class TRecordingUi : public IUserInterface {
 public:
-  explicit TRecordingUi(bool defaultAnswer = false) : DefaultAnswer(defaultAnswer) {}
+  // The conflict question is answered "Yes" unless the test asks otherwise:
+  // most tests are about what the run writes, not about that question.
+  explicit TRecordingUi(bool defaultAnswer = false, bool defaultConflictAnswer = true)
+      : DefaultAnswer(defaultAnswer), DefaultConflictAnswer(defaultConflictAnswer) {}
 
   void ShowMessage(const std::string& text) override { Messages.push_back(text); }
   bool AskToContinue(const TWarningRows& rows) override {
     Rows.push_back(rows);
-    if (Answers.empty()) return DefaultAnswer;
-    const bool answer = Answers.front();
-    Answers.pop_front();
-    return answer;
+    return Answer(Answers, DefaultAnswer);
+  }
+  bool AskToWriteConflicts(const TConflictRows& rows) override {
+    ConflictRows.push_back(rows);
+    return Answer(ConflictAnswers, DefaultConflictAnswer);
   }
   int Questions() const { return static_cast<int>(Rows.size()); }
 
   bool DefaultAnswer;
-  std::deque<bool> Answers;  // true: "Yes"
+  bool DefaultConflictAnswer;
+  std::deque<bool> Answers;          // true: "Yes"
+  std::deque<bool> ConflictAnswers;  // likewise
   std::vector<std::string> Messages;
   std::vector<TWarningRows> Rows;
+  std::vector<TConflictRows> ConflictRows;
+
+private:
+  static bool Answer(std::deque<bool>& answers, bool otherwise) {
+    if (answers.empty()) return otherwise;
+    const bool answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
 };
 
 }  // namespace coppervent::testing

@@ -163,6 +163,28 @@ inline constexpr std::string_view CannotCloseTemporary = "cannot close \"%s\"";
 inline constexpr std::string_view CannotReplace = "cannot replace \"%s\"";
 inline constexpr std::string_view UnknownError = "unknown error";
 
+// Both programs' --help: what they do, in the words that start their descriptions.
+inline constexpr std::string_view ProgramPurpose =
+    "Opens the solder mask over the selected copper of the board in FILE (a Velmora\n"
+    "exchange file)";
+
+// coppervent-cli.
+inline constexpr std::string_view CliLeftOutYes = "Going on without them (--yes).";
+inline constexpr std::string_view CliLeftOutNo = "Nothing was written; give --yes to go on without them.";
+inline constexpr std::string_view CliConflictsYes = "Writing them anyway (--yes).";
+inline constexpr std::string_view CliConflictsNo = "Nothing was written; give --yes to write them anyway.";
+inline constexpr std::string_view SummaryNothingNew = "Nothing was written to %s: no new mask shape";
+inline constexpr std::string_view SummaryWrote = "Wrote %s (%d for segments, %d for shapes) to %s";
+inline constexpr std::string_view SummaryWouldWrite = "Dry run: would write %s (%d for segments, %d for shapes) to %s";
+inline constexpr std::string_view SummaryAlreadyOpen = "; %s already open";
+inline constexpr std::string_view SummaryLeftOut = "; left out %s";
+inline constexpr std::string_view SummaryLeftOutToo = " and %s";
+// Counted as "1 segment", "2 segments".
+inline constexpr std::string_view CountMaskShape = "mask shape";
+inline constexpr std::string_view CountOpening = "opening";
+inline constexpr std::string_view CountSegment = "segment";
+inline constexpr std::string_view CountShape = "shape";
+
 // Fills %s and %d in order with the given texts. The arguments are data, never
 // a format: a net named "100%s" appears as it is.
 std::string Format(std::string_view format, std::initializer_list<std::string_view> args);

@@ -31,110 +31,162 @@ bool LoadBoard(TProgramState& state, const std::string& firstArgument, IUserInte
   }
 }
 
+void UnloadBoard(TProgramState& state) {
+  state.IncorrectSegments.clear();
+  state.IncorrectShapes.clear();
+  state.BoardCopper.Shapes.clear();
+  state.ShapeList.Clear();
+  state.NetList.Clear();
+  state.CopperLayerIds.clear();
+}
+
+double MinWebOf(const TProgramState& state, const TOkOptions& options) {
+  return options.MinWeb < 0 ? ConvertUnits(uiMm, state.FileUnitsIndex, DefaultMinWebMm) : options.MinWeb;
+}
+
+const std::string& SavePathOf(const TProgramState& state, const TOkOptions& options) {
+  return options.OutputPath.empty() ? state.SourceFileName : options.OutputPath;
+}
+
 namespace {
 
-int WriteRegion(TProgramState& state, int regionIndex) {
-  switch (regionIndex) {
-    case riSelectedSegments:
-      return WriteSelectedSegments(state);
-    case riSelectedTraces:
-      return WriteSelectedTraces(state);
-    default:
-      return WriteSelectedNets(state);
+// The items the warning listed, left out of the run: marked so that the writers
+// and the check pass them by, and put back however the run ends, so that the
+// window's retry after "No" or a failure writes every item again.
+class TLeftOutItems {
+public:
+  explicit TLeftOutItems(TProgramState& state) : FState(state) { SetWritable(false); }
+  ~TLeftOutItems() { SetWritable(true); }
+  TLeftOutItems(const TLeftOutItems&) = delete;
+  TLeftOutItems& operator=(const TLeftOutItems&) = delete;
+
+private:
+  void SetWritable(bool writable) {
+    for (TLineSegment* segment : FState.IncorrectSegments) segment->SetCorrect(writable);
+    for (TShapeBase* shape : FState.IncorrectShapes) shape->SetEnabled(writable);
   }
-}
 
-void SetListedItemsWritable(TProgramState& state, bool writable) {
-  for (TLineSegment* segment : state.IncorrectSegments) segment->SetCorrect(writable);
-  for (TShapeBase* shape : state.IncorrectShapes) shape->SetEnabled(writable);
-}
+  TProgramState& FState;  // borrowed: the run's state
+};
 
-std::vector<TConflict> CheckOpenings(const TProgramState& state, int regionIndex, const TOkOptions& options,
-                                     const TShapeOpenings& openings) {
-  const double minWeb =
-      options.MinWeb < 0 ? ConvertUnits(uiMm, state.FileUnitsIndex, DefaultMinWebMm) : options.MinWeb;
-  return FindConflicts(state, regionIndex, minWeb, openings);
-}
+// One "OK": its steps in the order they run, gathering the result as they go.
+class TOkRun {
+public:
+  TOkRun(TProgramState& state, int regionIndex, IUserInterface& ui, const TOkOptions& options,
+         const TBeforeSave& beforeSave)
+      : FState(state), FRegion(regionIndex), FUi(ui), FOptions(options), FBeforeSave(beforeSave) {}
 
-// The new elements that would repeat, as written text, a mask shape the file
-// already holds are left out and counted as already open: running twice with
-// the same choices adds nothing.
-void LeaveOutShapesAlreadyOpen(TProgramState& state, TOkResult& result) {
-  const std::vector<bool> dropped = state.MaskShapesInFile.DropFrom(state.XmlDocument.NewShapes());
-  const size_t segmentShapes = static_cast<size_t>(result.SegmentShapes);  // they come first
-  for (size_t i = 0; i < dropped.size(); ++i) {
-    if (!dropped[i]) continue;
-    ++result.AlreadyOpen;
-    --(i < segmentShapes ? result.SegmentShapes : result.ShapeOpenings);
+  TOkResult Run() {
+    if (FRegion < riSelectedSegments || FRegion > riSelectedNets) return FResult;
+    CheckItems();
+    if (AskAboutLeftOut()) {
+      try {
+        const TLeftOutItems leftOut(FState);
+        MakeOpenings();
+        if (AskAboutConflicts()) Save();
+      } catch (const std::exception& error) {
+        Fail(error);
+      }
+    }
+    FState.IncorrectSegments.clear();
+    FState.IncorrectShapes.clear();
+    return FResult;
   }
-}
+
+private:
+  // Lists the items that cannot take the swell.
+  void CheckItems() {
+    CheckSegments(FState, FRegion);
+    CheckShapes(FState);
+  }
+
+  // True to go on, without the listed items.
+  bool AskAboutLeftOut() {
+    const TWarningRows rows = FillWarningGrids(FState);
+    const bool warn = !FState.IncorrectSegments.empty() || !FState.IncorrectShapes.empty();
+    if (warn && !FUi.AskToContinue(rows)) {
+      FResult.Outcome = TOkOutcome::Declined;
+      return false;
+    }
+    FResult.ExcludedSegments = static_cast<int>(FState.IncorrectSegments.size());
+    FResult.ExcludedShapes = static_cast<int>(FState.IncorrectShapes.size());
+    FResult.LeftOut = ListLeftOut(FState);
+    return true;
+  }
+
+  void MakeOpenings() {
+    // The file is not parsed again: the save splices the new elements into
+    // its bytes, once it has made sure they are still those read.
+    FState.XmlDocument.NewShapes().Clear();
+    // The openings of the shapes depend on the board model alone, and offsetting
+    // a large polygon takes as long as writing a million segments: both go on
+    // at once. (On an exception the future waits for its task before it is dropped.)
+    auto openings = std::async(std::launch::async, [this] { return SplitShapeOpenings(FState); }).share();
+    // The new elements are only held in memory until the save, so they are made
+    // while the openings are worked out and checked; a "No" drops them again.
+    FResult.SegmentShapes = WriteSegmentOpenings(FState, FRegion);
+    std::future<std::vector<TConflict>> conflicts;
+    if (FOptions.CheckConflicts) {
+      conflicts = std::async(std::launch::async, [this, openings] {
+        return FindConflicts(FState, FRegion, MinWebOf(FState, FOptions), openings.get());
+      });
+    }
+    FResult.ShapeOpenings = AppendShapeOpenings(FState, openings.get());
+    LeaveOutShapesAlreadyOpen();
+    if (conflicts.valid()) FResult.Conflicts = conflicts.get();
+  }
+
+  // The new elements that would repeat, as written text, a mask shape the file
+  // already holds are left out and counted as already open: running twice with
+  // the same choices adds nothing.
+  void LeaveOutShapesAlreadyOpen() {
+    const std::vector<bool> dropped = FState.MaskShapesInFile.DropFrom(FState.XmlDocument.NewShapes());
+    const size_t segmentShapes = static_cast<size_t>(FResult.SegmentShapes);  // they come first
+    for (size_t i = 0; i < dropped.size(); ++i) {
+      if (!dropped[i]) continue;
+      ++FResult.AlreadyOpen;
+      --(i < segmentShapes ? FResult.SegmentShapes : FResult.ShapeOpenings);
+    }
+  }
+
+  // True to go on. Before anything is saved: "No" goes back to the window, as
+  // the warning does.
+  bool AskAboutConflicts() {
+    if (FResult.Conflicts.empty() || FUi.AskToWriteConflicts(FillConflictRows(FState, FResult.Conflicts)))
+      return true;
+    FResult.Outcome = TOkOutcome::Declined;
+    FState.XmlDocument.NewShapes().Clear();
+    FResult.SegmentShapes = FResult.ShapeOpenings = FResult.AlreadyOpen = 0;
+    return false;
+  }
+
+  void Save() {
+    FResult.Outcome = TOkOutcome::Written;
+    if (FBeforeSave) FBeforeSave(FResult);
+    if (!FOptions.DryRun) FResult.Saved = FState.XmlDocument.SaveToFile(SavePathOf(FState, FOptions));
+  }
+
+  void Fail(const std::exception& error) {
+    FUi.ShowMessage(error.what());
+    FResult = TOkResult{};
+    FResult.Outcome = TOkOutcome::Failed;
+    // The window stays open: a retry writes every item again.
+    FState.XmlDocument.NewShapes().Clear();
+  }
+
+  TProgramState& FState;            // borrowed from the front end, as are the rest
+  const int FRegion;
+  IUserInterface& FUi;
+  const TOkOptions& FOptions;
+  const TBeforeSave& FBeforeSave;
+  TOkResult FResult;
+};
 
 }  // namespace
 
-TOkResult RunOk(TProgramState& state, int regionIndex, IUserInterface& ui, const TOkOptions& options) {
-  TOkResult result;
-  if (regionIndex < riSelectedSegments || regionIndex > riSelectedNets) return result;
-
-  CheckSegments(state, regionIndex);
-  CheckShapes(state);
-  const TWarningRows rows = FillWarningGrids(state);
-  const bool warn = !state.IncorrectSegments.empty() || !state.IncorrectShapes.empty();
-  if (warn && !ui.AskToContinue(rows)) {
-    result.Outcome = TOkOutcome::Declined;
-  } else {
-    result.ExcludedSegments = static_cast<int>(state.IncorrectSegments.size());
-    result.ExcludedShapes = static_cast<int>(state.IncorrectShapes.size());
-    result.LeftOut = ListLeftOut(state);
-    SetListedItemsWritable(state, false);
-    try {
-      // The file is not parsed again: the save splices the new elements into
-      // its bytes, once it has made sure they are still those read.
-      state.XmlDocument.NewShapes().Clear();
-      // The openings of the shapes depend on the board model alone, and offsetting
-      // a large polygon takes as long as writing a million segments: both go on
-      // at once. (On an exception the future waits for its task before it is dropped.)
-      auto openings = std::async(std::launch::async, [&state] { return SplitShapeOpenings(state); }).share();
-      // The new elements are only held in memory until the save, so they are made
-      // while the openings are worked out and checked; a "No" drops them again.
-      result.SegmentShapes = WriteRegion(state, regionIndex);
-      std::future<std::vector<TConflict>> conflicts;
-      if (options.CheckConflicts) {
-        conflicts = std::async(std::launch::async, [&state, regionIndex, &options, openings] {
-          return CheckOpenings(state, regionIndex, options, openings.get());
-        });
-      }
-      result.ShapeOpenings = AppendShapeOpenings(state, openings.get());
-      LeaveOutShapesAlreadyOpen(state, result);
-      // Before anything is saved: "No" goes back to the window, as the warning does.
-      if (conflicts.valid()) {
-        result.Conflicts = conflicts.get();
-        if (!result.Conflicts.empty() && !ui.AskToWriteConflicts(FillConflictRows(state, result.Conflicts)))
-          result.Outcome = TOkOutcome::Declined;
-      }
-      if (result.Outcome == TOkOutcome::Declined) {
-        state.XmlDocument.NewShapes().Clear();
-        result.SegmentShapes = result.ShapeOpenings = result.AlreadyOpen = 0;
-        SetListedItemsWritable(state, true);
-      } else {
-        if (!options.DryRun) {
-          result.Saved =
-              state.XmlDocument.SaveToFile(options.OutputPath.empty() ? state.SourceFileName : options.OutputPath);
-        }
-        result.Outcome = TOkOutcome::Written;
-      }
-    } catch (const std::exception& error) {
-      ui.ShowMessage(error.what());
-      result = TOkResult{};
-      result.Outcome = TOkOutcome::Failed;
-      // The window stays open: a retry writes every item again.
-      state.XmlDocument.NewShapes().Clear();
-      SetListedItemsWritable(state, true);
-    }
-    if (options.DryRun) SetListedItemsWritable(state, true);
-  }
-  state.IncorrectSegments.clear();
-  state.IncorrectShapes.clear();
-  return result;
+TOkResult RunOk(TProgramState& state, int regionIndex, IUserInterface& ui, const TOkOptions& options,
+                const TBeforeSave& beforeSave) {
+  return TOkRun(state, regionIndex, ui, options, beforeSave).Run();
 }
 
 }  // namespace coppervent

@@ -1,5 +1,6 @@
 #pragma once
 // The run flow: load, OK, cancel.
+#include <functional>
 #include <string>
 
 #include "mask/exposure.h"
@@ -14,6 +15,10 @@ namespace coppervent {
 // it returns false; the file is never written.
 bool LoadBoard(TProgramState& state, const std::string& firstArgument, IUserInterface& ui);
 
+// Lets go of the board LoadBoard read: the lists and the copper that borrow
+// from the nets and shapes first, then those. The file is not touched.
+void UnloadBoard(TProgramState& state);
+
 struct TOkOptions {
   std::string OutputPath;  // empty: replace SourceFileName
   bool DryRun = false;     // check (and ask), write nothing
@@ -22,6 +27,11 @@ struct TOkOptions {
   double MinWeb = -1;
   bool CheckConflicts = true;  // false: no check of the openings against other nets at all
 };
+
+// The minimum web the run checks the openings against, in file units.
+double MinWebOf(const TProgramState& state, const TOkOptions& options);
+// The file the run saves the board to.
+const std::string& SavePathOf(const TProgramState& state, const TOkOptions& options);
 
 enum class TOkOutcome {
   Written,    // saved (or, for a dry run or with nothing new to add, nothing to save)
@@ -42,9 +52,17 @@ struct TOkResult {
   bool Saved = false;      // false: the file was not touched (dry run, or nothing to add)
 };
 
-// "OK": check, ask, mark, write, save (splicing the new elements into the file
-// read, when it still holds the bytes read). Empties the two lists at the end;
-// the new elements stay in state.XmlDocument.NewShapes() for a preview.
-TOkResult RunOk(TProgramState& state, int regionIndex, IUserInterface& ui, const TOkOptions& options = {});
+// Called once the questions are answered and the openings made, just before the
+// board is saved (on a dry run too, where nothing is saved after it), with the
+// result as it stands. What it throws fails the run as a failed save does: the
+// message is shown and the board is left untouched.
+using TBeforeSave = std::function<void(const TOkResult& result)>;
+
+// "OK": check the items, ask about those left out, make the openings, ask about
+// conflicts, save (splicing the new elements into the file read, when it still
+// holds the bytes read). Empties the two lists at the end; the new elements
+// stay in state.XmlDocument.NewShapes() for a preview.
+TOkResult RunOk(TProgramState& state, int regionIndex, IUserInterface& ui, const TOkOptions& options = {},
+                const TBeforeSave& beforeSave = {});
 
 }  // namespace coppervent

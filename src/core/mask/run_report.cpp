@@ -37,13 +37,14 @@ json PointJson(const TDPoint& p) { return json::array({p.x, p.y}); }
 
 }  // namespace
 
-std::string RunReportJson(const TProgramState& state, int regionIndex, double minWeb, const TOkResult& result) {
+std::string RunReportJson(const TProgramState& state, int regionIndex, const TOkOptions& options,
+                          const TOkResult& result) {
   json report;
   report["file"] = state.SourceFileName;
   report["units"] = state.SourceUnits;
   report["region"] = RegionName(regionIndex);
   report["swell"] = state.MaskSwell;
-  report["min_web"] = minWeb < 0 ? json(nullptr) : json(minWeb);
+  report["min_web"] = options.CheckConflicts ? json(MinWebOf(state, options)) : json(nullptr);
   report["written"] = {{"segments", result.SegmentShapes}, {"shapes", result.ShapeOpenings}};
   json leftOut = json::array();
   for (const TLeftOut& item : result.LeftOut) leftOut.push_back({{"item", ItemJson(item.Item)}, {"reason", item.Reason}});

@@ -7,7 +7,9 @@
 
 namespace coppervent {
 
-// minWeb in file units; negative when the check of the openings was off.
-std::string RunReportJson(const TProgramState& state, int regionIndex, double minWeb, const TOkResult& result);
+// The run made with options: its minimum web is null when the check of the
+// openings was off.
+std::string RunReportJson(const TProgramState& state, int regionIndex, const TOkOptions& options,
+                          const TOkResult& result);
 
 }  // namespace coppervent

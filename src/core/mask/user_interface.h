@@ -8,14 +8,14 @@ namespace coppervent {
 
 // The rows of the two warning grids, as display text in the swell's unit.
 struct TWarningRows {
-  // Net, Trace "#n", Segment "#n", Width, Mask
+  // Net, Trace "#n", Segment "#n", Width, Mask (WarningSegmentColumns in rows.h)
   std::vector<std::array<std::string, 5>> Segments;
-  // Shape, Copper Layer, Net
+  // Shape, Copper Layer, Net (WarningShapeColumns)
   std::vector<std::array<std::string, 3>> Shapes;
 };
 
 // The rows of the conflict dialog, as display text in the swell's unit:
-// Item, Other item, Kind, Gap, Position.
+// Item, Other item, Kind, Gap, Position (ConflictColumns in rows.h).
 using TConflictRows = std::vector<std::array<std::string, 5>>;
 
 // How the flow talks to the user: message boxes and the dialog in the window,
@@ -27,12 +27,9 @@ public:
   // The warning question with its two lists; true for "Yes".
   virtual bool AskToContinue(const TWarningRows& rows) = 0;
   // Whether to write openings that uncover other nets' copper or leave too thin
-  // a mask web; true for "Yes". A user interface that asks nothing goes on, as
-  // the run did before openings were checked.
-  virtual bool AskToWriteConflicts(const TConflictRows& rows) {
-    (void)rows;
-    return true;
-  }
+  // a mask web; true for "Yes". Every front end answers it itself: one that
+  // went on by default would write conflicts without a word.
+  virtual bool AskToWriteConflicts(const TConflictRows& rows) = 0;
 };
 
 }  // namespace coppervent

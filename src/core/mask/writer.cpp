@@ -133,7 +133,18 @@ void WriteShape(TNewShapes& out, TShapeText& text, const TShapeBase& T) {
   out.Append(text.Finish());
 }
 
-int WriteRegion(TProgramState& state, int regionIndex) {
+}  // namespace
+
+bool SameValue(double a, double b, double tolerance) {
+  if (tolerance == 0) tolerance = std::max(std::min(std::abs(a), std::abs(b)) * 1e-12, 1e-12);
+  return std::abs(a - b) <= tolerance;
+}
+
+bool SamePoint(const TDPoint& A, const TDPoint& B, double tolerance) {
+  return SameValue(A.x, B.x, tolerance) && SameValue(A.y, B.y, tolerance);
+}
+
+int WriteSegmentOpenings(TProgramState& state, int regionIndex) {
   TNewShapes& shapes = state.XmlDocument.NewShapes();
   TShapeText text;
   int written = 0;
@@ -160,20 +171,9 @@ int WriteRegion(TProgramState& state, int regionIndex) {
   return written;
 }
 
-}  // namespace
-
-bool SameValue(double a, double b, double tolerance) {
-  if (tolerance == 0) tolerance = std::max(std::min(std::abs(a), std::abs(b)) * 1e-12, 1e-12);
-  return std::abs(a - b) <= tolerance;
-}
-
-bool SamePoint(const TDPoint& A, const TDPoint& B, double tolerance) {
-  return SameValue(A.x, B.x, tolerance) && SameValue(A.y, B.y, tolerance);
-}
-
-int WriteSelectedSegments(TProgramState& state) { return WriteRegion(state, riSelectedSegments); }
-int WriteSelectedTraces(TProgramState& state) { return WriteRegion(state, riSelectedTraces); }
-int WriteSelectedNets(TProgramState& state) { return WriteRegion(state, riSelectedNets); }
+int WriteSelectedSegments(TProgramState& state) { return WriteSegmentOpenings(state, riSelectedSegments); }
+int WriteSelectedTraces(TProgramState& state) { return WriteSegmentOpenings(state, riSelectedTraces); }
+int WriteSelectedNets(TProgramState& state) { return WriteSegmentOpenings(state, riSelectedNets); }
 
 int AppendShapeOpenings(TProgramState& state, const TShapeOpenings& openings) {
   TNewShapes& shapes = state.XmlDocument.NewShapes();

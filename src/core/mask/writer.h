@@ -16,6 +16,8 @@ bool SamePoint(const TDPoint& A, const TDPoint& B, double tolerance);
 
 // Each appends its Shape elements to the document's new shapes
 // (TXmlDocument::NewShapes) and returns how many.
+// The segments the region visits (riSelectedSegments, ...) that are still Correct.
+int WriteSegmentOpenings(TProgramState& state, int regionIndex);
 int WriteSelectedSegments(TProgramState& state);
 int WriteSelectedTraces(TProgramState& state);
 int WriteSelectedNets(TProgramState& state);

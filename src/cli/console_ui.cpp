@@ -1,0 +1,62 @@
+#include "console_ui.h"
+
+#include <algorithm>
+#include <array>
+#include <iostream>
+#include <sstream>
+#include <string_view>
+#include <vector>
+
+#include "base/texts.h"
+#include "mask/rows.h"
+#include "terminal_text.h"
+
+namespace coppervent {
+
+namespace {
+
+// Columns padded to their widest cell, the way the dialog's grid lines them up.
+template <size_t N>
+void PrintTable(std::ostream& out, const std::array<std::string_view, N>& header,
+                const std::vector<std::array<std::string, N>>& rows) {
+  std::array<size_t, N> widths{};
+  for (size_t c = 0; c < N; ++c) widths[c] = header[c].size();
+  for (const auto& row : rows)
+    for (size_t c = 0; c < N; ++c) widths[c] = std::max(widths[c], TerminalText(row[c]).size());
+  const auto line = [&](auto cell) {
+    std::string text = "  ";
+    for (size_t c = 0; c < N; ++c) {
+      const std::string value(cell(c));
+      text += value + (c + 1 < N ? std::string(widths[c] - value.size() + 2, ' ') : "");
+    }
+    out << text << '\n';
+  };
+  line([&](size_t c) { return header[c]; });
+  for (const auto& row : rows) line([&](size_t c) { return TerminalText(row[c]); });
+}
+
+}  // namespace
+
+void TConsoleUserInterface::ShowMessage(const std::string& text) { std::cerr << TerminalText(text) << '\n'; }
+
+bool TConsoleUserInterface::AskToContinue(const TWarningRows& rows) {
+  std::string text(texts::WarningText);
+  if (const size_t at = text.find("\r\n"); at != std::string::npos) text.replace(at, 2, "\n");
+  std::cerr << text << '\n';
+  if (!rows.Segments.empty()) PrintTable(std::cerr, WarningSegmentColumns, rows.Segments);
+  if (!rows.Shapes.empty()) PrintTable(std::cerr, WarningShapeColumns, rows.Shapes);
+  std::cerr << (FYes ? texts::CliLeftOutYes : texts::CliLeftOutNo) << '\n';
+  return FYes;
+}
+
+bool TConsoleUserInterface::AskToWriteConflicts(const TConflictRows& rows) {
+  // A dense board has millions of rows: one write, not one per cell (stderr is unbuffered).
+  std::ostringstream text;
+  text << texts::ConflictText << '\n';
+  PrintTable(text, ConflictColumns, rows);
+  text << (FYes ? texts::CliConflictsYes : texts::CliConflictsNo) << '\n';
+  std::cerr << text.str();
+  return FYes;
+}
+
+}  // namespace coppervent
