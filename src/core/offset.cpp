@@ -215,8 +215,8 @@ public:
     FBoxes.resize(R.size());
     for (int k = 1; k < static_cast<int>(R.size()); ++k) Changed(R, k);
   }
-  TBox Query(const TDPoint& a, const TDPoint& b) const { return CurrentEdgeQuery(a, b); }
-  bool MayMeet(int j, const TBox& query) const { return Overlap(FBoxes[static_cast<size_t>(j)], query); }
+  TEdgeBox Query(const TDPoint& a, const TDPoint& b) const { return CurrentEdgeQuery(a, b); }
+  bool MayMeet(int j, const TEdgeBox& query) const { return Overlap(FBoxes[static_cast<size_t>(j)], query); }
   void Erase(int first, int stop) { FBoxes.erase(FBoxes.begin() + first, FBoxes.begin() + stop); }
   // The edge ending at R[k] changed.
   void Changed(const TRing& R, int k) {
@@ -225,7 +225,7 @@ public:
   }
 
 private:
-  std::vector<TBox> FBoxes;
+  std::vector<TEdgeBox> FBoxes;
 };
 
 // Where edge R[i-1]-R[i] meets an earlier, non-adjacent edge R[j-1]-R[j]: the

@@ -400,14 +400,14 @@ bool TRingSideIndex::IsInPoly(const TDPoint& probe, int near) const {
 namespace {
 
 // No edge: overlaps nothing, not even the everything box.
-constexpr TBox NoBox{Infinity, Infinity, -Infinity, -Infinity};
+constexpr TEdgeBox NoBox{Infinity, Infinity, -Infinity, -Infinity};
 // An edge whose tests cannot be bounded: overlaps every query.
-constexpr TBox AnyBox{-Infinity, -Infinity, Infinity, Infinity};
+constexpr TEdgeBox AnyBox{-Infinity, -Infinity, Infinity, Infinity};
 // The query of such an edge: overlaps every edge box, and never NoBox.
-constexpr TBox EverythingQuery{-DBL_MAX, -DBL_MAX, DBL_MAX, DBL_MAX};
+constexpr TEdgeBox EverythingQuery{-DBL_MAX, -DBL_MAX, DBL_MAX, DBL_MAX};
 
 
-TBox Union(const TBox& a, const TBox& b) {
+TEdgeBox Union(const TEdgeBox& a, const TEdgeBox& b) {
   return {std::min(a.MinX, b.MinX), std::min(a.MinY, b.MinY), std::max(a.MaxX, b.MaxX), std::max(a.MaxY, b.MaxY)};
 }
 
@@ -423,7 +423,7 @@ constexpr double BoundedCoordinate = 1e60;
 // coordinates; the crossing X of LineIntersection passes IsOnLine on both
 // edges. The margin below is twice that and more, so two edges whose boxes do
 // not overlap can never meet. A vanished edge (L = 0) accepts any point.
-TBox EdgeBox(const TDPoint& c, const TDPoint& d) {
+TEdgeBox EdgeBox(const TDPoint& c, const TDPoint& d) {
   const double L = c.Distance(d);
   const double m = std::max(std::max(std::abs(c.x), std::abs(c.y)), std::max(std::abs(d.x), std::abs(d.y)));
   if (!(m <= BoundedCoordinate) || !(L > 0)) return AnyBox;
@@ -440,7 +440,7 @@ TBox EdgeBox(const TDPoint& c, const TDPoint& d) {
 // and |p - a| is at most about |d| + Epsilon / |d|. The box of that thin slab
 // is far tighter than EdgeBox's for a short edge along an axis, which would
 // otherwise reach Epsilon / |d| every way and take in most of the ring.
-TBox CurrentEdgeQuery(const TDPoint& a, const TDPoint& b) {
+TEdgeBox CurrentEdgeQuery(const TDPoint& a, const TDPoint& b) {
   const double dx = b.x - a.x;
   const double dy = b.y - a.y;
   const double L2 = dx * dx + dy * dy;
@@ -467,7 +467,7 @@ namespace {
 // so it is enough that all four corners lie outside its bounds, by more than
 // the rounding of working it out there.
 struct TEdgeQuery {
-  TBox Box;
+  TEdgeBox Box;
   bool Strip = false;
   TDPoint A;
   double Dx = 0;
@@ -475,7 +475,7 @@ struct TEdgeQuery {
   double Low = 0;
   double High = 0;
 
-  bool MayHold(const TBox& box) const {
+  bool MayHold(const TEdgeBox& box) const {
     if (!Overlap(box, Box)) return false;
     if (!Strip) return true;
     int before = 0;
@@ -548,7 +548,7 @@ public:
   int Next(int id) const { return At(FNext, id); }
   int Depth() const { return FDepth; }
   // The box of the edge ending at a living id.
-  const TBox& Box(int id) const { return At(FBox, FSize + id); }
+  const TEdgeBox& Box(int id) const { return At(FBox, FSize + id); }
 
   // The edge ending at id changed (its end point or its start).
   void UpdateEdge(int id) {
@@ -650,7 +650,7 @@ private:
   int FDepth = 0;
   std::vector<int> FAlive;
   std::vector<double> FSum;
-  std::vector<TBox> FBox;
+  std::vector<TEdgeBox> FBox;
   std::vector<int> FPrev;
   std::vector<int> FNext;
 };
@@ -777,7 +777,7 @@ namespace {
 // second below Epsilon / L + 1e-13 L + 1e-12 m, and this one's is half as much
 // again as their sum, which also takes in its own rounding. False where the
 // edge cannot be bounded.
-bool LooseBox(const TDPoint& c, const TDPoint& d, TBox& box) {
+bool LooseBox(const TDPoint& c, const TDPoint& d, TEdgeBox& box) {
   const double dx = d.x - c.x;
   const double dy = d.y - c.y;
   const double L = std::sqrt(dx * dx + dy * dy);
@@ -791,7 +791,7 @@ bool LooseBox(const TDPoint& c, const TDPoint& d, TBox& box) {
 
 // What NoLoopsToCut works in, kept by each thread.
 struct TLoopScratch {
-  std::vector<TBox> Boxes;
+  std::vector<TEdgeBox> Boxes;
   std::vector<TKeyed> Order;
   std::vector<TKeyed> Buffer;
   std::vector<int> Runs;
@@ -824,13 +824,13 @@ bool NoLoopsToCut(TRing& R, TLoopScratch& scratch) {
   const TDPoint& firstStart = closes ? closing : point(0);
   auto start = [&](int k) -> const TDPoint& { return k == 1 ? firstStart : point(k - 1); };
 
-  std::vector<TBox>& boxes = scratch.Boxes;
+  std::vector<TEdgeBox>& boxes = scratch.Boxes;
   boxes.resize(static_cast<size_t>(last + 1));
   for (int k = 1; k <= last; ++k)
     if (!LooseBox(start(k), point(k), At(boxes, k))) return false;
   // The edges by the low end of their boxes along the wider axis, swept: each
   // meets the earlier ones whose boxes reach up to it along that axis.
-  TBox all = At(boxes, 1);
+  TEdgeBox all = At(boxes, 1);
   for (int k = 2; k <= last; ++k) all = Union(all, At(boxes, k));
   const bool alongX = all.MaxX - all.MinX >= all.MaxY - all.MinY;
   auto low = [&](int k) { return alongX ? At(boxes, k).MinX : At(boxes, k).MinY; };

@@ -85,20 +85,20 @@ private:
 
 
 // A box around what an edge's crossing tests can accept.
-struct TBox {
+struct TEdgeBox {
   double MinX, MinY, MaxX, MaxY;
 };
 // Of an earlier edge c-d: every point its tests can accept, and the current
 // edge's, lies within it.
-TBox EdgeBox(const TDPoint& c, const TDPoint& d);
+TEdgeBox EdgeBox(const TDPoint& c, const TDPoint& d);
 // Of the current edge a-b: overlaps the EdgeBox of every edge it can meet.
-TBox CurrentEdgeQuery(const TDPoint& a, const TDPoint& b);
+TEdgeBox CurrentEdgeQuery(const TDPoint& a, const TDPoint& b);
 
 // Below this many points RemoveLoopsIndexed, where its sweep finds crossings,
 // is RemoveLoopsBoxed: setting up the tree costs more than it saves.
 inline constexpr int SmallLoopRing = 32;
 
-inline bool Overlap(const TBox& a, const TBox& b) {
+inline bool Overlap(const TEdgeBox& a, const TEdgeBox& b) {
   return a.MinX <= b.MaxX && a.MaxX >= b.MinX && a.MinY <= b.MaxY && a.MaxY >= b.MinY;
 }
 
