@@ -10,7 +10,9 @@
 #include <numbers>
 #include <utility>
 
-#include "offset_index.h"
+#include "offset_edge_box.h"
+#include "offset_loop_index.h"
+#include "offset_side_index.h"
 
 namespace coppervent {
 namespace offset_detail {

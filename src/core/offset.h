@@ -113,7 +113,8 @@ void CleanUpShrunkRing(TRing& S, const TDPointList& P, double d0);
 // lengths: those of MeasureEdges(P).
 void CleanUpShrunkRingIndexed(TRing& S, const TDPointList& P, double d0, const std::vector<double>& lengths);
 
-// Plain scans, or the indexes of offset_index.h; both give the same points.
+// Plain scans, or the indexes (offset_side_index.h, offset_loop_index.h); both
+// give the same points.
 // OffsetPolygon takes the indexed path, which on small rings scans too, only
 // more cheaply (see SmallSideRing, SmallLoopRing).
 enum class TOffsetPath { Plain, Indexed };

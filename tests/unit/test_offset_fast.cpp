@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "offset.h"
-#include "offset_index.h"
+#include "offset_loop_index.h"
+#include "offset_side_index.h"
 
 namespace coppervent {
 namespace {
