@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "offset_edge_box.h"
-#include "offset_loop_index.h"
+#include "offset_paths.h"
 #include "offset_side_index.h"
 
 namespace coppervent {
@@ -591,110 +591,76 @@ void CleanUpShrunkRingIndexed(TRing& S, const TDPointList& P, double d0, const s
   CleanUp(S, P, lengths, d0, true);
 }
 
-}  // namespace offset_detail
-
-using namespace offset_detail;
-
 namespace {
 
-// What an offset on the indexed path works in, kept by each thread from call
-// to call: outlines come by the ten thousand, most of them small, and fresh
-// buffers for each would cost more than their points. Buffers grown for a
-// large outline are let go after it.
-struct TScratch {
-  std::vector<double> Lengths;
-  TRingSideIndex Side;
-  TRing R;
-
-  void LetGoOfLarge() {
-    constexpr size_t Large = 1 << 14;
-    if (R.capacity() <= Large) return;
-    Lengths = {};
-    Side = TRingSideIndex();
-    R = {};
+// Appends the point of corner i to R. convex: its probe lies inside the ring.
+void PlaceCorner(TRing& R, const TCorner& corner, bool convex, bool inward, double d0, int i) {
+  if (!inward) {
+    // Q may lie on either half of the bisector line; outward is away from the inside.
+    R.push_back({convex ? Towards(corner.Cur, corner.d, corner.phi + std::numbers::pi) : corner.Q, i, 0});
+  } else if (convex) {
+    R.push_back({corner.Q, i, 0});
+  } else {
+    // A reflex corner: the inside lies on the other half of the bisector.
+    TCorner reflex = corner;
+    reflex.phi = corner.phi + std::numbers::pi;
+    reflex.Q = Towards(corner.Cur, corner.d, reflex.phi);
+    if (reflex.d <= ArcJoinRatio * d0)
+      R.push_back({reflex.Q, i, 0});
+    else
+      AppendArcJoin(R, reflex, d0, i);
   }
-};
-
-TScratch& ThreadScratch() {
-  thread_local TScratch scratch;
-  return scratch;
 }
 
 // Outward and inward offsetting differ only in where each corner's point goes;
-// everything else is this one body.
-void OffsetBy(TDPointList& Points, double d0, bool inward, TOffsetPath path) {
+// everything else is this one body, whichever path brings the steps.
+template <class TPath>
+void OffsetBy(TDPointList& Points, double d0, bool inward) {
   const TDPointList& P = Points;
   const int n = P.Count();
-  const bool indexed = path == TOffsetPath::Indexed;
-  TScratch plainScratch;
-  TScratch& scratch = indexed ? ThreadScratch() : plainScratch;
-  if (indexed) {
-    MeasureEdges(P, scratch.Lengths);
-    scratch.Side.Build(P);
-  }
+  TPath path(P);
   // A ring of two points has no inside to probe: its inside is the segment
   // between them, so a point grows away from the other and shrinks towards it.
   const bool segment = n == 2 && P[0].Distance(P[1]) > Epsilon;
-  auto inside = [&](const TCorner& corner, int i) {
-    if (segment) return true;
-    const TDPoint probe = SideProbe(corner);
-    return indexed ? scratch.Side.IsInPoly(probe, i) : probe.IsInPoly(P, true);
-  };
 
-  TRing& R = scratch.R;
+  TRing& R = path.Ring();
   R.clear();
   R.reserve(static_cast<size_t>(n));
   bool mayLoop = false;
   for (int i = 0; i < n; ++i) {
-    TCorner corner = indexed ? MeasuredCornerPoint(P, scratch.Lengths, i, d0, inward) : CornerPoint(P, i, d0, inward);
+    const TCorner corner = path.Corner(i, d0, inward);
     mayLoop = mayLoop || corner.MayLoop;
-    const bool convex = inside(corner, i);
-    if (!inward) {
-      // Q may lie on either half of the bisector line; outward is away from the inside.
-      R.push_back({convex ? Towards(corner.Cur, corner.d, corner.phi + std::numbers::pi) : corner.Q, i, 0});
-    } else if (convex) {
-      R.push_back({corner.Q, i, 0});
-    } else {
-      // A reflex corner: the inside lies on the other half of the bisector.
-      corner.phi = corner.phi + std::numbers::pi;
-      corner.Q = Towards(corner.Cur, corner.d, corner.phi);
-      if (corner.d <= ArcJoinRatio * d0)
-        R.push_back({corner.Q, i, 0});
-      else
-        AppendArcJoin(R, corner, d0, i);
-    }
+    const bool convex = segment || path.Inside(SideProbe(corner), i);
+    PlaceCorner(R, corner, convex, inward, d0, i);
   }
-  if (mayLoop) {
-    if (indexed)
-      RemoveLoopsIndexed(R);
-    else
-      RemoveLoops(R);
-  }
-  if (inward) {
-    if (indexed)
-      CleanUpShrunkRingIndexed(R, P, d0, scratch.Lengths);
-    else
-      CleanUpShrunkRing(R, P, d0);
-  }
+  if (mayLoop) path.RemoveLoops(R);
+  if (inward) path.CleanUp(R, d0);
   // The side index borrows P, which is refilled here.
   Points.resize(R.size());
   for (size_t k = 0; k < R.size(); ++k) Points[k] = R[k].Point;
   if (inward) Points.shrink_to_fit();
-  if (indexed) scratch.LetGoOfLarge();
 }
 
 }  // namespace
 
-void offset_detail::OffsetPolygonBy(TDPointList& Points, double ASwell, TOffsetPath path) {
+template <class TPath>
+void OffsetPolygonBy(TDPointList& Points, double ASwell) {
   if (ASwell < 0)
-    OffsetBy(Points, -ASwell, true, path);
+    OffsetBy<TPath>(Points, -ASwell, true);
   else if (Points.Count() >= 2)
-    OffsetBy(Points, ASwell, false, path);
+    OffsetBy<TPath>(Points, ASwell, false);
 }
 
-void OffsetPolygon(TDPointList& Points, double ASwell) { OffsetPolygonBy(Points, ASwell, TOffsetPath::Indexed); }
+template void OffsetPolygonBy<TPlainPath>(TDPointList& Points, double ASwell);
+template void OffsetPolygonBy<TIndexedPath>(TDPointList& Points, double ASwell);
 
-void ShrinkPolygon(TDPointList& Points, double distance) { OffsetBy(Points, distance, true, TOffsetPath::Indexed); }
+}  // namespace offset_detail
+
+using namespace offset_detail;
+
+void OffsetPolygon(TDPointList& Points, double ASwell) { OffsetPolygonBy<TIndexedPath>(Points, ASwell); }
+
+void ShrinkPolygon(TDPointList& Points, double distance) { OffsetBy<TIndexedPath>(Points, distance, true); }
 
 namespace {
 
