@@ -12,6 +12,7 @@
 
 #include "offset_edge_box.h"
 #include "offset_paths.h"
+#include "offset_scratch.h"
 #include "offset_side_index.h"
 
 namespace coppervent {
@@ -535,6 +536,12 @@ TDPoint PullToDistance(TDPoint A, TDPoint B, const TNearEdge& edge, double d0) {
   return M;
 }
 
+// The edge frames of the clean-up's quick distance test.
+struct TFrameBuffers {
+  std::vector<TMeasuredRing::TEdgeFrame> Frames;
+  size_t Held() const { return Frames.capacity(); }
+};
+
 // The clean-up itself. With resume false every scan starts at the first point;
 // with it, a scan covers only [unclearFirst, unclearLast): the points that the
 // scans have not passed yet or that a repair has moved. Every other point was
@@ -543,8 +550,8 @@ TDPoint PullToDistance(TDPoint A, TDPoint B, const TNearEdge& edge, double d0) {
 void CleanUp(TRing& ring, const TDPointList& outline, const std::vector<double>& lengths, double d0, bool resume) {
   if (ring.size() < 3) return;
   TMeasuredRing P(outline, lengths);
-  thread_local std::vector<TMeasuredRing::TEdgeFrame> frames;
-  if (resume) P.FrameEdges(frames);
+  TThreadScratch<TFrameBuffers> frames;
+  if (resume) P.FrameEdges(frames->Frames);
   TGapRing S(ring);
   int unclearFirst = 0;
   int unclearLast = S.Size();
@@ -576,7 +583,6 @@ void CleanUp(TRing& ring, const TDPointList& outline, const std::vector<double>&
     }
   }
   S.MoveTo(ring);
-  if (frames.capacity() > (1 << 14)) frames = {};
 }
 
 }  // namespace

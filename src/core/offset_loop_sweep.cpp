@@ -7,6 +7,7 @@
 
 #include "offset_edge_box.h"
 #include "offset_index_tools.h"
+#include "offset_scratch.h"
 
 namespace coppervent::offset_detail {
 
@@ -31,13 +32,14 @@ bool LooseBox(const TDPoint& c, const TDPoint& d, TEdgeBox& box) {
   return true;
 }
 
-// What NoLoopsToCut works in, kept by each thread.
-struct TLoopScratch {
+// What NoLoopsToCut works in.
+struct TSweepBuffers {
   std::vector<TEdgeBox> Boxes;
   std::vector<TKeyed> Order;
   std::vector<TKeyed> Buffer;
   std::vector<int> Runs;
   std::vector<int> Active;
+  size_t Held() const { return Boxes.capacity(); }
 };
 
 // Most rings that raise the loop flag do not cross themselves: every corner
@@ -48,7 +50,7 @@ struct TLoopScratch {
 // last edge meets the first. Then this does what the scan would do and returns
 // true; where anything else could happen, it leaves R as it is and returns
 // false. R is closed (its last point the first, bit for bit).
-bool NoLoopsToCut(TRing& R, TLoopScratch& scratch) {
+bool NoLoopsToCut(TRing& R, TSweepBuffers& scratch) {
   const int last = static_cast<int>(R.size()) - 1;
   if (last < 4 || !SameBits(R[0].Point, At(R, last).Point)) return false;
   auto point = [&](int k) -> const TDPoint& { return At(R, k).Point; };
@@ -115,10 +117,8 @@ bool NoLoopsToCut(TRing& R, TLoopScratch& scratch) {
 }  // namespace
 
 bool NoLoopsToCut(TRing& R) {
-  thread_local TLoopScratch scratch;
-  const bool done = NoLoopsToCut(R, scratch);
-  if (scratch.Boxes.capacity() > (1 << 14)) scratch = TLoopScratch();
-  return done;
+  TThreadScratch<TSweepBuffers> scratch;
+  return NoLoopsToCut(R, *scratch);
 }
 
 }  // namespace coppervent::offset_detail
