@@ -42,38 +42,45 @@ struct TSweepBuffers {
   size_t Held() const { return Boxes.capacity(); }
 };
 
-// Most rings that raise the loop flag do not cross themselves: every corner
-// point stays clear of every edge but its neighbours. Such a ring is found
-// by sweeping the edges' boxes along the wider axis and trying the crossing
-// tests only on pairs of edges whose boxes overlap: where no pair meets, the scan of RemoveLoops would find no crossing for any edge,
-// except, at the first edge it looks at, the closing point itself, where the
-// last edge meets the first. Then this does what the scan would do and returns
-// true; where anything else could happen, it leaves R as it is and returns
-// false. R is closed (its last point the first, bit for bit).
-bool NoLoopsToCut(TRing& R, TSweepBuffers& scratch) {
-  const int last = static_cast<int>(R.size()) - 1;
-  if (last < 4 || !SameBits(R[0].Point, At(R, last).Point)) return false;
+// The scan's first cut can only be at the closing point, where the last edge
+// of R meets the first (closes, at closing); it keeps the loop, that is the
+// whole ring, as long as the rest (the two bits of edge from the crossing to
+// the closing point) is no longer than the first of the loop's lengths, and
+// moves the closing point to the crossing. False where it keeps the rest.
+bool FirstCutKeepsAll(const TRing& R, int last, bool& closes, TDPoint& closing) {
   auto point = [&](int k) -> const TDPoint& { return At(R, k).Point; };
+  closes = EdgesMeet(point(last - 1), point(last), point(0), point(1), closing);
+  if (!closes) return true;
+  const double rest = closing.Distance(point(last)) + point(0).Distance(closing);
+  return rest <= closing.Distance(point(1));
+}
 
-  // The scan's first cut can only be at the closing point; it keeps the loop,
-  // that is the whole ring, as long as the rest (the two bits of edge from the
-  // crossing to the closing point) is no longer than the first of the loop's
-  // lengths, and moves the closing point to the crossing.
-  TDPoint closing;
-  const bool closes = EdgesMeet(point(last - 1), point(last), point(0), point(1), closing);
-  if (closes) {
-    const double rest = closing.Distance(point(last)) + point(0).Distance(closing);
-    if (!(rest <= closing.Distance(point(1)))) return false;
-  }
-  const TDPoint& firstStart = closes ? closing : point(0);
-  auto start = [&](int k) -> const TDPoint& { return k == 1 ? firstStart : point(k - 1); };
+// The edges of R as the scan sees them after its first cut: edge k runs from
+// Start(k) to Point(k), the first one from the crossing at the closing point
+// if there is one.
+struct TSweptEdges {
+  const TRing& R;
+  TDPoint FirstStart;
 
-  std::vector<TEdgeBox>& boxes = scratch.Boxes;
+  const TDPoint& Point(int k) const { return At(R, k).Point; }
+  const TDPoint& Start(int k) const { return k == 1 ? FirstStart : Point(k - 1); }
+};
+
+// The LooseBox of every edge, into boxes[1 .. last]; false where one cannot be bounded.
+bool BoxEdges(const TSweptEdges& edges, int last, std::vector<TEdgeBox>& boxes) {
   boxes.resize(static_cast<size_t>(last + 1));
   for (int k = 1; k <= last; ++k)
-    if (!LooseBox(start(k), point(k), At(boxes, k))) return false;
-  // The edges by the low end of their boxes along the wider axis, swept: each
-  // meets the earlier ones whose boxes reach up to it along that axis.
+    if (!LooseBox(edges.Start(k), edges.Point(k), At(boxes, k))) return false;
+  return true;
+}
+
+// The edges by the low end of their boxes along the wider axis, swept: each
+// meets the earlier ones whose boxes reach up to it along that axis. True
+// where no two edges but neighbours (the last and the first are neighbours)
+// meet; false where two do, or where so many boxes overlap that the tree does
+// better.
+bool SweepFindsNoCrossing(const TSweptEdges& edges, int last, TSweepBuffers& scratch) {
+  const std::vector<TEdgeBox>& boxes = scratch.Boxes;
   TEdgeBox all = At(boxes, 1);
   for (int k = 2; k <= last; ++k) all = Union(all, At(boxes, k));
   const bool alongX = all.MaxX - all.MinX >= all.MaxY - all.MinY;
@@ -103,10 +110,30 @@ bool NoLoopsToCut(TRing& R, TSweepBuffers& scratch) {
       const int i = std::max(k, other);
       const int j = std::min(k, other);
       if (i - j < 2 || (j == 1 && i == last) || !Overlap(At(boxes, i), At(boxes, j))) continue;
-      if (EdgesMeet(point(i - 1), point(i), start(j), point(j), X)) return false;
+      if (EdgesMeet(edges.Point(i - 1), edges.Point(i), edges.Start(j), edges.Point(j), X)) return false;
     }
     active.push_back(k);
   }
+  return true;
+}
+
+// Most rings that raise the loop flag do not cross themselves: every corner
+// point stays clear of every edge but its neighbours. Such a ring is found
+// by sweeping the edges' boxes along the wider axis and trying the crossing
+// tests only on pairs of edges whose boxes overlap: where no pair meets, the
+// scan of RemoveLoops would find no crossing for any edge, except, at the
+// first edge it looks at, the closing point itself, where the last edge meets
+// the first. Then this does what the scan would do and returns true; where
+// anything else could happen, it leaves R as it is and returns false. R is
+// closed (its last point the first, bit for bit).
+bool NoLoopsToCut(TRing& R, TSweepBuffers& scratch) {
+  const int last = static_cast<int>(R.size()) - 1;
+  if (last < 4 || !SameBits(R[0].Point, At(R, last).Point)) return false;
+  bool closes = false;
+  TDPoint closing;
+  if (!FirstCutKeepsAll(R, last, closes, closing)) return false;
+  const TSweptEdges edges{R, closes ? closing : R[0].Point};
+  if (!BoxEdges(edges, last, scratch.Boxes) || !SweepFindsNoCrossing(edges, last, scratch)) return false;
 
   if (closes) At(R, last).Point = closing;
   R[0].Point = At(R, last).Point;
