@@ -85,16 +85,71 @@ void TRingSideIndex::BuildGrid() {
   }
 }
 
+namespace {
+
+// The canonical nodes of bands first..lastBand in a tree of `leaves` leaves,
+// bottom-up.
+template <class TVisit>
+void ForEachNode(int leaves, int first, int lastBand, TVisit&& visit) {
+  int l = first + leaves;
+  int r = lastBand + leaves + 1;
+  while (l < r) {
+    if (l & 1) visit(l++);
+    if (r & 1) visit(--r);
+    l >>= 1;
+    r >>= 1;
+  }
+}
+
+// The width class of the edges that cannot be bounded: below all others.
+constexpr int Unbounded = std::numeric_limits<int>::min();
+
+}  // namespace
+
+// What the tree is built from, by edge (its start vertex) and by vertex.
+struct TRingSideIndex::TTreeEdges {
+  explicit TTreeEdges(int n)
+      : N(n), BandOf(static_cast<size_t>(n), -1), ClassOf(static_cast<size_t>(n), 0),
+        MinXOf(static_cast<size_t>(n), 0) {}
+
+  int Next(int e) const { return e + 1 < N ? e + 1 : 0; }
+  // An edge can only count for a probe at y when low <= y < high (the two
+  // branches of the winding rule); horizontal edges and NaN never count.
+  bool Bands(int e, int& first, int& lastBand) const {
+    const int a = At(BandOf, e);
+    const int b = At(BandOf, Next(e));
+    if (a < 0 || b < 0 || a == b) return false;
+    first = std::min(a, b);
+    lastBand = std::max(a, b) - 1;
+    return true;
+  }
+
+  int N;
+  std::vector<int> BandOf;     // of every vertex: the index of its y in FBandEnds, -1 for NaN
+  std::vector<int> ClassOf;    // of every edge that can count: the width class
+  std::vector<double> MinXOf;  // and the least x, 0 where it cannot be bounded
+  std::vector<int> Order;      // those edges by class, then least x
+  std::vector<int> Start;      // of every node: its first entry in FEdges, and one more
+};
+
 void TRingSideIndex::BuildTree() {
-  const TDPointList& P = *FRing;
-  const int n = P.Count();
   FMode = TMode::Tree;
-  FByX.clear();
-  FBandEnds.clear();
   FGroups.clear();
   FLeaves = 0;
+  SortVerticesByX();
+  TTreeEdges edges(FRing->Count());
+  if (!BandVertices(edges)) return;
+  FLeaves = PowerOfTwoAtLeast(static_cast<int>(FBandEnds.size()) - 1);
+  OrderTreeEdges(edges);
+  FillTreeNodes(edges);
+  GroupTreeNodes(edges);
+}
+
+// FByX, and the largest finite coordinate.
+void TRingSideIndex::SortVerticesByX() {
+  FByX.clear();
   FScale = 0;
-  for (const TDPoint& v : P) {
+  for (const TDPoint& v : *FRing) {
     if (!std::isnan(v.x) && !std::isnan(v.y)) FByX.push_back(v);
     for (const double c : {v.x, v.y})
       if (std::isfinite(c)) FScale = std::max(FScale, std::abs(c));
@@ -102,90 +157,80 @@ void TRingSideIndex::BuildTree() {
   std::sort(FByX.begin(), FByX.end(), [](const TDPoint& a, const TDPoint& b) {
     return a.x < b.x || (a.x == b.x && a.y < b.y);
   });
+}
 
-  // The band index of every vertex's y, from one sort of (y, vertex) pairs.
+// The band index of every vertex's y, from one sort of (y, vertex) pairs.
+// False where fewer than two distinct y leave no band.
+bool TRingSideIndex::BandVertices(TTreeEdges& edges) {
+  const TDPointList& P = *FRing;
+  const int n = P.Count();
+  FBandEnds.clear();
   std::vector<std::pair<double, int>> byY;
   byY.reserve(static_cast<size_t>(n));
   for (int k = 0; k < n; ++k)
     if (!std::isnan(At(P, k).y)) byY.emplace_back(At(P, k).y, k);
   std::sort(byY.begin(), byY.end());
-  std::vector<int> bandOf(static_cast<size_t>(n), -1);
   for (const auto& [y, k] : byY) {
     if (FBandEnds.empty() || FBandEnds.back() != y) FBandEnds.push_back(y);
-    At(bandOf, k) = static_cast<int>(FBandEnds.size()) - 1;
+    At(edges.BandOf, k) = static_cast<int>(FBandEnds.size()) - 1;
   }
-  if (FBandEnds.size() < 2) return;
-  const int bands = static_cast<int>(FBandEnds.size()) - 1;
-  FLeaves = PowerOfTwoAtLeast(bands);
-  auto next = [n](int e) { return e + 1 < n ? e + 1 : 0; };
+  return FBandEnds.size() >= 2;
+}
 
-  // An edge can only count for a probe at y when low <= y < high (the two
-  // branches of the winding rule); horizontal edges and NaN never count.
-  auto bandsOf = [&](int e, int& first, int& lastBand) {
-    const int a = At(bandOf, e);
-    const int b = At(bandOf, next(e));
-    if (a < 0 || b < 0 || a == b) return false;
-    first = std::min(a, b);
-    lastBand = std::max(a, b) - 1;
-    return true;
-  };
-  // The canonical nodes of bands first..lastBand, bottom-up.
-  auto forEachNode = [&](int first, int lastBand, auto&& visit) {
-    int l = first + FLeaves;
-    int r = lastBand + FLeaves + 1;
-    while (l < r) {
-      if (l & 1) visit(l++);
-      if (r & 1) visit(--r);
-      l >>= 1;
-      r >>= 1;
-    }
-  };
-  // The edges that can count, by width class, then least x: handed to the
-  // nodes in this order, each node's edges fall into runs of one class, each
-  // by least x. Unbounded edges get the class below all others.
-  constexpr int Unbounded = std::numeric_limits<int>::min();
-  std::vector<int> classOf(static_cast<size_t>(n), 0);
-  std::vector<double> minXOf(static_cast<size_t>(n), 0);
-  std::vector<int> order;
-  order.reserve(static_cast<size_t>(n));
-  for (int e = 0; e < n; ++e) {
+// The edges that can count, by width class, then least x: handed to the
+// nodes in this order, each node's edges fall into runs of one class, each
+// by least x. Unbounded edges get the class below all others.
+void TRingSideIndex::OrderTreeEdges(TTreeEdges& edges) const {
+  const TDPointList& P = *FRing;
+  edges.Order.reserve(static_cast<size_t>(edges.N));
+  for (int e = 0; e < edges.N; ++e) {
     int first = 0;
     int lastBand = 0;
-    if (!bandsOf(e, first, lastBand)) continue;
+    if (!edges.Bands(e, first, lastBand)) continue;
     const TDPoint& a = At(P, e);
-    const TDPoint& b = At(P, next(e));
+    const TDPoint& b = At(P, edges.Next(e));
     const double minX = std::min(a.x, b.x);
     const double width = std::max(a.x, b.x) - minX;
     const bool bounded = std::isfinite(a.x) && std::isfinite(b.x) && std::isfinite(a.y) && std::isfinite(b.y) &&
                          std::abs(b.y - a.y) >= SmallestRise && std::isfinite(width);
-    At(classOf, e) = !bounded ? Unbounded : width > 0 ? std::ilogb(width) : Unbounded + 1;
-    At(minXOf, e) = bounded ? minX : 0;
-    order.push_back(e);
+    At(edges.ClassOf, e) = !bounded ? Unbounded : width > 0 ? std::ilogb(width) : Unbounded + 1;
+    At(edges.MinXOf, e) = bounded ? minX : 0;
+    edges.Order.push_back(e);
   }
-  std::sort(order.begin(), order.end(), [&](int p, int q) {
-    if (At(classOf, p) != At(classOf, q)) return At(classOf, p) < At(classOf, q);
-    if (At(minXOf, p) != At(minXOf, q)) return At(minXOf, p) < At(minXOf, q);
+  std::sort(edges.Order.begin(), edges.Order.end(), [&](int p, int q) {
+    if (At(edges.ClassOf, p) != At(edges.ClassOf, q)) return At(edges.ClassOf, p) < At(edges.ClassOf, q);
+    if (At(edges.MinXOf, p) != At(edges.MinXOf, q)) return At(edges.MinXOf, p) < At(edges.MinXOf, q);
     return p < q;
   });
+}
 
-  // Two passes over the nodes: count, then fill.
-  std::vector<int> start(static_cast<size_t>(2 * FLeaves + 1), 0);
-  for (const int e : order) {
+// Every edge into the nodes its bands make up, in two passes over the nodes:
+// count, then fill.
+void TRingSideIndex::FillTreeNodes(TTreeEdges& edges) {
+  std::vector<int>& start = edges.Start;
+  start.assign(static_cast<size_t>(2 * FLeaves + 1), 0);
+  for (const int e : edges.Order) {
     int first = 0;
     int lastBand = 0;
-    bandsOf(e, first, lastBand);
-    forEachNode(first, lastBand, [&](int node) { ++At(start, node + 1); });
+    edges.Bands(e, first, lastBand);
+    ForEachNode(FLeaves, first, lastBand, [&](int node) { ++At(start, node + 1); });
   }
   for (int k = 0; k < 2 * FLeaves; ++k) At(start, k + 1) += At(start, k);
   FEdges.resize(static_cast<size_t>(start.back()));
   std::vector<int> fill(start.begin(), start.end() - 1);
-  for (const int e : order) {
+  for (const int e : edges.Order) {
     int first = 0;
     int lastBand = 0;
-    bandsOf(e, first, lastBand);
-    forEachNode(first, lastBand, [&](int node) { At(FEdges, At(fill, node)++) = e; });
+    edges.Bands(e, first, lastBand);
+    ForEachNode(FLeaves, first, lastBand, [&](int node) { At(FEdges, At(fill, node)++) = e; });
   }
+}
 
+// The groups of every node, with the least x of every entry and the sums of
+// the edges' directions before it.
+void TRingSideIndex::GroupTreeNodes(const TTreeEdges& edges) {
+  const TDPointList& P = *FRing;
+  const std::vector<int>& start = edges.Start;
   FMinX.resize(FEdges.size());
   FDirectionSum.resize(FEdges.size() + 1);
   FDirectionSum[0] = 0;
@@ -194,13 +239,13 @@ void TRingSideIndex::BuildTree() {
     for (int k = At(start, node); k < At(start, node + 1); ++k) {
       const int e = At(FEdges, k);
       const TDPoint& a = At(P, e);
-      const TDPoint& b = At(P, next(e));
-      if (k == At(start, node) || At(classOf, e) != At(classOf, At(FEdges, k - 1)))
-        FGroups.push_back({k, k, 0, At(classOf, e) == Unbounded});
+      const TDPoint& b = At(P, edges.Next(e));
+      if (k == At(start, node) || At(edges.ClassOf, e) != At(edges.ClassOf, At(FEdges, k - 1)))
+        FGroups.push_back({k, k, 0, At(edges.ClassOf, e) == Unbounded});
       TGroup& group = FGroups.back();
       group.Last = k + 1;
       group.Width = std::max(group.Width, std::max(a.x, b.x) - std::min(a.x, b.x));
-      At(FMinX, k) = At(minXOf, e);
+      At(FMinX, k) = At(edges.MinXOf, e);
       At(FDirectionSum, k + 1) = At(FDirectionSum, k) + (b.y > a.y ? 1 : -1);
     }
     At(FNodeFirst, node + 1) = static_cast<int>(FGroups.size());

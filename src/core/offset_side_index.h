@@ -41,7 +41,16 @@ private:
   int WindingOfGroup(const TGroup& group, const TDPoint& probe, double margin) const;
 
   void BuildGrid();
+
+  // The steps of BuildTree, one function each.
+  struct TTreeEdges;
   void BuildTree();
+  void SortVerticesByX();
+  bool BandVertices(TTreeEdges& edges);
+  void OrderTreeEdges(TTreeEdges& edges) const;
+  void FillTreeNodes(TTreeEdges& edges);
+  void GroupTreeNodes(const TTreeEdges& edges);
+
   int GridBand(const TDPoint& probe, int near) const;
   bool GridOnVertex(const TDPoint& probe, int band) const;
   int GridWinding(const TDPoint& probe, int band) const;
