@@ -52,6 +52,12 @@ using TRing = std::vector<TRingPoint>;
 TDPoint PreviousNeighbour(const TDPointList& P, int i);
 TDPoint NextNeighbour(const TDPointList& P, int i);
 
+// The distance from p to the segment a-b.
+inline double DistanceToEdge(const TDPoint& p, const TDPoint& a, const TDPoint& b) {
+  TDPoint closest;
+  return p.DistanceToLine(a, b, closest);
+}
+
 // from moved by distance along the direction angle.
 inline TDPoint Towards(const TDPoint& from, double distance, double angle) {
   return from + TDPoint(std::cos(angle), std::sin(angle)) * distance;
