@@ -343,7 +343,8 @@ void OffsetBy(TDPointList& Points, double d0, bool inward) {
   }
   if (mayLoop) path.RemoveLoops(R);
   if (inward) path.CleanUp(R, d0);
-  // The side index borrows P, which is refilled here.
+  // The indexed path's side index borrows P, which is refilled here: the
+  // path's steps are all done.
   Points.resize(R.size());
   for (size_t k = 0; k < R.size(); ++k) Points[k] = R[k].Point;
   if (inward) Points.shrink_to_fit();
