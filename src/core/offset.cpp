@@ -302,7 +302,8 @@ void RemoveLoopsBoxed(TRing& R) {
 namespace {
 
 // Appends the point of corner i to R. convex: its probe lies inside the ring.
-void PlaceCorner(TRing& R, const TCorner& corner, bool convex, bool inward, double d0, int i) {
+// Inline: it runs once per vertex, and a call costs more than its branches.
+inline void PlaceCorner(TRing& R, TCorner& corner, bool convex, bool inward, double d0, int i) {
   if (!inward) {
     // Q may lie on either half of the bisector line; outward is away from the inside.
     R.push_back({convex ? Towards(corner.Cur, corner.d, corner.phi + std::numbers::pi) : corner.Q, i, 0});
@@ -310,13 +311,12 @@ void PlaceCorner(TRing& R, const TCorner& corner, bool convex, bool inward, doub
     R.push_back({corner.Q, i, 0});
   } else {
     // A reflex corner: the inside lies on the other half of the bisector.
-    TCorner reflex = corner;
-    reflex.phi = corner.phi + std::numbers::pi;
-    reflex.Q = Towards(corner.Cur, corner.d, reflex.phi);
-    if (reflex.d <= ArcJoinRatio * d0)
-      R.push_back({reflex.Q, i, 0});
+    corner.phi = corner.phi + std::numbers::pi;
+    corner.Q = Towards(corner.Cur, corner.d, corner.phi);
+    if (corner.d <= ArcJoinRatio * d0)
+      R.push_back({corner.Q, i, 0});
     else
-      AppendArcJoin(R, reflex, d0, i);
+      AppendArcJoin(R, corner, d0, i);
   }
 }
 
@@ -336,7 +336,7 @@ void OffsetBy(TDPointList& Points, double d0, bool inward) {
   R.reserve(static_cast<size_t>(n));
   bool mayLoop = false;
   for (int i = 0; i < n; ++i) {
-    const TCorner corner = path.Corner(i, d0, inward);
+    TCorner corner = path.Corner(i, d0, inward);
     mayLoop = mayLoop || corner.MayLoop;
     const bool convex = segment || path.Inside(SideProbe(corner), i);
     PlaceCorner(R, corner, convex, inward, d0, i);

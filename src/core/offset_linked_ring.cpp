@@ -19,47 +19,4 @@ TLinkedRing::TLinkedRing(TRing& R) : FR(R), FCount(static_cast<int>(R.size())) {
   for (int node = FSize - 1; node >= 1; --node) Pull(node);
 }
 
-void TLinkedRing::Kill(int id) {
-  const size_t leaf = static_cast<size_t>(FSize + id);
-  FAlive[leaf] = 0;
-  FSum[leaf] = 0;
-  FBox[leaf] = NoBox;
-  PullUp(id);
-}
-
-int TLinkedRing::Position(int id) const {
-  int count = 0;
-  for (int node = FSize + id; node > 1; node >>= 1)
-    if (node & 1) count += At(FAlive, node - 1);
-  return count;
-}
-
-int TLinkedRing::IdAt(int position) const {
-  int node = 1;
-  while (node < FSize) {
-    const int left = At(FAlive, 2 * node);
-    if (position < left) {
-      node = 2 * node;
-    } else {
-      position -= left;
-      node = 2 * node + 1;
-    }
-  }
-  return node - FSize;
-}
-
-double TLinkedRing::Lengths(int first, int lastId) const {
-  double sum = 0;
-  if (first > lastId) return sum;
-  int l = first + FSize;
-  int r = lastId + FSize + 1;
-  while (l < r) {
-    if (l & 1) sum += At(FSum, l++);
-    if (r & 1) sum += At(FSum, --r);
-    l >>= 1;
-    r >>= 1;
-  }
-  return sum;
-}
-
 }  // namespace coppervent::offset_detail

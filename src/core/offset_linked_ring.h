@@ -35,14 +35,49 @@ public:
     At(FNext, a) = b;
     if (b >= 0) At(FPrev, b) = a;
   }
-  void Kill(int id);
+  void Kill(int id) {
+    const size_t leaf = static_cast<size_t>(FSize + id);
+    FAlive[leaf] = 0;
+    FSum[leaf] = 0;
+    FBox[leaf] = NoBox;
+    PullUp(id);
+  }
 
   // The position of a living id: how many living ids come before it.
-  int Position(int id) const;
+  int Position(int id) const {
+    int count = 0;
+    for (int node = FSize + id; node > 1; node >>= 1)
+      if (node & 1) count += At(FAlive, node - 1);
+    return count;
+  }
   // The living id at a position.
-  int IdAt(int position) const;
+  int IdAt(int position) const {
+    int node = 1;
+    while (node < FSize) {
+      const int left = At(FAlive, 2 * node);
+      if (position < left) {
+        node = 2 * node;
+      } else {
+        position -= left;
+        node = 2 * node + 1;
+      }
+    }
+    return node - FSize;
+  }
   // Sum of the edge lengths with end ids in first..lastId, in tree order.
-  double Lengths(int first, int lastId) const;
+  double Lengths(int first, int lastId) const {
+    double sum = 0;
+    if (first > lastId) return sum;
+    int l = first + FSize;
+    int r = lastId + FSize + 1;
+    while (l < r) {
+      if (l & 1) sum += At(FSum, l++);
+      if (r & 1) sum += At(FSum, --r);
+      l >>= 1;
+      r >>= 1;
+    }
+    return sum;
+  }
 
   // The highest id in first..lastId whose edge box overlaps the query and whose
   // edge passes accept; -1 when none does.
