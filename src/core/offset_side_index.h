@@ -1,7 +1,7 @@
 #pragma once
 // The inside test of the outline offset's probes, close to n log n on outlines
-// of many thousand points. It gives exactly, bit for bit, what the plain
-// probe.IsInPoly(P, true) of offset.cpp gives; the tests hold it to it.
+// of many thousand points. It gives exactly, bit for bit, what the plain path's
+// probe.IsInPoly(P, true) gives; the tests hold it to it.
 #include <vector>
 
 #include "common.h"
