@@ -28,7 +28,8 @@
 namespace {
 
 using namespace coppervent;
-using offset_detail::TOffsetPath;
+using offset_detail::TIndexedPath;
+using offset_detail::TPlainPath;
 constexpr double pi = std::numbers::pi;
 
 TDPointList WavyRing(int n) {
@@ -110,7 +111,8 @@ double SwellFor(TCase c, int n) {
   return 0;
 }
 
-void Offset(benchmark::State& state, TOffsetPath path) {
+template <class TPath>
+void Offset(benchmark::State& state) {
   SetTolerancesForUnits(2);
   const int n = static_cast<int>(state.range(0));
   const TCase c = static_cast<TCase>(state.range(1));
@@ -120,7 +122,7 @@ void Offset(benchmark::State& state, TOffsetPath path) {
   int count = 0;
   for (auto _ : state) {
     TDPointList points = ring;
-    offset_detail::OffsetPolygonBy(points, swell, path);
+    offset_detail::OffsetPolygonBy<TPath>(points, swell);
     count = points.Count();
     benchmark::DoNotOptimize(points.data());
   }
@@ -128,8 +130,8 @@ void Offset(benchmark::State& state, TOffsetPath path) {
   state.SetComplexityN(n);
 }
 
-void Indexed(benchmark::State& state) { Offset(state, TOffsetPath::Indexed); }
-void Plain(benchmark::State& state) { Offset(state, TOffsetPath::Plain); }
+void Indexed(benchmark::State& state) { Offset<TIndexedPath>(state); }
+void Plain(benchmark::State& state) { Offset<TPlainPath>(state); }
 
 void Sizes(benchmark::internal::Benchmark* b, int largest) {
   b->ArgNames({"n", "case", "family"});

@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     points.Add(TDPoint(x, y));
   }
   TDPointList plain = points;
-  offset_detail::OffsetPolygonBy(plain, swell, offset_detail::TOffsetPath::Plain);
+  offset_detail::OffsetPolygonBy<offset_detail::TPlainPath>(plain, swell);
   TDPointList indexed = points;
   OffsetPolygon(indexed, swell);
   if (plain.size() != indexed.size() ||

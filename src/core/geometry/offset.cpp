@@ -10,7 +10,9 @@
 #include <numbers>
 #include <utility>
 
-#include "geometry/offset_index.h"
+#include "geometry/offset_edge_box.h"
+#include "geometry/offset_paths.h"
+#include "geometry/offset_side_index.h"
 
 namespace coppervent {
 namespace offset_detail {
@@ -18,11 +20,6 @@ namespace offset_detail {
 namespace {
 
 constexpr double pi = std::numbers::pi;
-
-double DistanceToEdge(const TDPoint& p, const TDPoint& a, const TDPoint& b) {
-  TDPoint closest;
-  return p.DistanceToLine(a, b, closest);
-}
 
 // Turns the edge direction a into the direction of the edge's normal that lies
 // on the side of phi.
@@ -215,8 +212,8 @@ public:
     FBoxes.resize(R.size());
     for (int k = 1; k < static_cast<int>(R.size()); ++k) Changed(R, k);
   }
-  TBox Query(const TDPoint& a, const TDPoint& b) const { return CurrentEdgeQuery(a, b); }
-  bool MayMeet(int j, const TBox& query) const { return Overlap(FBoxes[static_cast<size_t>(j)], query); }
+  TEdgeBox Query(const TDPoint& a, const TDPoint& b) const { return CurrentEdgeQuery(a, b); }
+  bool MayMeet(int j, const TEdgeBox& query) const { return Overlap(FBoxes[static_cast<size_t>(j)], query); }
   void Erase(int first, int stop) { FBoxes.erase(FBoxes.begin() + first, FBoxes.begin() + stop); }
   // The edge ending at R[k] changed.
   void Changed(const TRing& R, int k) {
@@ -225,7 +222,7 @@ public:
   }
 
 private:
-  std::vector<TBox> FBoxes;
+  std::vector<TEdgeBox> FBoxes;
 };
 
 // Where edge R[i-1]-R[i] meets an earlier, non-adjacent edge R[j-1]-R[j]: the
@@ -304,395 +301,75 @@ void RemoveLoopsBoxed(TRing& R) {
 
 namespace {
 
-struct TNearEdge {
-  int k = -1;  // index in S of the point too near, -1 for none
-  TDPoint A;
-  TDPoint B;
-  double dist0 = 0;
-};
-
-// The working ring of the clean-up: a buffer with a gap that follows the
-// repairs, so that deleting the point being repaired (or the last point) does
-// not shift the whole rest of the ring. Indices are those of the ring without
-// the gap.
-class TGapRing {
-public:
-  explicit TGapRing(TRing& ring) : FBuffer(std::move(ring)), FGap(Count(FBuffer)), FAfter(FGap), FEnd(FGap) {}
-
-  int Size() const { return FGap + (FEnd - FAfter); }
-  TRingPoint& operator[](int i) { return FBuffer[Slot(i)]; }
-  const TRingPoint& operator[](int i) const { return FBuffer[Slot(i)]; }
-
-  void Erase(int i) {
-    if (i == Size() - 1) {
-      if (FAfter < FEnd)
-        --FEnd;
-      else
-        --FGap;
-      return;
-    }
-    MoveGapTo(i);
-    ++FAfter;
-  }
-
-  // The ring in order, into ring.
-  void MoveTo(TRing& ring) {
-    MoveGapTo(Size());
-    FBuffer.resize(static_cast<size_t>(FGap));
-    ring = std::move(FBuffer);
-  }
-
-private:
-  static int Count(const TRing& ring) { return static_cast<int>(ring.size()); }
-  size_t Slot(int i) const { return static_cast<size_t>(i < FGap ? i : i + (FAfter - FGap)); }
-  void MoveGapTo(int i) {
-    const auto at = [&](int slot) { return FBuffer.begin() + slot; };
-    if (i < FGap) {
-      std::move_backward(at(i), at(FGap), at(FAfter));
-      FAfter -= FGap - i;
-      FGap = i;
-    } else if (i > FGap) {
-      std::move(at(FAfter), at(FAfter + i - FGap), at(FGap));
-      FAfter += i - FGap;
-      FGap = i;
-    }
-  }
-
-  TRing FBuffer;
-  int FGap;    // FBuffer[0 .. FGap) are the first points
-  int FAfter;  // FBuffer[FAfter .. FEnd) the rest
-  int FEnd;
-};
-
-// The input ring with the length of every edge (by its end vertex), which the
-// clean-up measures distances to over and over.
-struct TMeasuredRing {
-  TMeasuredRing(const TDPointList& ring, const std::vector<double>& lengths) : P(ring), Lengths(lengths) {
-    for (const TDPoint& v : P) Scale = std::max({Scale, std::abs(v.x), std::abs(v.y)});
-  }
-  // DistanceToEdge(p, P[e - 1], P[e]) (P[n - 1] for e = 0): the expressions of
-  // TDPoint::DistanceToLine, with the edge's length looked up.
-  double DistanceToEdge(const TDPoint& p, int e) const {
-    const TDPoint& a = e == 0 ? P[P.Count() - 1] : P[e - 1];
-    const TDPoint& b = P[e];
-    const double L = Lengths[static_cast<size_t>(e)];
-    if (std::abs(L) <= NearZero) return p.Distance(a);
-    const TDPoint d = b - a;
-    const double t = ((p.x - a.x) * d.x + (p.y - a.y) * d.y) / (L * L);
-    if (t < 0) return p.Distance(a);
-    if (t > 1) return p.Distance(b);
-    return p.Distance(TDPoint(a.x + t * d.x, a.y + t * d.y));
-  }
-
-  // The square of a distance from p that surely comes to limit or more once
-  // DistanceToEdge has worked it out, which is off by rounding of a few units
-  // in the last place of the coordinates: the margin is far more. HUGE_VAL
-  // where the coordinates are out of reach (or NaN).
-  double SurelyPassing(const TDPoint& p, double limit) const {
-    const double need = std::max(limit + 1e-9 * (Scale + std::abs(p.x) + std::abs(p.y) + std::abs(limit)), 0.0);
-    return need < 1e100 ? need * need : HUGE_VAL;
-  }
-  // Whether DistanceToEdge(p, e) surely comes to the distance whose square is
-  // need2 or more, found without a root or a division: the distance to the
-  // edge's line, or to the end the point lies beyond, squared.
-  bool SurelyAtLeast(const TDPoint& p, int e, double need2) const {
-    const TEdgeFrame& f = (*Frames)[static_cast<size_t>(e)];
-    const double px = p.x - f.A.x;
-    const double py = p.y - f.A.y;
-    const double pp = px * px + py * py;
-    // An edge no longer than NearZero is a point to DistanceToEdge, which
-    // measures from its first end. Its squared length can even come to
-    // nothing (below some 1e-154), and the line test below would then let
-    // any point off the line pass.
-    if (f.L2 == 0) return pp > need2;
-    const double along = px * f.D.x + py * f.D.y;
-    // Twice the bound on the rounding of along.
-    const double slack = 2e-12 * (pp + f.L2);
-    if (along < -slack) return pp > need2;
-    if (along > f.L2 + slack) {
-      const double qx = p.x - f.B.x;
-      const double qy = p.y - f.B.y;
-      return qx * qx + qy * qy > need2;
-    }
-    const double cross = px * f.D.y - py * f.D.x;
-    return cross * cross > need2 * f.L2;
-  }
-
-  // What SurelyAtLeast needs of every edge, worked out once: its ends, its
-  // direction and its squared length, 0 for an edge that is a point.
-  struct TEdgeFrame {
-    TDPoint A;
-    TDPoint B;
-    TDPoint D;
-    double L2;
-  };
-  void FrameEdges(std::vector<TEdgeFrame>& frames) {
-    const int n = P.Count();
-    frames.resize(static_cast<size_t>(n));
-    for (int e = 0; e < n; ++e) {
-      const TDPoint& a = e == 0 ? P[n - 1] : P[e - 1];
-      const TDPoint d = P[e] - a;
-      const bool point = std::abs(Lengths[static_cast<size_t>(e)]) <= NearZero;
-      frames[static_cast<size_t>(e)] = {a, P[e], d, point ? 0.0 : d.x * d.x + d.y * d.y};
-    }
-    Frames = &frames;
-  }
-
-  const TDPointList& P;
-  const std::vector<double>& Lengths;  // of MeasureEdges
-  double Scale = 0;                    // the largest coordinate; an infinite one makes nothing sure
-  const std::vector<TEdgeFrame>* Frames = nullptr;  // of FrameEdges, for SurelyAtLeast
-};
-
-// Whether S[k] came nearer than d0 - CoarseTolerance to one of the input edges
-// around its source vertex; the edge and the distance go to found.
-// quickly: rule out most edges by SurelyAtLeast first.
-bool TooClose(const TGapRing& S, int k, const TMeasuredRing& ring, double d0, bool quickly, TNearEdge& found) {
-  const TDPointList& P = ring.P;
-  const int n = P.Count();
-  const int s = S[k].Source;
-  const double need2 = quickly ? ring.SurelyPassing(S[k].Point, d0 - CoarseTolerance) : HUGE_VAL;
-  for (int e = s - 2; e <= s + 3; ++e) {
-    int ee = e;
-    if (ee < 0)
-      ee += n;
-    else if (ee > n - 1)
-      ee -= n;
-    if (ee < 0 || ee > n - 1) continue;
-    if (need2 < HUGE_VAL && ring.SurelyAtLeast(S[k].Point, ee, need2)) continue;
-    const double dist = ring.DistanceToEdge(S[k].Point, ee);
-    if (dist < d0 - CoarseTolerance) {
-      found = {k, ee == 0 ? P[n - 1] : P[ee - 1], P[ee], dist};
-      return true;
-    }
-  }
-  return false;
-}
-
-// The first point of S[first .. last) that is too close.
-TNearEdge FindTooClose(const TGapRing& S, const TMeasuredRing& P, double d0, int first, int last, bool quickly) {
-  TNearEdge found;
-  for (int k = first; k < last; ++k)
-    if (TooClose(S, k, P, d0, quickly, found)) return found;
-  return {};
-}
-
-int PreviousIndex(const TGapRing& S, int k) { return k == 0 ? S.Size() - 1 : k - 1; }
-int NextIndex(const TGapRing& S, int k) { return k == S.Size() - 1 ? 0 : k + 1; }
-
-// Merges S[k] with near neighbours; returns where the point to repair now
-// stands. erase(i) deletes S[i].
-template <class Erase>
-int MergeNearNeighbours(TGapRing& S, int k, Erase&& erase) {
-  while (S.Size() >= 2 && S[PreviousIndex(S, k)].Point.Distance(S[k].Point) < MediumTolerance) {
-    if (k > 0) {
-      erase(k);
-      k = k - 1;
-    } else {
-      erase(S.Size() - 1);
-    }
-  }
-  while (S.Size() >= 2 && S[NextIndex(S, k)].Point.Distance(S[k].Point) < MediumTolerance) {
-    const bool wasLast = k == S.Size() - 1;
-    erase(k);
-    if (wasLast) k = 0;
-  }
-  return k;
-}
-
-// The neighbour to pull S[k] towards: a probe step towards each neighbour, and
-// the next one when the step towards the previous changes the distance less.
-int RepairTarget(const TGapRing& S, int k, const TNearEdge& edge) {
-  const int prev = PreviousIndex(S, k);
-  const int next = NextIndex(S, k);
-  auto change = [&](int m) {
-    const TDPoint& p = S[k].Point;
-    const TDPoint& N = S[m].Point;
-    const double alpha = std::atan2(N.y - p.y, N.x - p.x);
-    const TDPoint probe = Towards(p, CoarseTolerance, alpha);
-    return std::abs(edge.dist0 - DistanceToEdge(probe, edge.A, edge.B));
-  };
-  const double deltaPrev = change(prev);
-  const double deltaNext = change(next);
-  return deltaPrev < deltaNext ? next : prev;
-}
-
-// Bisection between a point too near the edge and one far enough from it.
-TDPoint PullToDistance(TDPoint A, TDPoint B, const TNearEdge& edge, double d0) {
-  TDPoint M = A;
-  for (int step = 0; step < RepairHalvings; ++step) {
-    M = A.MidPoint(B);
-    const double dm = DistanceToEdge(M, edge.A, edge.B);
-    if (dm < d0 - MediumTolerance)
-      A = M;
-    else if (dm > d0 + MediumTolerance)
-      B = M;
+// Appends the point of corner i to R. convex: its probe lies inside the ring.
+// Inline: it runs once per vertex, and a call costs more than its branches.
+inline void PlaceCorner(TRing& R, TCorner& corner, bool convex, bool inward, double d0, int i) {
+  if (!inward) {
+    // Q may lie on either half of the bisector line; outward is away from the inside.
+    R.push_back({convex ? Towards(corner.Cur, corner.d, corner.phi + std::numbers::pi) : corner.Q, i, 0});
+  } else if (convex) {
+    R.push_back({corner.Q, i, 0});
+  } else {
+    // A reflex corner: the inside lies on the other half of the bisector.
+    corner.phi = corner.phi + std::numbers::pi;
+    corner.Q = Towards(corner.Cur, corner.d, corner.phi);
+    if (corner.d <= ArcJoinRatio * d0)
+      R.push_back({corner.Q, i, 0});
     else
-      break;
+      AppendArcJoin(R, corner, d0, i);
   }
-  return M;
 }
 
-// The clean-up itself. With resume false every scan starts at the first point;
-// with it, a scan covers only [unclearFirst, unclearLast): the points that the
-// scans have not passed yet or that a repair has moved. Every other point was
-// found clear, and deletions do not change whether a point is. It also rules
-// most edges out by SurelyAtLeast before measuring the distance to them.
-void CleanUp(TRing& ring, const TDPointList& outline, const std::vector<double>& lengths, double d0, bool resume) {
-  if (ring.size() < 3) return;
-  TMeasuredRing P(outline, lengths);
-  thread_local std::vector<TMeasuredRing::TEdgeFrame> frames;
-  if (resume) P.FrameEdges(frames);
-  TGapRing S(ring);
-  int unclearFirst = 0;
-  int unclearLast = S.Size();
-  auto erase = [&](int i) {
-    S.Erase(i);
-    if (i < unclearFirst) --unclearFirst;
-    if (i < unclearLast) --unclearLast;
-  };
-  while (S.Size() >= 3) {
-    const TNearEdge edge = resume ? FindTooClose(S, P, d0, unclearFirst, unclearLast, true)
-                                  : FindTooClose(S, P, d0, 0, S.Size(), false);
-    if (edge.k < 0) break;
-    unclearFirst = edge.k;
-    const int k = MergeNearNeighbours(S, edge.k, erase);
-    const int m = RepairTarget(S, k, edge);
-    const bool targetFarEnough = DistanceToEdge(S[m].Point, edge.A, edge.B) >= d0 + MediumTolerance;
-    if (targetFarEnough && S[k].Pulls < MaxPulls) {
-      S[k].Point = PullToDistance(S[k].Point, S[m].Point, edge, d0);
-      S[k].Pulls = S[k].Pulls + 1;
-      if (unclearFirst >= unclearLast) {
-        unclearFirst = k;
-        unclearLast = k + 1;
-      } else {
-        unclearFirst = std::min(unclearFirst, k);
-        unclearLast = std::max(unclearLast, k + 1);
-      }
-    } else {
-      erase(k);
-    }
+// Outward and inward offsetting differ only in where each corner's point goes;
+// everything else is this one body, whichever path brings the steps.
+template <class TPath>
+void OffsetBy(TDPointList& Points, double d0, bool inward) {
+  const TDPointList& P = Points;
+  const int n = P.Count();
+  TPath path(P);
+  // A ring of two points has no inside to probe: its inside is the segment
+  // between them, so a point grows away from the other and shrinks towards it.
+  const bool segment = n == 2 && P[0].Distance(P[1]) > Epsilon;
+
+  TRing& R = path.Ring();
+  R.clear();
+  R.reserve(static_cast<size_t>(n));
+  bool mayLoop = false;
+  for (int i = 0; i < n; ++i) {
+    TCorner corner = path.Corner(i, d0, inward);
+    mayLoop = mayLoop || corner.MayLoop;
+    const bool convex = segment || path.Inside(SideProbe(corner), i);
+    PlaceCorner(R, corner, convex, inward, d0, i);
   }
-  S.MoveTo(ring);
-  if (frames.capacity() > (1 << 14)) frames = {};
+  if (mayLoop) path.RemoveLoops(R);
+  if (inward) path.CleanUp(R, d0);
+  // The indexed path's side index borrows P, which is refilled here: the
+  // path's steps are all done.
+  Points.resize(R.size());
+  for (size_t k = 0; k < R.size(); ++k) Points[k] = R[k].Point;
+  if (inward) Points.shrink_to_fit();
 }
 
 }  // namespace
 
-void CleanUpShrunkRing(TRing& S, const TDPointList& P, double d0) {
-  std::vector<double> lengths;
-  MeasureEdges(P, lengths);
-  CleanUp(S, P, lengths, d0, false);
+template <class TPath>
+void OffsetPolygonBy(TDPointList& Points, double ASwell) {
+  if (ASwell < 0)
+    OffsetBy<TPath>(Points, -ASwell, true);
+  else if (Points.Count() >= 2)
+    OffsetBy<TPath>(Points, ASwell, false);
 }
 
-void CleanUpShrunkRingIndexed(TRing& S, const TDPointList& P, double d0, const std::vector<double>& lengths) {
-  CleanUp(S, P, lengths, d0, true);
-}
+template void OffsetPolygonBy<TPlainPath>(TDPointList& Points, double ASwell);
+template void OffsetPolygonBy<TIndexedPath>(TDPointList& Points, double ASwell);
 
 }  // namespace offset_detail
 
 using namespace offset_detail;
 
-namespace {
+void OffsetPolygon(TDPointList& Points, double ASwell) { OffsetPolygonBy<TIndexedPath>(Points, ASwell); }
 
-// What an offset on the indexed path works in, kept by each thread from call
-// to call: outlines come by the ten thousand, most of them small, and fresh
-// buffers for each would cost more than their points. Buffers grown for a
-// large outline are let go after it.
-struct TScratch {
-  std::vector<double> Lengths;
-  TRingSideIndex Side;
-  TRing R;
-
-  void LetGoOfLarge() {
-    constexpr size_t Large = 1 << 14;
-    if (R.capacity() <= Large) return;
-    Lengths = {};
-    Side = TRingSideIndex();
-    R = {};
-  }
-};
-
-TScratch& ThreadScratch() {
-  thread_local TScratch scratch;
-  return scratch;
-}
-
-// Outward and inward offsetting differ only in where each corner's point goes;
-// everything else is this one body.
-void OffsetBy(TDPointList& Points, double d0, bool inward, TOffsetPath path) {
-  const TDPointList& P = Points;
-  const int n = P.Count();
-  const bool indexed = path == TOffsetPath::Indexed;
-  TScratch plainScratch;
-  TScratch& scratch = indexed ? ThreadScratch() : plainScratch;
-  if (indexed) {
-    MeasureEdges(P, scratch.Lengths);
-    scratch.Side.Build(P);
-  }
-  // A ring of two points has no inside to probe: its inside is the segment
-  // between them, so a point grows away from the other and shrinks towards it.
-  const bool segment = n == 2 && P[0].Distance(P[1]) > Epsilon;
-  auto inside = [&](const TCorner& corner, int i) {
-    if (segment) return true;
-    const TDPoint probe = SideProbe(corner);
-    return indexed ? scratch.Side.IsInPoly(probe, i) : probe.IsInPoly(P, true);
-  };
-
-  TRing& R = scratch.R;
-  R.clear();
-  R.reserve(static_cast<size_t>(n));
-  bool mayLoop = false;
-  for (int i = 0; i < n; ++i) {
-    TCorner corner = indexed ? MeasuredCornerPoint(P, scratch.Lengths, i, d0, inward) : CornerPoint(P, i, d0, inward);
-    mayLoop = mayLoop || corner.MayLoop;
-    const bool convex = inside(corner, i);
-    if (!inward) {
-      // Q may lie on either half of the bisector line; outward is away from the inside.
-      R.push_back({convex ? Towards(corner.Cur, corner.d, corner.phi + std::numbers::pi) : corner.Q, i, 0});
-    } else if (convex) {
-      R.push_back({corner.Q, i, 0});
-    } else {
-      // A reflex corner: the inside lies on the other half of the bisector.
-      corner.phi = corner.phi + std::numbers::pi;
-      corner.Q = Towards(corner.Cur, corner.d, corner.phi);
-      if (corner.d <= ArcJoinRatio * d0)
-        R.push_back({corner.Q, i, 0});
-      else
-        AppendArcJoin(R, corner, d0, i);
-    }
-  }
-  if (mayLoop) {
-    if (indexed)
-      RemoveLoopsIndexed(R);
-    else
-      RemoveLoops(R);
-  }
-  if (inward) {
-    if (indexed)
-      CleanUpShrunkRingIndexed(R, P, d0, scratch.Lengths);
-    else
-      CleanUpShrunkRing(R, P, d0);
-  }
-  // The side index borrows P, which is refilled here.
-  Points.resize(R.size());
-  for (size_t k = 0; k < R.size(); ++k) Points[k] = R[k].Point;
-  if (inward) Points.shrink_to_fit();
-  if (indexed) scratch.LetGoOfLarge();
-}
-
-}  // namespace
-
-void offset_detail::OffsetPolygonBy(TDPointList& Points, double ASwell, TOffsetPath path) {
-  if (ASwell < 0)
-    OffsetBy(Points, -ASwell, true, path);
-  else if (Points.Count() >= 2)
-    OffsetBy(Points, ASwell, false, path);
-}
-
-void OffsetPolygon(TDPointList& Points, double ASwell) { OffsetPolygonBy(Points, ASwell, TOffsetPath::Indexed); }
-
-void ShrinkPolygon(TDPointList& Points, double distance) { OffsetBy(Points, distance, true, TOffsetPath::Indexed); }
+void ShrinkPolygon(TDPointList& Points, double distance) { OffsetBy<TIndexedPath>(Points, distance, true); }
 
 namespace {
 

@@ -52,6 +52,12 @@ using TRing = std::vector<TRingPoint>;
 TDPoint PreviousNeighbour(const TDPointList& P, int i);
 TDPoint NextNeighbour(const TDPointList& P, int i);
 
+// The distance from p to the segment a-b.
+inline double DistanceToEdge(const TDPoint& p, const TDPoint& a, const TDPoint& b) {
+  TDPoint closest;
+  return p.DistanceToLine(a, b, closest);
+}
+
 // from moved by distance along the direction angle.
 inline TDPoint Towards(const TDPoint& from, double distance, double angle) {
   return from + TDPoint(std::cos(angle), std::sin(angle)) * distance;
@@ -113,13 +119,19 @@ void CleanUpShrunkRing(TRing& S, const TDPointList& P, double d0);
 // lengths: those of MeasureEdges(P).
 void CleanUpShrunkRingIndexed(TRing& S, const TDPointList& P, double d0, const std::vector<double>& lengths);
 
-// Plain scans, or the indexes of offset_index.h; both give the same points.
+// The two ways through the offset (offset_paths.h), each with its own corner,
+// side test, loop removal and clean-up: the plain scans, and the indexes
+// (offset_side_index.h, offset_loop_index.h). Both give the same points.
 // OffsetPolygon takes the indexed path, which on small rings scans too, only
 // more cheaply (see SmallSideRing, SmallLoopRing).
-enum class TOffsetPath { Plain, Indexed };
+class TPlainPath;
+class TIndexedPath;
 
 // OffsetPolygon by the given path.
-void OffsetPolygonBy(TDPointList& Points, double ASwell, TOffsetPath path);
+template <class TPath>
+void OffsetPolygonBy(TDPointList& Points, double ASwell);
+extern template void OffsetPolygonBy<TPlainPath>(TDPointList& Points, double ASwell);
+extern template void OffsetPolygonBy<TIndexedPath>(TDPointList& Points, double ASwell);
 
 }  // namespace offset_detail
 }  // namespace coppervent

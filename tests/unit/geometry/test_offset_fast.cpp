@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "geometry/offset.h"
-#include "geometry/offset_index.h"
+#include "geometry/offset_loop_index.h"
+#include "geometry/offset_side_index.h"
 
 namespace coppervent {
 namespace {
@@ -420,8 +421,8 @@ TEST_P(OffsetIndexed, OffsetGivesThePlainPoints) {
                      std::to_string(swell));
         TDPointList plain = ring;
         TDPointList indexed = ring;
-        OffsetPolygonBy(plain, swell, TOffsetPath::Plain);
-        OffsetPolygonBy(indexed, swell, TOffsetPath::Indexed);
+        OffsetPolygonBy<TPlainPath>(plain, swell);
+        OffsetPolygonBy<TIndexedPath>(indexed, swell);
         ExpectSameBits(plain, indexed);
       }
     }
@@ -510,8 +511,8 @@ TEST_P(OffsetIndexed, OffsetBesideAnEdgeTooShortToSquare) {
   const TDPointList ring = {{0, -1e88}, {-1e91, -1e91}, {0, 0}, {0, 1e-200}};
   TDPointList plain = ring;
   TDPointList indexed = ring;
-  OffsetPolygonBy(plain, -1e91, TOffsetPath::Plain);
-  OffsetPolygonBy(indexed, -1e91, TOffsetPath::Indexed);
+  OffsetPolygonBy<TPlainPath>(plain, -1e91);
+  OffsetPolygonBy<TIndexedPath>(indexed, -1e91);
   ExpectSameBits(plain, indexed);
 }
 

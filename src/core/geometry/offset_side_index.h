@@ -1,18 +1,13 @@
 #pragma once
-// Indexes that keep the outline offset close to n log n on outlines of many
-// thousand points: the inside test of the probes and the crossing search of the
-// loop removal. Each gives exactly, bit for bit, what the plain scan of
-// offset.cpp gives; the tests hold them to it.
-#include <utility>
+// The inside test of the outline offset's probes, close to n log n on outlines
+// of many thousand points. It gives exactly, bit for bit, what the plain path's
+// probe.IsInPoly(P, true) gives; the tests hold it to it.
 #include <vector>
 
-#include "geometry/offset.h"
+#include "geometry/offset_index_tools.h"
 #include "geometry/point.h"
 
 namespace coppervent::offset_detail {
-
-// A key and what it belongs to.
-using TKeyed = std::pair<double, int>;
 
 // Below SmallSideRing points the side index scans the ring as IsInPoly does;
 // below GridSideRing it lists the edges per band of y, without the tree.
@@ -46,7 +41,16 @@ private:
   int WindingOfGroup(const TGroup& group, const TDPoint& probe, double margin) const;
 
   void BuildGrid();
+
+  // The steps of BuildTree, one function each.
+  struct TTreeEdges;
   void BuildTree();
+  void SortVerticesByX();
+  bool BandVertices(TTreeEdges& edges);
+  void OrderTreeEdges(TTreeEdges& edges) const;
+  void FillTreeNodes(TTreeEdges& edges);
+  void GroupTreeNodes(const TTreeEdges& edges);
+
   int GridBand(const TDPoint& probe, int near) const;
   bool GridOnVertex(const TDPoint& probe, int band) const;
   int GridWinding(const TDPoint& probe, int band) const;
@@ -82,30 +86,5 @@ private:
   // The largest finite coordinate of the ring.
   double FScale = 0;
 };
-
-
-// A box around what an edge's crossing tests can accept.
-struct TBox {
-  double MinX, MinY, MaxX, MaxY;
-};
-// Of an earlier edge c-d: every point its tests can accept, and the current
-// edge's, lies within it.
-TBox EdgeBox(const TDPoint& c, const TDPoint& d);
-// Of the current edge a-b: overlaps the EdgeBox of every edge it can meet.
-TBox CurrentEdgeQuery(const TDPoint& a, const TDPoint& b);
-
-// Below this many points RemoveLoopsIndexed, where its sweep finds crossings,
-// is RemoveLoopsBoxed: setting up the tree costs more than it saves.
-inline constexpr int SmallLoopRing = 32;
-
-inline bool Overlap(const TBox& a, const TBox& b) {
-  return a.MinX <= b.MaxX && a.MaxX >= b.MinX && a.MinY <= b.MaxY && a.MaxY >= b.MinY;
-}
-
-// RemoveLoops with a spatial index over the edges and a linked ring instead of
-// shifting the points: the same cuts, points and source indices. A sweep over
-// the edges' boxes first finds out the ring that does not cross itself, as
-// most do, and is done with it at once.
-void RemoveLoopsIndexed(TRing& R);
 
 }  // namespace coppervent::offset_detail
