@@ -21,6 +21,7 @@
 #include <unordered_set>
 
 #include "checks.h"
+#include "exposure_distance.h"
 #include "texts.h"
 #include "units.h"
 
@@ -38,120 +39,12 @@ using TTree = bgi::rtree<TIndexed, bgi::linear<16>>;
 // A gap within a millionth of a file unit of its limit counts as reaching it:
 // closer than that the answer is not to be trusted, and a conflict is never missed.
 constexpr double Tolerance = 1e-6;
-constexpr double Infinity = std::numeric_limits<double>::infinity();
-constexpr double TwoPi = 2 * std::numbers::pi;
-
-// A point or vector of the check's own, with its arithmetic inline: the check
-// runs it millions of times.
-struct TV {
-  double x = 0;
-  double y = 0;
-  constexpr TV() = default;
-  constexpr TV(double ax, double ay) : x(ax), y(ay) {}
-  constexpr TV(const TDPoint& p) : x(p.x), y(p.y) {}  // NOLINT: a board point is a vector
-  TDPoint Point() const { return {x, y}; }
-};
-inline TV operator+(const TV& a, const TV& b) { return {a.x + b.x, a.y + b.y}; }
-inline TV operator-(const TV& a, const TV& b) { return {a.x - b.x, a.y - b.y}; }
-inline TV operator*(const TV& a, double s) { return {a.x * s, a.y * s}; }
-inline TV operator/(const TV& a, double s) { return {a.x / s, a.y / s}; }
-
-double Cross(const TV& a, const TV& b) { return a.x * b.y - a.y * b.x; }
-double Dot(const TV& a, const TV& b) { return a.x * b.x + a.y * b.y; }
-double Length(const TV& a) { return std::sqrt(a.x * a.x + a.y * a.y); }
-bool Finite(const TV& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-
-// A circular arc, counter-clockwise from Start through Sweep radians.
-struct TArc {
-  TV C;
-  double R = 0;
-  double Start = 0;
-  double Sweep = 0;
-
-  TV At(double angle) const { return {C.x + R * std::cos(angle), C.y + R * std::sin(angle)}; }
-  bool Holds(double angle) const {
-    double a = std::fmod(angle - Start, TwoPi);
-    if (a < 0) a += TwoPi;
-    return a <= Sweep + 1e-12 || a >= TwoPi - 1e-12;
-  }
-};
-
-// A filled outline, with horizontal bands of the edges that cross each, so that
-// testing a point against a pour of a few hundred thousand points stays cheap.
-struct TFilled {
-  std::vector<TV> Ring;
-  TV Min, Max;
-  double BandHeight = 0;
-  std::vector<uint32_t> BandStart;  // edges of band k: BandEdges[BandStart[k] .. BandStart[k + 1])
-  std::vector<uint32_t> BandEdges;
-
-  explicit TFilled(std::vector<TV> ring) : Ring(std::move(ring)) {
-    Min = Max = Ring.front();
-    for (const TV& p : Ring) {
-      Min = {std::min(Min.x, p.x), std::min(Min.y, p.y)};
-      Max = {std::max(Max.x, p.x), std::max(Max.y, p.y)};
-    }
-    const size_t n = Ring.size();
-    const size_t bands = std::clamp<size_t>(n / 4, 1, 1 << 16);
-    BandHeight = (Max.y - Min.y) / static_cast<double>(bands);
-    // A flat outline, or one beyond the doubles' range: every edge is tested.
-    if (!(BandHeight > 0) || !std::isfinite(BandHeight)) return;
-    auto bandOf = [&](double y) { return BandOf(y, bands); };
-    std::vector<uint32_t> counts(bands + 1, 0);
-    for (int pass = 0; pass < 2; ++pass) {
-      for (size_t i = 0; i < n; ++i) {
-        const TV& a = Ring[i];
-        const TV& b = Ring[(i + 1) % n];
-        for (size_t k = bandOf(std::min(a.y, b.y)); k <= bandOf(std::max(a.y, b.y)); ++k) {
-          if (pass == 0)
-            ++counts[k + 1];
-          else
-            BandEdges[counts[k]++] = static_cast<uint32_t>(i);
-        }
-      }
-      if (pass == 0) {
-        for (size_t k = 0; k < bands; ++k) counts[k + 1] += counts[k];
-        BandStart = counts;
-        BandEdges.resize(counts[bands]);
-      }
-    }
-  }
-
-  size_t BandOf(double y, size_t bands) const {
-    const double k = std::floor((y - Min.y) / BandHeight);
-    if (!(k > 0)) return 0;  // NaN too
-    return k >= static_cast<double>(bands - 1) ? bands - 1 : static_cast<size_t>(k);
-  }
-
-  // Even-odd rule; a point on the outline may fall either way, and its
-  // distance to the outline's edges is 0 anyhow.
-  bool Inside(const TV& p) const {
-    if (p.x < Min.x || p.x > Max.x || p.y < Min.y || p.y > Max.y) return false;
-    bool inside = false;
-    const size_t n = Ring.size();
-    auto cross = [&](size_t i) {
-      const TV& a = Ring[i];
-      const TV& b = Ring[(i + 1) % n];
-      if ((a.y > p.y) != (b.y > p.y)) {
-        const double x = a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y);
-        if (p.x < x) inside = !inside;
-      }
-    };
-    if (BandStart.empty()) {
-      for (size_t i = 0; i < n; ++i) cross(i);
-    } else {
-      const size_t band = BandOf(p.y, BandStart.size() - 1);
-      for (uint32_t e = BandStart[band]; e < BandStart[band + 1]; ++e) cross(BandEdges[e]);
-    }
-    return inside;
-  }
-};
 
 enum class TCore : uint8_t { Straight, Arc, Inside };
 
 // A piece of an item's copper or opening: every point within Radius of its core.
 struct TPiece {
-  TV A, B;        // the ends of a straight piece or an arc
+  TDPoint A, B;  // the ends of a straight piece or an arc
   double Radius = 0;
   uint32_t Item = 0;
   // The arc or the filled outline, and the kind of core, in one word: the
@@ -166,131 +59,6 @@ static_assert(sizeof(TPiece) == 48);
 // would copy itself over and over.
 using TBlocks = boost::container::deque_options_t<boost::container::block_bytes<size_t{1} << 20>>;
 using TPieces = boost::container::deque<TPiece, void, TBlocks>;
-
-// The nearest points of two cores and their distance.
-struct TNear {
-  double D = Infinity;
-  TV P, Q;
-  void Take(double d, const TV& p, const TV& q) {
-    if (d < D) *this = TNear{d, p, q};
-  }
-};
-
-TV ClosestOnSegment(const TV& p, const TV& a, const TV& b) {
-  const TV d = b - a;
-  const double l2 = Dot(d, d);
-  if (!(l2 > 0)) return a;
-  const double t = std::clamp(Dot(p - a, d) / l2, 0.0, 1.0);
-  return a + d * t;
-}
-
-void PointToSegment(TNear& near, const TV& p, const TV& a, const TV& b, bool pointFirst) {
-  const TV q = ClosestOnSegment(p, a, b);
-  if (pointFirst)
-    near.Take(Length(q - p), p, q);
-  else
-    near.Take(Length(q - p), q, p);
-}
-
-void PointToArc(TNear& near, const TV& p, const TArc& arc, const TV& arcA, const TV& arcB,
-                bool pointFirst) {
-  auto take = [&](const TV& q) {
-    if (pointFirst)
-      near.Take(Length(q - p), p, q);
-    else
-      near.Take(Length(q - p), q, p);
-  };
-  take(arcA);
-  take(arcB);
-  const TV v = p - arc.C;
-  const double len = Length(v);
-  if (len > 0 && arc.Holds(std::atan2(v.y, v.x))) take(arc.C + v * (arc.R / len));
-}
-
-void SegmentToSegment(TNear& near, const TV& a, const TV& b, const TV& c, const TV& d) {
-  const double d1 = Cross(b - a, c - a);
-  const double d2 = Cross(b - a, d - a);
-  const double d3 = Cross(d - c, a - c);
-  const double d4 = Cross(d - c, b - c);
-  if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) {
-    const TV x = a + (b - a) * (d3 / (d3 - d4));
-    near.Take(0, x, x);
-    return;
-  }
-  PointToSegment(near, a, c, d, true);
-  PointToSegment(near, b, c, d, true);
-  PointToSegment(near, c, a, b, false);
-  PointToSegment(near, d, a, b, false);
-}
-
-// Every place the distance can be least: the ends of either, the foot of the
-// centre on the segment, and the crossings of the segment with the circle.
-void SegmentToArc(TNear& near, const TV& a, const TV& b, const TArc& arc, const TV& arcA,
-                  const TV& arcB, bool segmentFirst) {
-  auto take = [&](double dist, const TV& onSegment, const TV& onArc) {
-    if (segmentFirst)
-      near.Take(dist, onSegment, onArc);
-    else
-      near.Take(dist, onArc, onSegment);
-  };
-  TNear local;
-  PointToArc(local, a, arc, arcA, arcB, true);
-  PointToArc(local, b, arc, arcA, arcB, true);
-  PointToSegment(local, arcA, a, b, false);
-  PointToSegment(local, arcB, a, b, false);
-  PointToArc(local, ClosestOnSegment(arc.C, a, b), arc, arcA, arcB, true);
-  take(local.D, local.P, local.Q);
-  const TV d = b - a;
-  const TV f = a - arc.C;
-  const double qa = Dot(d, d);
-  if (!(qa > 0)) return;
-  const double qb = 2 * Dot(f, d);
-  const double qc = Dot(f, f) - arc.R * arc.R;
-  const double disc = qb * qb - 4 * qa * qc;
-  if (disc < 0) return;
-  const double root = std::sqrt(disc);
-  for (const double t : {(-qb - root) / (2 * qa), (-qb + root) / (2 * qa)}) {
-    if (t < 0 || t > 1) continue;
-    const TV x = a + d * t;
-    if (arc.Holds(std::atan2(x.y - arc.C.y, x.x - arc.C.x))) take(0, x, x);
-  }
-}
-
-// The ends of either, the points of both circles on the line of the centres,
-// and the crossings of the circles.
-void ArcToArc(TNear& near, const TArc& s, const TV& sA, const TV& sB, const TArc& t, const TV& tA,
-              const TV& tB) {
-  PointToArc(near, sA, t, tA, tB, true);
-  PointToArc(near, sB, t, tA, tB, true);
-  PointToArc(near, tA, s, sA, sB, false);
-  PointToArc(near, tB, s, sA, sB, false);
-  const TV between = t.C - s.C;
-  const double d = Length(between);
-  if (!(d > 0)) return;  // concentric: an end of one lies in the other's sweep, or the ends are nearest
-  const TV u = between / d;
-  const double angle = std::atan2(u.y, u.x);
-  for (const double sSign : {1.0, -1.0}) {
-    const double sAngle = sSign > 0 ? angle : angle + std::numbers::pi;
-    if (!s.Holds(sAngle)) continue;
-    const TV p = s.C + u * (sSign * s.R);
-    for (const double tSign : {1.0, -1.0}) {
-      const double tAngle = tSign > 0 ? angle : angle + std::numbers::pi;
-      if (!t.Holds(tAngle)) continue;
-      const TV q = t.C + u * (tSign * t.R);
-      near.Take(Length(q - p), p, q);
-    }
-  }
-  if (d > s.R + t.R || d < std::abs(s.R - t.R)) return;
-  const double along = (d * d + s.R * s.R - t.R * t.R) / (2 * d);
-  const double h = std::sqrt(std::max(0.0, s.R * s.R - along * along));
-  const TV m = s.C + u * along;
-  const TV n(-u.y, u.x);
-  for (const double sign : {1.0, -1.0}) {
-    const TV x = m + n * (sign * h);
-    if (s.Holds(std::atan2(x.y - s.C.y, x.x - s.C.x)) && t.Holds(std::atan2(x.y - t.C.y, x.x - t.C.x)))
-      near.Take(0, x, x);
-  }
-}
 
 bool BoxFinite(const TBox& box) {
   return std::isfinite(box.min_corner().get<0>()) && std::isfinite(box.min_corner().get<1>()) &&
@@ -319,37 +87,37 @@ private:
     return static_cast<uint32_t>(FItems.size() - 1);
   }
 
-  void AddStraight(TPieces& out, uint32_t item, const TV& a, const TV& b, double radius) {
-    if (!Finite(a) || !Finite(b)) return;
+  void AddStraight(TPieces& out, uint32_t item, const TDPoint& a, const TDPoint& b, double radius) {
+    if (!IsFinite(a) || !IsFinite(b)) return;
     out.push_back(TPiece{a, b, radius, item, 0, TCore::Straight});
   }
 
   // The arc from p0 through p1 to p2; a full circle when p0 and p2 meet, the two
   // straight pieces when the points are in a line.
-  void AddArc(TPieces& out, uint32_t item, const TV& p0, const TV& p1, const TV& p2,
+  void AddArc(TPieces& out, uint32_t item, const TDPoint& p0, const TDPoint& p1, const TDPoint& p2,
               double radius) {
-    if (!Finite(p0) || !Finite(p1) || !Finite(p2)) return;
-    const double scale = std::max({Length(p1 - p0), Length(p2 - p1), Length(p2 - p0)});
+    if (!IsFinite(p0) || !IsFinite(p1) || !IsFinite(p2)) return;
+    const double scale = std::max({Norm(p1 - p0), Norm(p2 - p1), Norm(p2 - p0)});
     TArc arc;
-    if (Length(p2 - p0) <= scale * 1e-12 && scale > 0) {
+    if (Norm(p2 - p0) <= scale * 1e-12 && scale > 0) {
       arc.C = (p0 + p1) * 0.5;
-      arc.R = Length(p1 - p0) * 0.5;
+      arc.R = Norm(p1 - p0) * 0.5;
       arc.Start = 0;
       arc.Sweep = TwoPi;
     } else {
-      const TV u = p1 - p0;
-      const TV v = p2 - p0;
-      const double D = 2 * Cross(u, v);
+      const TDPoint u = p1 - p0;
+      const TDPoint v = p2 - p0;
+      const double D = 2 * u.Cross(v);
       if (!(std::abs(D) > scale * scale * 1e-12)) {
         AddStraight(out, item, p0, p1, radius);
         AddStraight(out, item, p1, p2, radius);
         return;
       }
       // The centre relative to p0, for precision far from the origin.
-      const double uu = Dot(u, u);
-      const double vv = Dot(v, v);
-      arc.C = p0 + TV((v.y * uu - u.y * vv) / D, (u.x * vv - v.x * uu) / D);
-      arc.R = Length(p0 - arc.C);
+      const double uu = u.Dot(u);
+      const double vv = v.Dot(v);
+      arc.C = p0 + TDPoint((v.y * uu - u.y * vv) / D, (u.x * vv - v.x * uu) / D);
+      arc.R = Norm(p0 - arc.C);
       const double a0 = std::atan2(p0.y - arc.C.y, p0.x - arc.C.x);
       const double a1 = std::atan2(p1.y - arc.C.y, p1.x - arc.C.x);
       const double a2 = std::atan2(p2.y - arc.C.y, p2.x - arc.C.x);
@@ -370,11 +138,11 @@ private:
                          radius, item, static_cast<uint32_t>(FArcs.size() - 1), TCore::Arc});
   }
 
-  void AddFilled(TPieces& out, uint32_t item, std::vector<TV> ring, double radius) {
-    if (ring.empty() || !std::all_of(ring.begin(), ring.end(), Finite)) return;
+  void AddFilled(TPieces& out, uint32_t item, std::vector<TDPoint> ring, double radius) {
+    if (ring.empty() || !std::all_of(ring.begin(), ring.end(), IsFinite)) return;
     for (size_t i = 0; i < ring.size(); ++i) AddStraight(out, item, ring[i], ring[(i + 1) % ring.size()], radius);
     if (ring.size() < 3) return;
-    const TV first = ring.front();
+    const TDPoint first = ring.front();
     FFilled.emplace_back(std::move(ring));
     out.push_back(TPiece{first, first, radius, item, static_cast<uint32_t>(FFilled.size() - 1), TCore::Inside});
   }
@@ -400,7 +168,7 @@ private:
         if (pts.Count() < 2) break;
         const double l = std::min(pts[0].x, pts[1].x), r = std::max(pts[0].x, pts[1].x);
         const double b = std::min(pts[0].y, pts[1].y), t = std::max(pts[0].y, pts[1].y);
-        std::vector<TV> ring{{l, t}, {r, t}, {r, b}, {l, b}};
+        std::vector<TDPoint> ring{{l, t}, {r, t}, {r, b}, {l, b}};
         if (shape.ShapeType() == stFillRect) {
           AddFilled(out, item, std::move(ring), 0);
         } else {
@@ -426,7 +194,7 @@ private:
         break;
       }
       case stPolygon:
-        AddFilled(out, item, std::vector<TV>(pts.begin(), pts.end()), 0);
+        AddFilled(out, item, std::vector<TDPoint>(pts.begin(), pts.end()), 0);
         break;
       default:
         break;
@@ -510,10 +278,10 @@ private:
     const double gap = near.D - opening.Radius - other.Radius;
     const double limit = kind == TConflictKind::Exposes ? 0 : FMinWeb;
     if (!(gap <= limit + Tolerance)) return;
-    TV at = near.P;
-    TV otherAt = near.Q;
+    TDPoint at = near.P;
+    TDPoint otherAt = near.Q;
     if (near.D > 0) {
-      const TV u = (near.Q - near.P) / near.D;
+      const TDPoint u = (near.Q - near.P) / near.D;
       at = near.P + u * opening.Radius;
       otherAt = near.Q - u * other.Radius;
       if (gap < 0) at = otherAt = (at + otherAt) * 0.5;
@@ -535,7 +303,7 @@ private:
                                                                                       kept.OtherAt.x, kept.OtherAt.y));
       if (!nearer) return;
     }
-    const TConflict conflict{kind, side, FItems[a], FItems[b], at.Point(), otherAt.Point(), gap};
+    const TConflict conflict{kind, side, FItems[a], FItems[b], at, otherAt, gap};
     if (added)
       found.Conflicts.push_back(conflict);
     else
