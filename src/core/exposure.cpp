@@ -15,12 +15,14 @@
 #include <future>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "checks.h"
+#include "circle.h"
 #include "exposure_distance.h"
 #include "texts.h"
 #include "units.h"
@@ -65,6 +67,37 @@ bool BoxFinite(const TBox& box) {
          std::isfinite(box.max_corner().get<0>()) && std::isfinite(box.max_corner().get<1>());
 }
 
+// The arc from p0 through p1 to p2, counter-clockwise whichever way the points
+// run; a full circle when p0 and p2 meet, none when the points are in a line.
+std::optional<TArc> ArcThrough(const TDPoint& p0, const TDPoint& p1, const TDPoint& p2) {
+  const double scale = std::max({Norm(p1 - p0), Norm(p2 - p1), Norm(p2 - p0)});
+  TArc arc;
+  if (Norm(p2 - p0) <= scale * 1e-12 && scale > 0) {
+    arc.C = (p0 + p1) * 0.5;
+    arc.R = Norm(p1 - p0) * 0.5;
+    arc.Start = 0;
+    arc.Sweep = TwoPi;
+    return arc;
+  }
+  const std::optional<TDPoint> centre = CircleCentre(p0, p1, p2);
+  if (!centre) return std::nullopt;
+  arc.C = *centre;
+  arc.R = Norm(p0 - arc.C);
+  const double a0 = std::atan2(p0.y - arc.C.y, p0.x - arc.C.x);
+  const double a1 = std::atan2(p1.y - arc.C.y, p1.x - arc.C.x);
+  const double a2 = std::atan2(p2.y - arc.C.y, p2.x - arc.C.x);
+  auto turn = [](double a) { return a < 0 ? a + TwoPi : a; };
+  const double sweep = turn(std::fmod(a2 - a0, TwoPi));
+  if (turn(std::fmod(a1 - a0, TwoPi)) <= sweep) {
+    arc.Start = a0;
+    arc.Sweep = sweep;
+  } else {
+    arc.Start = a2;
+    arc.Sweep = TwoPi - sweep;
+  }
+  return arc;
+}
+
 // The check of one side: the sides share no copper and no openings, so each
 // has a checker of its own and the two run at once.
 class TChecker {
@@ -97,40 +130,13 @@ private:
   void AddArc(TPieces& out, uint32_t item, const TDPoint& p0, const TDPoint& p1, const TDPoint& p2,
               double radius) {
     if (!IsFinite(p0) || !IsFinite(p1) || !IsFinite(p2)) return;
-    const double scale = std::max({Norm(p1 - p0), Norm(p2 - p1), Norm(p2 - p0)});
-    TArc arc;
-    if (Norm(p2 - p0) <= scale * 1e-12 && scale > 0) {
-      arc.C = (p0 + p1) * 0.5;
-      arc.R = Norm(p1 - p0) * 0.5;
-      arc.Start = 0;
-      arc.Sweep = TwoPi;
-    } else {
-      const TDPoint u = p1 - p0;
-      const TDPoint v = p2 - p0;
-      const double D = 2 * u.Cross(v);
-      if (!(std::abs(D) > scale * scale * 1e-12)) {
-        AddStraight(out, item, p0, p1, radius);
-        AddStraight(out, item, p1, p2, radius);
-        return;
-      }
-      // The centre relative to p0, for precision far from the origin.
-      const double uu = u.Dot(u);
-      const double vv = v.Dot(v);
-      arc.C = p0 + TDPoint((v.y * uu - u.y * vv) / D, (u.x * vv - v.x * uu) / D);
-      arc.R = Norm(p0 - arc.C);
-      const double a0 = std::atan2(p0.y - arc.C.y, p0.x - arc.C.x);
-      const double a1 = std::atan2(p1.y - arc.C.y, p1.x - arc.C.x);
-      const double a2 = std::atan2(p2.y - arc.C.y, p2.x - arc.C.x);
-      auto turn = [](double a) { return a < 0 ? a + TwoPi : a; };
-      const double sweep = turn(std::fmod(a2 - a0, TwoPi));
-      if (turn(std::fmod(a1 - a0, TwoPi)) <= sweep) {
-        arc.Start = a0;
-        arc.Sweep = sweep;
-      } else {
-        arc.Start = a2;
-        arc.Sweep = TwoPi - sweep;
-      }
+    const std::optional<TArc> found = ArcThrough(p0, p1, p2);
+    if (!found) {
+      AddStraight(out, item, p0, p1, radius);
+      AddStraight(out, item, p1, p2, radius);
+      return;
     }
+    const TArc& arc = *found;
     if (!std::isfinite(arc.R)) return;
     FArcs.push_back(arc);
     const bool full = arc.Sweep >= TwoPi;
