@@ -22,8 +22,7 @@
 #include <unordered_set>
 
 #include "checks.h"
-#include "circle.h"
-#include "exposure_distance.h"
+#include "exposure_pieces.h"
 #include "texts.h"
 #include "units.h"
 
@@ -33,70 +32,8 @@ namespace {
 
 namespace bg = boost::geometry;
 namespace bgi = boost::geometry::index;
-using TBgPoint = bg::model::point<double, 2, bg::cs::cartesian>;
-using TBox = bg::model::box<TBgPoint>;
-using TIndexed = std::pair<TBox, uint32_t>;
+using TIndexed = std::pair<TPieceBox, uint32_t>;
 using TTree = bgi::rtree<TIndexed, bgi::linear<16>>;
-
-// A gap within a millionth of a file unit of its limit counts as reaching it:
-// closer than that the answer is not to be trusted, and a conflict is never missed.
-constexpr double Tolerance = 1e-6;
-
-enum class TCore : uint8_t { Straight, Arc, Inside };
-
-// A piece of an item's copper or opening: every point within Radius of its core.
-struct TPiece {
-  TDPoint A, B;  // the ends of a straight piece or an arc
-  double Radius = 0;
-  uint32_t Item = 0;
-  // The arc or the filled outline, and the kind of core, in one word: the
-  // check holds a piece for every segment twice over, copper and opening.
-  uint32_t Extra : 30 = 0;
-  TCore Core : 2 = TCore::Straight;
-};
-static_assert(sizeof(TPiece) == 48);
-// Millions of pieces, kept in blocks of a megabyte: so they take memory the
-// parsed tree gave back, where one array of that size would come fresh from the
-// system (the allocator serves huge blocks apart) and one grown step by step
-// would copy itself over and over.
-using TBlocks = boost::container::deque_options_t<boost::container::block_bytes<size_t{1} << 20>>;
-using TPieces = boost::container::deque<TPiece, void, TBlocks>;
-
-bool BoxFinite(const TBox& box) {
-  return std::isfinite(box.min_corner().get<0>()) && std::isfinite(box.min_corner().get<1>()) &&
-         std::isfinite(box.max_corner().get<0>()) && std::isfinite(box.max_corner().get<1>());
-}
-
-// The arc from p0 through p1 to p2, counter-clockwise whichever way the points
-// run; a full circle when p0 and p2 meet, none when the points are in a line.
-std::optional<TArc> ArcThrough(const TDPoint& p0, const TDPoint& p1, const TDPoint& p2) {
-  const double scale = std::max({Norm(p1 - p0), Norm(p2 - p1), Norm(p2 - p0)});
-  TArc arc;
-  if (Norm(p2 - p0) <= scale * 1e-12 && scale > 0) {
-    arc.C = (p0 + p1) * 0.5;
-    arc.R = Norm(p1 - p0) * 0.5;
-    arc.Start = 0;
-    arc.Sweep = TwoPi;
-    return arc;
-  }
-  const std::optional<TDPoint> centre = CircleCentre(p0, p1, p2);
-  if (!centre) return std::nullopt;
-  arc.C = *centre;
-  arc.R = Norm(p0 - arc.C);
-  const double a0 = std::atan2(p0.y - arc.C.y, p0.x - arc.C.x);
-  const double a1 = std::atan2(p1.y - arc.C.y, p1.x - arc.C.x);
-  const double a2 = std::atan2(p2.y - arc.C.y, p2.x - arc.C.x);
-  auto turn = [](double a) { return a < 0 ? a + TwoPi : a; };
-  const double sweep = turn(std::fmod(a2 - a0, TwoPi));
-  if (turn(std::fmod(a1 - a0, TwoPi)) <= sweep) {
-    arc.Start = a0;
-    arc.Sweep = sweep;
-  } else {
-    arc.Start = a2;
-    arc.Sweep = TwoPi - sweep;
-  }
-  return arc;
-}
 
 // The check of one side: the sides share no copper and no openings, so each
 // has a checker of its own and the two run at once.
@@ -115,162 +52,6 @@ private:
     TPieces Openings;
   };
 
-  uint32_t AddItem(const TCopperItem& id) {
-    FItems.push_back(id);
-    return static_cast<uint32_t>(FItems.size() - 1);
-  }
-
-  void AddStraight(TPieces& out, uint32_t item, const TDPoint& a, const TDPoint& b, double radius) {
-    if (!IsFinite(a) || !IsFinite(b)) return;
-    out.push_back(TPiece{a, b, radius, item, 0, TCore::Straight});
-  }
-
-  // The arc from p0 through p1 to p2; a full circle when p0 and p2 meet, the two
-  // straight pieces when the points are in a line.
-  void AddArc(TPieces& out, uint32_t item, const TDPoint& p0, const TDPoint& p1, const TDPoint& p2,
-              double radius) {
-    if (!IsFinite(p0) || !IsFinite(p1) || !IsFinite(p2)) return;
-    const std::optional<TArc> found = ArcThrough(p0, p1, p2);
-    if (!found) {
-      AddStraight(out, item, p0, p1, radius);
-      AddStraight(out, item, p1, p2, radius);
-      return;
-    }
-    const TArc& arc = *found;
-    if (!std::isfinite(arc.R)) return;
-    FArcs.push_back(arc);
-    const bool full = arc.Sweep >= TwoPi;
-    out.push_back(TPiece{full ? arc.At(0) : arc.At(arc.Start), full ? arc.At(0) : arc.At(arc.Start + arc.Sweep),
-                         radius, item, static_cast<uint32_t>(FArcs.size() - 1), TCore::Arc});
-  }
-
-  void AddFilled(TPieces& out, uint32_t item, std::vector<TDPoint> ring, double radius) {
-    if (ring.empty() || !std::all_of(ring.begin(), ring.end(), IsFinite)) return;
-    for (size_t i = 0; i < ring.size(); ++i) AddStraight(out, item, ring[i], ring[(i + 1) % ring.size()], radius);
-    if (ring.size() < 3) return;
-    const TDPoint first = ring.front();
-    FFilled.emplace_back(std::move(ring));
-    out.push_back(TPiece{first, first, radius, item, static_cast<uint32_t>(FFilled.size() - 1), TCore::Inside});
-  }
-
-  // A shape's copper, or a piece of its opening: the filled ones by their
-  // outline, the others by their line stroked at their line width.
-  void AddShape(TPieces& out, uint32_t item, const TShapeBase& shape) {
-    const auto& pts = shape.Points();
-    const double width = shape.LineWidth();
-    const double radius = std::isfinite(width) && width > 0 ? width / 2 : 0;
-    switch (shape.ShapeType()) {
-      case stLine:
-        if (pts.Count() >= 2) AddStraight(out, item, pts[0], pts[1], radius);
-        break;
-      case stArc:
-        if (pts.Count() >= 3) AddArc(out, item, pts[0], pts[1], pts[2], radius);
-        break;
-      case stPolyline:
-        for (int i = 1; i < pts.Count(); ++i) AddStraight(out, item, pts[i - 1], pts[i], radius);
-        break;
-      case stRectangle:
-      case stFillRect: {
-        if (pts.Count() < 2) break;
-        const double l = std::min(pts[0].x, pts[1].x), r = std::max(pts[0].x, pts[1].x);
-        const double b = std::min(pts[0].y, pts[1].y), t = std::max(pts[0].y, pts[1].y);
-        std::vector<TDPoint> ring{{l, t}, {r, t}, {r, b}, {l, b}};
-        if (shape.ShapeType() == stFillRect) {
-          AddFilled(out, item, std::move(ring), 0);
-        } else {
-          for (size_t i = 0; i < 4; ++i) AddStraight(out, item, ring[i], ring[(i + 1) % 4], radius);
-        }
-        break;
-      }
-      case stObround:
-        for (const auto& part : shape.SplitToShapes(0)) AddShape(out, item, *part);
-        break;
-      case stFillObround: {
-        if (pts.Count() < 2) break;
-        const double l = std::min(pts[0].x, pts[1].x), r = std::max(pts[0].x, pts[1].x);
-        const double b = std::min(pts[0].y, pts[1].y), t = std::max(pts[0].y, pts[1].y);
-        const double cx = (l + r) / 2, cy = (b + t) / 2;
-        if (r - l >= t - b) {
-          const double half = (t - b) / 2;
-          AddStraight(out, item, {l + half, cy}, {r - half, cy}, half);
-        } else {
-          const double half = (r - l) / 2;
-          AddStraight(out, item, {cx, b + half}, {cx, t - half}, half);
-        }
-        break;
-      }
-      case stPolygon:
-        AddFilled(out, item, std::vector<TDPoint>(pts.begin(), pts.end()), 0);
-        break;
-      default:
-        break;
-    }
-  }
-
-  void AddSegment(TPieces& out, uint32_t item, const TLineSegment& segment, double width) {
-    const double radius = std::isfinite(width) && width > 0 ? width / 2 : 0;
-    const auto& pts = segment.Points();
-    if (segment.Arc() && pts.Count() >= 3)
-      AddArc(out, item, pts[0], pts[1], pts[2], radius);
-    else if (pts.Count() >= 2)
-      AddStraight(out, item, pts[0], pts[1], radius);
-  }
-
-  TBox BoxOf(const TPiece& piece, double margin) const {
-    double l, b, r, t;
-    switch (piece.Core) {
-      case TCore::Arc: {
-        // The ends and the extremes of the circle the arc passes, a little
-        // widened for the rounding of the points worked out on it.
-        const TArc& arc = FArcs[piece.Extra];
-        const bool full = arc.Sweep >= TwoPi;
-        l = full || arc.Holds(std::numbers::pi) ? arc.C.x - arc.R : std::min(piece.A.x, piece.B.x);
-        r = full || arc.Holds(0) ? arc.C.x + arc.R : std::max(piece.A.x, piece.B.x);
-        b = full || arc.Holds(-std::numbers::pi / 2) ? arc.C.y - arc.R : std::min(piece.A.y, piece.B.y);
-        t = full || arc.Holds(std::numbers::pi / 2) ? arc.C.y + arc.R : std::max(piece.A.y, piece.B.y);
-        const double slack = 1e-9 * (arc.R + std::abs(arc.C.x) + std::abs(arc.C.y));
-        l -= slack, r += slack, b -= slack, t += slack;
-        break;
-      }
-      case TCore::Inside: {
-        const TFilled& filled = FFilled[piece.Extra];
-        l = filled.Min.x, r = filled.Max.x, b = filled.Min.y, t = filled.Max.y;
-        break;
-      }
-      default:
-        l = std::min(piece.A.x, piece.B.x), r = std::max(piece.A.x, piece.B.x);
-        b = std::min(piece.A.y, piece.B.y), t = std::max(piece.A.y, piece.B.y);
-    }
-    const double m = piece.Radius + margin;
-    return TBox(TBgPoint(l - m, b - m), TBgPoint(r + m, t + m));
-  }
-
-  TNear Distance(const TPiece& s, const TPiece& t) const {
-    TNear near;
-    if (s.Core == TCore::Inside || t.Core == TCore::Inside) {
-      // Only a core wholly inside the outline is left to find: the outline's
-      // edges are pieces of their own.
-      if (s.Core == TCore::Inside && FFilled[s.Extra].Inside(t.A)) near.Take(0, t.A, t.A);
-      if (t.Core == TCore::Inside && FFilled[t.Extra].Inside(s.A)) near.Take(0, s.A, s.A);
-      return near;
-    }
-    if (s.Core == TCore::Straight && t.Core == TCore::Straight) {
-      SegmentToSegment(near, s.A, s.B, t.A, t.B);
-    } else if (s.Core == TCore::Straight) {
-      SegmentToArc(near, s.A, s.B, FArcs[t.Extra], t.A, t.B, true);
-    } else if (t.Core == TCore::Straight) {
-      SegmentToArc(near, t.A, t.B, FArcs[s.Extra], s.A, s.B, false);
-    } else {
-      ArcToArc(near, FArcs[s.Extra], s.A, s.B, FArcs[t.Extra], t.A, t.B);
-    }
-    return near;
-  }
-
-  bool MayConflict(uint32_t a, uint32_t b) const {
-    // Copper without a net is a net of its own; two such never conflict.
-    return FItems[a].Net != FItems[b].Net;
-  }
-
   // What one side found: each pair of items and kind once, with its least gap.
   struct TFound {
     std::unordered_map<uint64_t, size_t> Index;
@@ -279,11 +60,11 @@ private:
 
   void Record(TFound& found, TConflictKind kind, TSolderMaskLayer side, const TPiece& opening,
               const TPiece& other) const {
-    const TNear near = Distance(opening, other);
+    const TNear near = FStore.Distance(opening, other);
     if (!std::isfinite(near.D)) return;
     const double gap = near.D - opening.Radius - other.Radius;
     const double limit = kind == TConflictKind::Exposes ? 0 : FMinWeb;
-    if (!(gap <= limit + Tolerance)) return;
+    if (!(gap <= limit + GapTolerance)) return;
     TDPoint at = near.P;
     TDPoint otherAt = near.Q;
     if (near.D > 0) {
@@ -309,7 +90,7 @@ private:
                                                                                       kept.OtherAt.x, kept.OtherAt.y));
       if (!nearer) return;
     }
-    const TConflict conflict{kind, side, FItems[a], FItems[b], at, otherAt, gap};
+    const TConflict conflict{kind, side, FStore.Item(a), FStore.Item(b), at, otherAt, gap};
     if (added)
       found.Conflicts.push_back(conflict);
     else
@@ -330,7 +111,7 @@ private:
     TIndex index;
     index.Pieces.reserve(pieces.size());
     std::vector<TIndexed> boxes;
-    TBox run;
+    TPieceBox run;
     const TNet* net = nullptr;
     size_t count = 0;
     auto close = [&] {
@@ -340,10 +121,10 @@ private:
       count = 0;
     };
     for (size_t i = 0; i < pieces.size(); ++i) {
-      const TBox box = BoxOf(pieces[i], 0);
+      const TPieceBox box = FStore.BoxOf(pieces[i], 0);
       // Only hostile numbers reach beyond the doubles; the index cannot sort them.
       if (!BoxFinite(box)) continue;
-      const TNet* pieceNet = FItems[pieces[i].Item].Net;
+      const TNet* pieceNet = FStore.Item(pieces[i].Item).Net;
       if (count > 0 && (count == 8 || pieceNet != net || !bg::intersects(box, run))) close();
       if (count == 0) {
         run = box;
@@ -361,14 +142,14 @@ private:
 
   // Calls take(j) for each piece j of index within box of another net than item.
   template <class TTake>
-  void Query(const TIndex& index, const TPieces& others, const TBox& box, uint32_t item,
+  void Query(const TIndex& index, const TPieces& others, const TPieceBox& box, uint32_t item,
              TTake&& take) const {
     index.Tree.query(bgi::intersects(box), boost::make_function_output_iterator([&](const TIndexed& hit) {
                        const uint32_t* first = index.Pieces.data() + index.Start[hit.second];
                        const uint32_t* last = index.Pieces.data() + index.Start[hit.second + 1];
-                       if (!MayConflict(item, others[*first].Item)) return;
+                       if (!FStore.MayConflict(item, others[*first].Item)) return;
                        for (const uint32_t* j = first; j != last; ++j)
-                         if (bg::intersects(BoxOf(others[*j], 0), box)) take(*j);
+                         if (bg::intersects(FStore.BoxOf(others[*j], 0), box)) take(*j);
                      }));
   }
 
@@ -394,12 +175,12 @@ private:
 
   bool RunMayConflict(const TPieces& pieces, size_t begin, size_t end, const TIndex& index,
                       const TPieces& others, double margin) const {
-    TBox all;
+    TPieceBox all;
     bg::assign_inverse(all);
     bool any = false;
     for (size_t i = begin; i < end; ++i) {
-      if (!BoxFinite(BoxOf(pieces[i], margin))) continue;  // never queried
-      bg::expand(all, BoxOf(pieces[i], margin + Tolerance));
+      if (!BoxFinite(FStore.BoxOf(pieces[i], margin))) continue;  // never queried
+      bg::expand(all, FStore.BoxOf(pieces[i], margin + GapTolerance));
       any = true;
     }
     if (!any) return false;
@@ -408,7 +189,7 @@ private:
     size_t hits = 0;
     for (auto it = index.Tree.qbegin(bgi::intersects(all)); it != index.Tree.qend(); ++it) {
       const uint32_t first = index.Pieces[index.Start[it->second]];
-      if (++hits > limit || MayConflict(pieces[begin].Item, others[first].Item)) return true;
+      if (++hits > limit || FStore.MayConflict(pieces[begin].Item, others[first].Item)) return true;
     }
     return false;
   }
@@ -422,8 +203,8 @@ private:
       const TIndex copper = Build(side.Copper);
       ForEachPieceToQuery(side.Openings, copper, side.Copper, 0, [&](size_t i) {
         const TPiece& opening = side.Openings[i];
-        if (!BoxFinite(BoxOf(opening, 0))) return;
-        Query(copper, side.Copper, BoxOf(opening, Tolerance), opening.Item, [&](uint32_t j) {
+        if (!BoxFinite(FStore.BoxOf(opening, 0))) return;
+        Query(copper, side.Copper, FStore.BoxOf(opening, GapTolerance), opening.Item, [&](uint32_t j) {
           Record(found, TConflictKind::Exposes, layer, opening, side.Copper[j]);
         });
       });
@@ -432,8 +213,8 @@ private:
     const TIndex openings = Build(side.Openings);
     ForEachPieceToQuery(side.Openings, openings, side.Openings, FMinWeb, [&](size_t i) {
       const TPiece& opening = side.Openings[i];
-      if (!BoxFinite(BoxOf(opening, FMinWeb))) return;
-      Query(openings, side.Openings, BoxOf(opening, FMinWeb + Tolerance), opening.Item, [&](uint32_t j) {
+      if (!BoxFinite(FStore.BoxOf(opening, FMinWeb))) return;
+      Query(openings, side.Openings, FStore.BoxOf(opening, FMinWeb + GapTolerance), opening.Item, [&](uint32_t j) {
         if (j <= i) return;  // each pair of pieces once
         Record(found, TConflictKind::Web, layer, opening, side.Openings[j]);
       });
@@ -443,9 +224,7 @@ private:
   const TProgramState& FState;
   double FMinWeb;
   TSolderMaskLayer FLayer;
-  boost::container::deque<TCopperItem, void, TBlocks> FItems;
-  std::vector<TArc> FArcs;
-  std::vector<TFilled> FFilled;
+  TPieceStore FStore;
   TSide FSide;
 };
 
@@ -462,11 +241,11 @@ std::vector<TConflict> TChecker::Run(int regionIndex, const TShapeOpenings& open
       for (size_t s = 0; s < trace.Segments().size(); ++s) {
         const TLineSegment& segment = *trace.Segments()[s];
         if (segment.Layer() != FLayer) continue;
-        const uint32_t item = AddItem(TCopperItem{&net, static_cast<int>(t), static_cast<int>(s), -1});
-        AddSegment(FSide.Copper, item, segment, segment.Width());
+        const uint32_t item = FStore.AddItem(TCopperItem{&net, static_cast<int>(t), static_cast<int>(s), -1});
+        FStore.AddSegment(FSide.Copper, item, segment, segment.Width());
         const bool opened = traceVisited && SegmentVisited(segment, regionIndex) && segment.Correct() &&
                             SegmentOpeningFinite(segment, swell);
-        if (opened) AddSegment(FSide.Openings, item, segment, segment.Width() + 2 * swell);
+        if (opened) FStore.AddSegment(FSide.Openings, item, segment, segment.Width() + 2 * swell);
       }
     }
   }
@@ -475,8 +254,8 @@ std::vector<TConflict> TChecker::Run(int regionIndex, const TShapeOpenings& open
   for (const TCopperShape& copper : FState.BoardCopper.Shapes) {
     const TShapeBase& shape = *copper.Shape;
     if (shape.Layer() != FLayer) continue;
-    const uint32_t item = AddItem(TCopperItem{shape.Net(), -1, -1, copper.Index});
-    AddShape(FSide.Copper, item, shape);
+    const uint32_t item = FStore.AddItem(TCopperItem{shape.Net(), -1, -1, copper.Index});
+    FStore.AddShape(FSide.Copper, item, shape);
     if (copper.Listed) listedItems.emplace(copper.Listed, item);
   }
 
@@ -490,8 +269,8 @@ std::vector<TConflict> TChecker::Run(int regionIndex, const TShapeOpenings& open
     const auto found = listedItems.find(&shape);
     const uint32_t item = found != listedItems.end()
                               ? found->second
-                              : AddItem(TCopperItem{shape.Net(), -1, -1, i});
-    for (const auto& piece : pieces) AddShape(FSide.Openings, item, *piece);
+                              : FStore.AddItem(TCopperItem{shape.Net(), -1, -1, i});
+    for (const auto& piece : pieces) FStore.AddShape(FSide.Openings, item, *piece);
   }
 
   TFound found;
