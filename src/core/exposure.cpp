@@ -1,27 +1,21 @@
 // Checks every opening of the run against the copper on its side and against
-// the other openings. Each item (a segment or a shape) becomes a few cores,
-// straight pieces, arcs and the insides of filled outlines, each with the
-// radius its copper or opening reaches beyond it; an R-tree finds the pairs
-// worth measuring and the distance between two cores is worked out exactly.
+// the other openings, in steps: each item is cut into pieces
+// (exposure_pieces.h), an R-tree finds the pairs of pieces worth measuring
+// (exposure_index.h), the distance between two cores is worked out exactly
+// (exposure_distance.h), and here each pair of items keeps its least gap.
 #include "exposure.h"
 
 #include <algorithm>
-#include <boost/container/deque.hpp>
-#include <boost/geometry.hpp>
-#include <boost/geometry/index/rtree.hpp>
-#include <boost/iterator/function_output_iterator.hpp>
 #include <cmath>
 #include <cstdint>
 #include <future>
-#include <limits>
-#include <numbers>
-#include <optional>
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "checks.h"
+#include "exposure_index.h"
 #include "exposure_pieces.h"
 #include "texts.h"
 #include "units.h"
@@ -30,208 +24,54 @@ namespace coppervent {
 
 namespace {
 
-namespace bg = boost::geometry;
-namespace bgi = boost::geometry::index;
-using TIndexed = std::pair<TPieceBox, uint32_t>;
-using TTree = bgi::rtree<TIndexed, bgi::linear<16>>;
+using TVisitedTraces = std::unordered_set<const TNetTrace*>;
 
 // The check of one side: the sides share no copper and no openings, so each
-// has a checker of its own and the two run at once.
-class TChecker {
+// has a check of its own and the two run at once. Reads the board model only.
+class TSideCheck {
 public:
-  TChecker(const TProgramState& state, double minWeb, TSolderMaskLayer layer)
+  TSideCheck(const TProgramState& state, double minWeb, TSolderMaskLayer layer)
       : FState(state), FMinWeb(minWeb), FLayer(layer) {}
 
   // The conflicts of the side, unsorted.
-  std::vector<TConflict> Run(int regionIndex, const TShapeOpenings& openings,
-                             const std::unordered_set<const TNetTrace*>& visited);
+  std::vector<TConflict> Run(int regionIndex, const TShapeOpenings& openings, const TVisitedTraces& visited);
 
 private:
-  struct TSide {
-    TPieces Copper;
-    TPieces Openings;
-  };
-
   // What one side found: each pair of items and kind once, with its least gap.
   struct TFound {
     std::unordered_map<uint64_t, size_t> Index;
     std::vector<TConflict> Conflicts;
   };
 
-  void Record(TFound& found, TConflictKind kind, TSolderMaskLayer side, const TPiece& opening,
-              const TPiece& other) const {
-    const TNear near = FStore.Distance(opening, other);
-    if (!std::isfinite(near.D)) return;
-    const double gap = near.D - opening.Radius - other.Radius;
-    const double limit = kind == TConflictKind::Exposes ? 0 : FMinWeb;
-    if (!(gap <= limit + GapTolerance)) return;
-    TDPoint at = near.P;
-    TDPoint otherAt = near.Q;
-    if (near.D > 0) {
-      const TDPoint u = (near.Q - near.P) / near.D;
-      at = near.P + u * opening.Radius;
-      otherAt = near.Q - u * other.Radius;
-      if (gap < 0) at = otherAt = (at + otherAt) * 0.5;
-    }
-    uint32_t a = opening.Item;
-    uint32_t b = other.Item;
-    if (kind == TConflictKind::Web && b < a) {
-      std::swap(a, b);
-      std::swap(at, otherAt);
-    }
-    const uint64_t key = (static_cast<uint64_t>(a) << 32 | b) * 2 + (kind == TConflictKind::Web ? 1 : 0);
-    const auto [at_, added] = found.Index.try_emplace(key, found.Conflicts.size());
-    if (!added) {
-      // Of points equally near (copper overlapping along a length) the first
-      // by position, whatever order the index finds them in.
-      const TConflict& kept = found.Conflicts[at_->second];
-      const bool nearer = gap < kept.Gap || (gap == kept.Gap && std::make_tuple(at.x, at.y, otherAt.x, otherAt.y) <
-                                                                      std::make_tuple(kept.At.x, kept.At.y,
-                                                                                      kept.OtherAt.x, kept.OtherAt.y));
-      if (!nearer) return;
-    }
-    const TConflict conflict{kind, side, FStore.Item(a), FStore.Item(b), at, otherAt, gap};
-    if (added)
-      found.Conflicts.push_back(conflict);
-    else
-      found.Conflicts[at_->second] = conflict;
-  }
-
-  // The R-tree holds runs of up to eight pieces of one net that follow one
-  // another and touch (a trace's segments, a pour's edges), each run boxed as
-  // a whole: a third of the entries, and a query skips a run of its own net
-  // at once. A run's pieces are then tested one by one as the index would.
-  struct TIndex {
-    TTree Tree;
-    std::vector<uint32_t> Pieces;  // run k: Pieces[Start[k] .. Start[k + 1])
-    std::vector<uint32_t> Start{0};
-  };
-
-  TIndex Build(const TPieces& pieces) const {
-    TIndex index;
-    index.Pieces.reserve(pieces.size());
-    std::vector<TIndexed> boxes;
-    TPieceBox run;
-    const TNet* net = nullptr;
-    size_t count = 0;
-    auto close = [&] {
-      if (count == 0) return;
-      boxes.emplace_back(run, static_cast<uint32_t>(index.Start.size() - 1));
-      index.Start.push_back(static_cast<uint32_t>(index.Pieces.size()));
-      count = 0;
-    };
-    for (size_t i = 0; i < pieces.size(); ++i) {
-      const TPieceBox box = FStore.BoxOf(pieces[i], 0);
-      // Only hostile numbers reach beyond the doubles; the index cannot sort them.
-      if (!BoxFinite(box)) continue;
-      const TNet* pieceNet = FStore.Item(pieces[i].Item).Net;
-      if (count > 0 && (count == 8 || pieceNet != net || !bg::intersects(box, run))) close();
-      if (count == 0) {
-        run = box;
-        net = pieceNet;
-      } else {
-        bg::expand(run, box);
-      }
-      index.Pieces.push_back(static_cast<uint32_t>(i));
-      ++count;
-    }
-    close();
-    index.Tree = TTree(boxes.begin(), boxes.end());  // packed in one go
-    return index;
-  }
-
-  // Calls take(j) for each piece j of index within box of another net than item.
-  template <class TTake>
-  void Query(const TIndex& index, const TPieces& others, const TPieceBox& box, uint32_t item,
-             TTake&& take) const {
-    index.Tree.query(bgi::intersects(box), boost::make_function_output_iterator([&](const TIndexed& hit) {
-                       const uint32_t* first = index.Pieces.data() + index.Start[hit.second];
-                       const uint32_t* last = index.Pieces.data() + index.Start[hit.second + 1];
-                       if (!FStore.MayConflict(item, others[*first].Item)) return;
-                       for (const uint32_t* j = first; j != last; ++j)
-                         if (bg::intersects(FStore.BoxOf(others[*j], 0), box)) take(*j);
-                     }));
-  }
-
-  // Calls query(i) for each opening piece that may come near another net's
-  // piece in index (made of others). An item's pieces come one after another;
-  // a pour's opening has hundreds of thousands, and on a routed board nothing
-  // of another net comes near the box around them all: one look at that box
-  // spares a query per piece. The look gives up after a number of hits in
-  // proportion to the item's pieces, so it never costs more than the queries
-  // it may spare.
-  template <class TQuery>
-  void ForEachPieceToQuery(const TPieces& pieces, const TIndex& index, const TPieces& others,
-                           double margin, TQuery&& query) const {
-    for (size_t begin = 0; begin < pieces.size();) {
-      size_t end = begin + 1;
-      while (end < pieces.size() && pieces[end].Item == pieces[begin].Item) ++end;
-      if (end - begin == 1 || RunMayConflict(pieces, begin, end, index, others, margin)) {
-        for (size_t i = begin; i < end; ++i) query(i);
-      }
-      begin = end;
-    }
-  }
-
-  bool RunMayConflict(const TPieces& pieces, size_t begin, size_t end, const TIndex& index,
-                      const TPieces& others, double margin) const {
-    TPieceBox all;
-    bg::assign_inverse(all);
-    bool any = false;
-    for (size_t i = begin; i < end; ++i) {
-      if (!BoxFinite(FStore.BoxOf(pieces[i], margin))) continue;  // never queried
-      bg::expand(all, FStore.BoxOf(pieces[i], margin + GapTolerance));
-      any = true;
-    }
-    if (!any) return false;
-    if (!BoxFinite(all)) return true;
-    const size_t limit = 16 * (end - begin) + 64;
-    size_t hits = 0;
-    for (auto it = index.Tree.qbegin(bgi::intersects(all)); it != index.Tree.qend(); ++it) {
-      const uint32_t first = index.Pieces[index.Start[it->second]];
-      if (++hits > limit || FStore.MayConflict(pieces[begin].Item, others[first].Item)) return true;
-    }
-    return false;
-  }
-
-  // Reads the pieces only.
-  void CheckSide(TFound& found) const {
-    const TSide& side = FSide;
-    const TSolderMaskLayer layer = FLayer;
-    if (side.Openings.empty()) return;
-    {
-      const TIndex copper = Build(side.Copper);
-      ForEachPieceToQuery(side.Openings, copper, side.Copper, 0, [&](size_t i) {
-        const TPiece& opening = side.Openings[i];
-        if (!BoxFinite(FStore.BoxOf(opening, 0))) return;
-        Query(copper, side.Copper, FStore.BoxOf(opening, GapTolerance), opening.Item, [&](uint32_t j) {
-          Record(found, TConflictKind::Exposes, layer, opening, side.Copper[j]);
-        });
-      });
-    }
-    if (!(FMinWeb > 0)) return;
-    const TIndex openings = Build(side.Openings);
-    ForEachPieceToQuery(side.Openings, openings, side.Openings, FMinWeb, [&](size_t i) {
-      const TPiece& opening = side.Openings[i];
-      if (!BoxFinite(FStore.BoxOf(opening, FMinWeb))) return;
-      Query(openings, side.Openings, FStore.BoxOf(opening, FMinWeb + GapTolerance), opening.Item, [&](uint32_t j) {
-        if (j <= i) return;  // each pair of pieces once
-        Record(found, TConflictKind::Web, layer, opening, side.Openings[j]);
-      });
-    });
-  }
+  void CollectSegments(int regionIndex, const TVisitedTraces& visited);
+  void CollectShapes(const TShapeOpenings& openings);
+  void CheckExposes(TFound& found) const;
+  void CheckWebs(TFound& found) const;
+  void Record(TFound& found, TConflictKind kind, const TPiece& opening, const TPiece& other) const;
 
   const TProgramState& FState;
   double FMinWeb;
   TSolderMaskLayer FLayer;
   TPieceStore FStore;
-  TSide FSide;
+  TPieces FCopper;
+  TPieces FOpenings;
 };
 
-std::vector<TConflict> TChecker::Run(int regionIndex, const TShapeOpenings& openings,
-                                     const std::unordered_set<const TNetTrace*>& visited) {
-  const double swell = FState.MaskSwell;
+std::vector<TConflict> TSideCheck::Run(int regionIndex, const TShapeOpenings& openings,
+                                       const TVisitedTraces& visited) {
+  CollectSegments(regionIndex, visited);
+  CollectShapes(openings);
+  if (FOpenings.empty()) return {};
+  TFound found;
+  CheckExposes(found);
+  if (FMinWeb > 0) CheckWebs(found);
+  return std::move(found.Conflicts);
+}
 
+// Every segment on the side is copper; those this run opens are openings too,
+// at their width and the swell on either side.
+void TSideCheck::CollectSegments(int regionIndex, const TVisitedTraces& visited) {
+  const double swell = FState.MaskSwell;
   const auto& nets = FState.NetList.Items();
   for (size_t n = 0; n < nets.size(); ++n) {
     const TNet& net = *nets[n];
@@ -242,20 +82,24 @@ std::vector<TConflict> TChecker::Run(int regionIndex, const TShapeOpenings& open
         const TLineSegment& segment = *trace.Segments()[s];
         if (segment.Layer() != FLayer) continue;
         const uint32_t item = FStore.AddItem(TCopperItem{&net, static_cast<int>(t), static_cast<int>(s), -1});
-        FStore.AddSegment(FSide.Copper, item, segment, segment.Width());
+        FStore.AddSegment(FCopper, item, segment, segment.Width());
         const bool opened = traceVisited && SegmentVisited(segment, regionIndex) && segment.Correct() &&
                             SegmentOpeningFinite(segment, swell);
-        if (opened) FStore.AddSegment(FSide.Openings, item, segment, segment.Width() + 2 * swell);
+        if (opened) FStore.AddSegment(FOpenings, item, segment, segment.Width() + 2 * swell);
       }
     }
   }
+}
 
+// The board's copper shapes on the side, then the openings of the enabled
+// shapes, which belong to the copper item of the same shape where there is one.
+void TSideCheck::CollectShapes(const TShapeOpenings& openings) {
   std::unordered_map<const TShapeBase*, uint32_t> listedItems;
   for (const TCopperShape& copper : FState.BoardCopper.Shapes) {
     const TShapeBase& shape = *copper.Shape;
     if (shape.Layer() != FLayer) continue;
     const uint32_t item = FStore.AddItem(TCopperItem{shape.Net(), -1, -1, copper.Index});
-    FStore.AddShape(FSide.Copper, item, shape);
+    FStore.AddShape(FCopper, item, shape);
     if (copper.Listed) listedItems.emplace(copper.Listed, item);
   }
 
@@ -267,15 +111,75 @@ std::vector<TConflict> TChecker::Run(int regionIndex, const TShapeOpenings& open
     const TShapeList& pieces = openings[k++];
     if (shape.Layer() != FLayer) continue;
     const auto found = listedItems.find(&shape);
-    const uint32_t item = found != listedItems.end()
-                              ? found->second
-                              : FStore.AddItem(TCopperItem{shape.Net(), -1, -1, i});
-    for (const auto& piece : pieces) FStore.AddShape(FSide.Openings, item, *piece);
+    const uint32_t item =
+        found != listedItems.end() ? found->second : FStore.AddItem(TCopperItem{shape.Net(), -1, -1, i});
+    for (const auto& piece : pieces) FStore.AddShape(FOpenings, item, *piece);
   }
+}
 
-  TFound found;
-  CheckSide(found);
-  return std::move(found.Conflicts);
+void TSideCheck::CheckExposes(TFound& found) const {
+  const TPieceIndex copper(FStore, FCopper);
+  copper.ForEachPieceToQuery(FOpenings, 0, [&](size_t i) {
+    const TPiece& opening = FOpenings[i];
+    if (!BoxFinite(FStore.BoxOf(opening, 0))) return;
+    copper.Query(FStore.BoxOf(opening, GapTolerance), opening.Item, [&](uint32_t j) {
+      Record(found, TConflictKind::Exposes, opening, FCopper[j]);
+    });
+  });
+}
+
+void TSideCheck::CheckWebs(TFound& found) const {
+  const TPieceIndex openings(FStore, FOpenings);
+  openings.ForEachPieceToQuery(FOpenings, FMinWeb, [&](size_t i) {
+    const TPiece& opening = FOpenings[i];
+    if (!BoxFinite(FStore.BoxOf(opening, FMinWeb))) return;
+    openings.Query(FStore.BoxOf(opening, FMinWeb + GapTolerance), opening.Item, [&](uint32_t j) {
+      if (j <= i) return;  // each pair of pieces once
+      Record(found, TConflictKind::Web, opening, FOpenings[j]);
+    });
+  });
+}
+
+// Keeps the pair's conflict when the gap reaches the limit and is the least yet
+// found for its two items and kind.
+void TSideCheck::Record(TFound& found, TConflictKind kind, const TPiece& opening, const TPiece& other) const {
+  const TNear near = FStore.Distance(opening, other);
+  if (!std::isfinite(near.D)) return;
+  const double gap = near.D - opening.Radius - other.Radius;
+  const double limit = kind == TConflictKind::Exposes ? 0 : FMinWeb;
+  if (!(gap <= limit + GapTolerance)) return;
+  // From the cores out to the edges of the copper or openings; where they
+  // overlap, the middle of the overlap.
+  TDPoint at = near.P;
+  TDPoint otherAt = near.Q;
+  if (near.D > 0) {
+    const TDPoint u = (near.Q - near.P) / near.D;
+    at = near.P + u * opening.Radius;
+    otherAt = near.Q - u * other.Radius;
+    if (gap < 0) at = otherAt = (at + otherAt) * 0.5;
+  }
+  uint32_t a = opening.Item;
+  uint32_t b = other.Item;
+  if (kind == TConflictKind::Web && b < a) {
+    std::swap(a, b);
+    std::swap(at, otherAt);
+  }
+  const uint64_t key = (static_cast<uint64_t>(a) << 32 | b) * 2 + (kind == TConflictKind::Web ? 1 : 0);
+  const auto [at_, added] = found.Index.try_emplace(key, found.Conflicts.size());
+  if (!added) {
+    // Of points equally near (copper overlapping along a length) the first
+    // by position, whatever order the index finds them in.
+    const TConflict& kept = found.Conflicts[at_->second];
+    const bool nearer = gap < kept.Gap || (gap == kept.Gap && std::make_tuple(at.x, at.y, otherAt.x, otherAt.y) <
+                                                                    std::make_tuple(kept.At.x, kept.At.y,
+                                                                                    kept.OtherAt.x, kept.OtherAt.y));
+    if (!nearer) return;
+  }
+  const TConflict conflict{kind, FLayer, FStore.Item(a), FStore.Item(b), at, otherAt, gap};
+  if (added)
+    found.Conflicts.push_back(conflict);
+  else
+    found.Conflicts[at_->second] = conflict;
 }
 
 std::string Display(const TProgramState& state, double value) {
@@ -288,10 +192,10 @@ std::vector<TConflict> FindConflicts(const TProgramState& state, int regionIndex
                                      const TShapeOpenings& openings) {
   std::unordered_set<const TNetTrace*> visited;
   ForEachVisitedTrace(state.NetList, regionIndex, [&](TNetTrace& trace) { visited.insert(&trace); });
-  // Each side's checker reads the board model only.
+  // Each side's check reads the board model only.
   auto top = std::async(std::launch::async,
-                        [&] { return TChecker(state, minWeb, smlTop).Run(regionIndex, openings, visited); });
-  std::vector<TConflict> conflicts = TChecker(state, minWeb, smlBottom).Run(regionIndex, openings, visited);
+                        [&] { return TSideCheck(state, minWeb, smlTop).Run(regionIndex, openings, visited); });
+  std::vector<TConflict> conflicts = TSideCheck(state, minWeb, smlBottom).Run(regionIndex, openings, visited);
   std::vector<TConflict> topConflicts = top.get();
   conflicts.insert(conflicts.end(), topConflicts.begin(), topConflicts.end());
   std::sort(conflicts.begin(), conflicts.end(), [](const TConflict& a, const TConflict& b) {
