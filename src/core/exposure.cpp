@@ -49,7 +49,7 @@ private:
   void CheckWebs(TFound& found) const;
   void Record(TFound& found, TConflictKind kind, const TPiece& opening, const TPiece& other) const;
 
-  const TProgramState& FState;
+  const TProgramState& FState;  // borrowed
   double FMinWeb;
   TSolderMaskLayer FLayer;
   TPieceStore FStore;

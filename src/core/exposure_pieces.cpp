@@ -1,6 +1,7 @@
 #include "exposure_pieces.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numbers>
 #include <optional>
 
@@ -92,7 +93,8 @@ void TPieceStore::AddStraight(TPieces& out, uint32_t item, const TDPoint& a, con
   out.push_back(TPiece{a, b, radius, item, 0, TCore::Straight});
 }
 
-// The two straight pieces when the points are in a line.
+// The arc's piece, its arc kept for it; the two straight pieces when the
+// points are in a line.
 void TPieceStore::AddArc(TPieces& out, uint32_t item, const TDPoint& p0, const TDPoint& p1, const TDPoint& p2,
                          double radius) {
   if (!IsFinite(p0) || !IsFinite(p1) || !IsFinite(p2)) return;
