@@ -4,8 +4,10 @@
 #include "board/shapes.h"
 
 #include <cmath>
+#include <optional>
 
 #include "board/nets.h"
+#include "geometry/circle.h"
 
 namespace coppervent {
 
@@ -83,22 +85,14 @@ TShapeArc::TShapeArc(const std::string& CopperLayer, double ADefaultLineWidth, c
 }
 
 // The centre of the circle through the first three points. Collinear points and
-// a full circle (start = end) have none; D is compared unscaled on purpose.
+// a full circle (start = end) have none.
 void TShapeArc::CalculateCenter() {
   FHasCenter = false;
   const TDPointList& pts = Points();
   if (pts.Count() < 3) return;
-  const TDPoint& p0 = pts[0];
-  const TDPoint& p1 = pts[1];
-  const TDPoint& p2 = pts[2];
-  const TDPoint u = p1 - p0;
-  const TDPoint v = p2 - p0;
-  const TDPoint w = p2 - p1;
-  const double I = u.Dot(p1 + p0);
-  const double J = v.Dot(p2 + p0);
-  const double D = 2 * u.Cross(w);
-  if (std::fabs(D) <= Epsilon) return;
-  FCenter = TDPoint((v.y * I - u.y * J) / D, (u.x * J - v.x * I) / D);
+  const std::optional<TDPoint> centre = CircleCentre(pts[0], pts[1], pts[2]);
+  if (!centre) return;
+  FCenter = *centre;
   FHasCenter = true;
 }
 

@@ -1,20 +1,14 @@
 // Checks every opening of the run against the copper on its side and against
-// the other openings. Each item (a segment or a shape) becomes a few cores,
-// straight pieces, arcs and the insides of filled outlines, each with the
-// radius its copper or opening reaches beyond it; an R-tree finds the pairs
-// worth measuring and the distance between two cores is worked out exactly.
+// the other openings, in steps: each item is cut into pieces
+// (exposure_pieces.h), an R-tree finds the pairs of pieces worth measuring
+// (exposure_index.h), the distance between two cores is worked out exactly
+// (geometry/distance.h), and here each pair of items keeps its least gap.
 #include "mask/exposure.h"
 
 #include <algorithm>
-#include <boost/container/deque.hpp>
-#include <boost/geometry.hpp>
-#include <boost/geometry/index/rtree.hpp>
-#include <boost/iterator/function_output_iterator.hpp>
 #include <cmath>
 #include <cstdint>
 #include <future>
-#include <limits>
-#include <numbers>
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
@@ -22,663 +16,62 @@
 
 #include "base/texts.h"
 #include "base/units.h"
+#include "mask/exposure_index.h"
+#include "mask/exposure_pieces.h"
 #include "mask/swell_check.h"
 
 namespace coppervent {
 
 namespace {
 
-namespace bg = boost::geometry;
-namespace bgi = boost::geometry::index;
-using TBgPoint = bg::model::point<double, 2, bg::cs::cartesian>;
-using TBox = bg::model::box<TBgPoint>;
-using TIndexed = std::pair<TBox, uint32_t>;
-using TTree = bgi::rtree<TIndexed, bgi::linear<16>>;
-
-// A gap within a millionth of a file unit of its limit counts as reaching it:
-// closer than that the answer is not to be trusted, and a conflict is never missed.
-constexpr double Tolerance = 1e-6;
-constexpr double Infinity = std::numeric_limits<double>::infinity();
-constexpr double TwoPi = 2 * std::numbers::pi;
-
-// A point or vector of the check's own, with its arithmetic inline: the check
-// runs it millions of times.
-struct TV {
-  double x = 0;
-  double y = 0;
-  constexpr TV() = default;
-  constexpr TV(double ax, double ay) : x(ax), y(ay) {}
-  constexpr TV(const TDPoint& p) : x(p.x), y(p.y) {}  // NOLINT: a board point is a vector
-  TDPoint Point() const { return {x, y}; }
-};
-inline TV operator+(const TV& a, const TV& b) { return {a.x + b.x, a.y + b.y}; }
-inline TV operator-(const TV& a, const TV& b) { return {a.x - b.x, a.y - b.y}; }
-inline TV operator*(const TV& a, double s) { return {a.x * s, a.y * s}; }
-inline TV operator/(const TV& a, double s) { return {a.x / s, a.y / s}; }
-
-double Cross(const TV& a, const TV& b) { return a.x * b.y - a.y * b.x; }
-double Dot(const TV& a, const TV& b) { return a.x * b.x + a.y * b.y; }
-double Length(const TV& a) { return std::sqrt(a.x * a.x + a.y * a.y); }
-bool Finite(const TV& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-
-// A circular arc, counter-clockwise from Start through Sweep radians.
-struct TArc {
-  TV C;
-  double R = 0;
-  double Start = 0;
-  double Sweep = 0;
-
-  TV At(double angle) const { return {C.x + R * std::cos(angle), C.y + R * std::sin(angle)}; }
-  bool Holds(double angle) const {
-    double a = std::fmod(angle - Start, TwoPi);
-    if (a < 0) a += TwoPi;
-    return a <= Sweep + 1e-12 || a >= TwoPi - 1e-12;
-  }
-};
-
-// A filled outline, with horizontal bands of the edges that cross each, so that
-// testing a point against a pour of a few hundred thousand points stays cheap.
-struct TFilled {
-  std::vector<TV> Ring;
-  TV Min, Max;
-  double BandHeight = 0;
-  std::vector<uint32_t> BandStart;  // edges of band k: BandEdges[BandStart[k] .. BandStart[k + 1])
-  std::vector<uint32_t> BandEdges;
-
-  explicit TFilled(std::vector<TV> ring) : Ring(std::move(ring)) {
-    Min = Max = Ring.front();
-    for (const TV& p : Ring) {
-      Min = {std::min(Min.x, p.x), std::min(Min.y, p.y)};
-      Max = {std::max(Max.x, p.x), std::max(Max.y, p.y)};
-    }
-    const size_t n = Ring.size();
-    const size_t bands = std::clamp<size_t>(n / 4, 1, 1 << 16);
-    BandHeight = (Max.y - Min.y) / static_cast<double>(bands);
-    // A flat outline, or one beyond the doubles' range: every edge is tested.
-    if (!(BandHeight > 0) || !std::isfinite(BandHeight)) return;
-    auto bandOf = [&](double y) { return BandOf(y, bands); };
-    std::vector<uint32_t> counts(bands + 1, 0);
-    for (int pass = 0; pass < 2; ++pass) {
-      for (size_t i = 0; i < n; ++i) {
-        const TV& a = Ring[i];
-        const TV& b = Ring[(i + 1) % n];
-        for (size_t k = bandOf(std::min(a.y, b.y)); k <= bandOf(std::max(a.y, b.y)); ++k) {
-          if (pass == 0)
-            ++counts[k + 1];
-          else
-            BandEdges[counts[k]++] = static_cast<uint32_t>(i);
-        }
-      }
-      if (pass == 0) {
-        for (size_t k = 0; k < bands; ++k) counts[k + 1] += counts[k];
-        BandStart = counts;
-        BandEdges.resize(counts[bands]);
-      }
-    }
-  }
-
-  size_t BandOf(double y, size_t bands) const {
-    const double k = std::floor((y - Min.y) / BandHeight);
-    if (!(k > 0)) return 0;  // NaN too
-    return k >= static_cast<double>(bands - 1) ? bands - 1 : static_cast<size_t>(k);
-  }
-
-  // Even-odd rule; a point on the outline may fall either way, and its
-  // distance to the outline's edges is 0 anyhow.
-  bool Inside(const TV& p) const {
-    if (p.x < Min.x || p.x > Max.x || p.y < Min.y || p.y > Max.y) return false;
-    bool inside = false;
-    const size_t n = Ring.size();
-    auto cross = [&](size_t i) {
-      const TV& a = Ring[i];
-      const TV& b = Ring[(i + 1) % n];
-      if ((a.y > p.y) != (b.y > p.y)) {
-        const double x = a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y);
-        if (p.x < x) inside = !inside;
-      }
-    };
-    if (BandStart.empty()) {
-      for (size_t i = 0; i < n; ++i) cross(i);
-    } else {
-      const size_t band = BandOf(p.y, BandStart.size() - 1);
-      for (uint32_t e = BandStart[band]; e < BandStart[band + 1]; ++e) cross(BandEdges[e]);
-    }
-    return inside;
-  }
-};
-
-enum class TCore : uint8_t { Straight, Arc, Inside };
-
-// A piece of an item's copper or opening: every point within Radius of its core.
-struct TPiece {
-  TV A, B;        // the ends of a straight piece or an arc
-  double Radius = 0;
-  uint32_t Item = 0;
-  // The arc or the filled outline, and the kind of core, in one word: the
-  // check holds a piece for every segment twice over, copper and opening.
-  uint32_t Extra : 30 = 0;
-  TCore Core : 2 = TCore::Straight;
-};
-static_assert(sizeof(TPiece) == 48);
-// Millions of pieces, kept in blocks of a megabyte: so they take memory the
-// parsed tree gave back, where one array of that size would come fresh from the
-// system (the allocator serves huge blocks apart) and one grown step by step
-// would copy itself over and over.
-using TBlocks = boost::container::deque_options_t<boost::container::block_bytes<size_t{1} << 20>>;
-using TPieces = boost::container::deque<TPiece, void, TBlocks>;
-
-// The nearest points of two cores and their distance.
-struct TNear {
-  double D = Infinity;
-  TV P, Q;
-  void Take(double d, const TV& p, const TV& q) {
-    if (d < D) *this = TNear{d, p, q};
-  }
-};
-
-TV ClosestOnSegment(const TV& p, const TV& a, const TV& b) {
-  const TV d = b - a;
-  const double l2 = Dot(d, d);
-  if (!(l2 > 0)) return a;
-  const double t = std::clamp(Dot(p - a, d) / l2, 0.0, 1.0);
-  return a + d * t;
-}
-
-void PointToSegment(TNear& near, const TV& p, const TV& a, const TV& b, bool pointFirst) {
-  const TV q = ClosestOnSegment(p, a, b);
-  if (pointFirst)
-    near.Take(Length(q - p), p, q);
-  else
-    near.Take(Length(q - p), q, p);
-}
-
-void PointToArc(TNear& near, const TV& p, const TArc& arc, const TV& arcA, const TV& arcB,
-                bool pointFirst) {
-  auto take = [&](const TV& q) {
-    if (pointFirst)
-      near.Take(Length(q - p), p, q);
-    else
-      near.Take(Length(q - p), q, p);
-  };
-  take(arcA);
-  take(arcB);
-  const TV v = p - arc.C;
-  const double len = Length(v);
-  if (len > 0 && arc.Holds(std::atan2(v.y, v.x))) take(arc.C + v * (arc.R / len));
-}
-
-void SegmentToSegment(TNear& near, const TV& a, const TV& b, const TV& c, const TV& d) {
-  const double d1 = Cross(b - a, c - a);
-  const double d2 = Cross(b - a, d - a);
-  const double d3 = Cross(d - c, a - c);
-  const double d4 = Cross(d - c, b - c);
-  if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) {
-    const TV x = a + (b - a) * (d3 / (d3 - d4));
-    near.Take(0, x, x);
-    return;
-  }
-  PointToSegment(near, a, c, d, true);
-  PointToSegment(near, b, c, d, true);
-  PointToSegment(near, c, a, b, false);
-  PointToSegment(near, d, a, b, false);
-}
-
-// Every place the distance can be least: the ends of either, the foot of the
-// centre on the segment, and the crossings of the segment with the circle.
-void SegmentToArc(TNear& near, const TV& a, const TV& b, const TArc& arc, const TV& arcA,
-                  const TV& arcB, bool segmentFirst) {
-  auto take = [&](double dist, const TV& onSegment, const TV& onArc) {
-    if (segmentFirst)
-      near.Take(dist, onSegment, onArc);
-    else
-      near.Take(dist, onArc, onSegment);
-  };
-  TNear local;
-  PointToArc(local, a, arc, arcA, arcB, true);
-  PointToArc(local, b, arc, arcA, arcB, true);
-  PointToSegment(local, arcA, a, b, false);
-  PointToSegment(local, arcB, a, b, false);
-  PointToArc(local, ClosestOnSegment(arc.C, a, b), arc, arcA, arcB, true);
-  take(local.D, local.P, local.Q);
-  const TV d = b - a;
-  const TV f = a - arc.C;
-  const double qa = Dot(d, d);
-  if (!(qa > 0)) return;
-  const double qb = 2 * Dot(f, d);
-  const double qc = Dot(f, f) - arc.R * arc.R;
-  const double disc = qb * qb - 4 * qa * qc;
-  if (disc < 0) return;
-  const double root = std::sqrt(disc);
-  for (const double t : {(-qb - root) / (2 * qa), (-qb + root) / (2 * qa)}) {
-    if (t < 0 || t > 1) continue;
-    const TV x = a + d * t;
-    if (arc.Holds(std::atan2(x.y - arc.C.y, x.x - arc.C.x))) take(0, x, x);
-  }
-}
-
-// The ends of either, the points of both circles on the line of the centres,
-// and the crossings of the circles.
-void ArcToArc(TNear& near, const TArc& s, const TV& sA, const TV& sB, const TArc& t, const TV& tA,
-              const TV& tB) {
-  PointToArc(near, sA, t, tA, tB, true);
-  PointToArc(near, sB, t, tA, tB, true);
-  PointToArc(near, tA, s, sA, sB, false);
-  PointToArc(near, tB, s, sA, sB, false);
-  const TV between = t.C - s.C;
-  const double d = Length(between);
-  if (!(d > 0)) return;  // concentric: an end of one lies in the other's sweep, or the ends are nearest
-  const TV u = between / d;
-  const double angle = std::atan2(u.y, u.x);
-  for (const double sSign : {1.0, -1.0}) {
-    const double sAngle = sSign > 0 ? angle : angle + std::numbers::pi;
-    if (!s.Holds(sAngle)) continue;
-    const TV p = s.C + u * (sSign * s.R);
-    for (const double tSign : {1.0, -1.0}) {
-      const double tAngle = tSign > 0 ? angle : angle + std::numbers::pi;
-      if (!t.Holds(tAngle)) continue;
-      const TV q = t.C + u * (tSign * t.R);
-      near.Take(Length(q - p), p, q);
-    }
-  }
-  if (d > s.R + t.R || d < std::abs(s.R - t.R)) return;
-  const double along = (d * d + s.R * s.R - t.R * t.R) / (2 * d);
-  const double h = std::sqrt(std::max(0.0, s.R * s.R - along * along));
-  const TV m = s.C + u * along;
-  const TV n(-u.y, u.x);
-  for (const double sign : {1.0, -1.0}) {
-    const TV x = m + n * (sign * h);
-    if (s.Holds(std::atan2(x.y - s.C.y, x.x - s.C.x)) && t.Holds(std::atan2(x.y - t.C.y, x.x - t.C.x)))
-      near.Take(0, x, x);
-  }
-}
-
-bool BoxFinite(const TBox& box) {
-  return std::isfinite(box.min_corner().get<0>()) && std::isfinite(box.min_corner().get<1>()) &&
-         std::isfinite(box.max_corner().get<0>()) && std::isfinite(box.max_corner().get<1>());
-}
+using TVisitedTraces = std::unordered_set<const TNetTrace*>;
 
 // The check of one side: the sides share no copper and no openings, so each
-// has a checker of its own and the two run at once.
-class TChecker {
+// has a check of its own and the two run at once. Reads the board model only.
+class TSideCheck {
 public:
-  TChecker(const TProgramState& state, double minWeb, TSolderMaskLayer layer)
+  TSideCheck(const TProgramState& state, double minWeb, TSolderMaskLayer layer)
       : FState(state), FMinWeb(minWeb), FLayer(layer) {}
 
   // The conflicts of the side, unsorted.
-  std::vector<TConflict> Run(int regionIndex, const TShapeOpenings& openings,
-                             const std::unordered_set<const TNetTrace*>& visited);
+  std::vector<TConflict> Run(int regionIndex, const TShapeOpenings& openings, const TVisitedTraces& visited);
 
 private:
-  struct TSide {
-    TPieces Copper;
-    TPieces Openings;
-  };
-
-  uint32_t AddItem(const TCopperItem& id) {
-    FItems.push_back(id);
-    return static_cast<uint32_t>(FItems.size() - 1);
-  }
-
-  void AddStraight(TPieces& out, uint32_t item, const TV& a, const TV& b, double radius) {
-    if (!Finite(a) || !Finite(b)) return;
-    out.push_back(TPiece{a, b, radius, item, 0, TCore::Straight});
-  }
-
-  // The arc from p0 through p1 to p2; a full circle when p0 and p2 meet, the two
-  // straight pieces when the points are in a line.
-  void AddArc(TPieces& out, uint32_t item, const TV& p0, const TV& p1, const TV& p2,
-              double radius) {
-    if (!Finite(p0) || !Finite(p1) || !Finite(p2)) return;
-    const double scale = std::max({Length(p1 - p0), Length(p2 - p1), Length(p2 - p0)});
-    TArc arc;
-    if (Length(p2 - p0) <= scale * 1e-12 && scale > 0) {
-      arc.C = (p0 + p1) * 0.5;
-      arc.R = Length(p1 - p0) * 0.5;
-      arc.Start = 0;
-      arc.Sweep = TwoPi;
-    } else {
-      const TV u = p1 - p0;
-      const TV v = p2 - p0;
-      const double D = 2 * Cross(u, v);
-      if (!(std::abs(D) > scale * scale * 1e-12)) {
-        AddStraight(out, item, p0, p1, radius);
-        AddStraight(out, item, p1, p2, radius);
-        return;
-      }
-      // The centre relative to p0, for precision far from the origin.
-      const double uu = Dot(u, u);
-      const double vv = Dot(v, v);
-      arc.C = p0 + TV((v.y * uu - u.y * vv) / D, (u.x * vv - v.x * uu) / D);
-      arc.R = Length(p0 - arc.C);
-      const double a0 = std::atan2(p0.y - arc.C.y, p0.x - arc.C.x);
-      const double a1 = std::atan2(p1.y - arc.C.y, p1.x - arc.C.x);
-      const double a2 = std::atan2(p2.y - arc.C.y, p2.x - arc.C.x);
-      auto turn = [](double a) { return a < 0 ? a + TwoPi : a; };
-      const double sweep = turn(std::fmod(a2 - a0, TwoPi));
-      if (turn(std::fmod(a1 - a0, TwoPi)) <= sweep) {
-        arc.Start = a0;
-        arc.Sweep = sweep;
-      } else {
-        arc.Start = a2;
-        arc.Sweep = TwoPi - sweep;
-      }
-    }
-    if (!std::isfinite(arc.R)) return;
-    FArcs.push_back(arc);
-    const bool full = arc.Sweep >= TwoPi;
-    out.push_back(TPiece{full ? arc.At(0) : arc.At(arc.Start), full ? arc.At(0) : arc.At(arc.Start + arc.Sweep),
-                         radius, item, static_cast<uint32_t>(FArcs.size() - 1), TCore::Arc});
-  }
-
-  void AddFilled(TPieces& out, uint32_t item, std::vector<TV> ring, double radius) {
-    if (ring.empty() || !std::all_of(ring.begin(), ring.end(), Finite)) return;
-    for (size_t i = 0; i < ring.size(); ++i) AddStraight(out, item, ring[i], ring[(i + 1) % ring.size()], radius);
-    if (ring.size() < 3) return;
-    const TV first = ring.front();
-    FFilled.emplace_back(std::move(ring));
-    out.push_back(TPiece{first, first, radius, item, static_cast<uint32_t>(FFilled.size() - 1), TCore::Inside});
-  }
-
-  // A shape's copper, or a piece of its opening: the filled ones by their
-  // outline, the others by their line stroked at their line width.
-  void AddShape(TPieces& out, uint32_t item, const TShapeBase& shape) {
-    const auto& pts = shape.Points();
-    const double width = shape.LineWidth();
-    const double radius = std::isfinite(width) && width > 0 ? width / 2 : 0;
-    switch (shape.ShapeType()) {
-      case stLine:
-        if (pts.Count() >= 2) AddStraight(out, item, pts[0], pts[1], radius);
-        break;
-      case stArc:
-        if (pts.Count() >= 3) AddArc(out, item, pts[0], pts[1], pts[2], radius);
-        break;
-      case stPolyline:
-        for (int i = 1; i < pts.Count(); ++i) AddStraight(out, item, pts[i - 1], pts[i], radius);
-        break;
-      case stRectangle:
-      case stFillRect: {
-        if (pts.Count() < 2) break;
-        const double l = std::min(pts[0].x, pts[1].x), r = std::max(pts[0].x, pts[1].x);
-        const double b = std::min(pts[0].y, pts[1].y), t = std::max(pts[0].y, pts[1].y);
-        std::vector<TV> ring{{l, t}, {r, t}, {r, b}, {l, b}};
-        if (shape.ShapeType() == stFillRect) {
-          AddFilled(out, item, std::move(ring), 0);
-        } else {
-          for (size_t i = 0; i < 4; ++i) AddStraight(out, item, ring[i], ring[(i + 1) % 4], radius);
-        }
-        break;
-      }
-      case stObround:
-        for (const auto& part : shape.SplitToShapes(0)) AddShape(out, item, *part);
-        break;
-      case stFillObround: {
-        if (pts.Count() < 2) break;
-        const double l = std::min(pts[0].x, pts[1].x), r = std::max(pts[0].x, pts[1].x);
-        const double b = std::min(pts[0].y, pts[1].y), t = std::max(pts[0].y, pts[1].y);
-        const double cx = (l + r) / 2, cy = (b + t) / 2;
-        if (r - l >= t - b) {
-          const double half = (t - b) / 2;
-          AddStraight(out, item, {l + half, cy}, {r - half, cy}, half);
-        } else {
-          const double half = (r - l) / 2;
-          AddStraight(out, item, {cx, b + half}, {cx, t - half}, half);
-        }
-        break;
-      }
-      case stPolygon:
-        AddFilled(out, item, std::vector<TV>(pts.begin(), pts.end()), 0);
-        break;
-      default:
-        break;
-    }
-  }
-
-  void AddSegment(TPieces& out, uint32_t item, const TLineSegment& segment, double width) {
-    const double radius = std::isfinite(width) && width > 0 ? width / 2 : 0;
-    const auto& pts = segment.Points();
-    if (segment.Arc() && pts.Count() >= 3)
-      AddArc(out, item, pts[0], pts[1], pts[2], radius);
-    else if (pts.Count() >= 2)
-      AddStraight(out, item, pts[0], pts[1], radius);
-  }
-
-  TBox BoxOf(const TPiece& piece, double margin) const {
-    double l, b, r, t;
-    switch (piece.Core) {
-      case TCore::Arc: {
-        // The ends and the extremes of the circle the arc passes, a little
-        // widened for the rounding of the points worked out on it.
-        const TArc& arc = FArcs[piece.Extra];
-        const bool full = arc.Sweep >= TwoPi;
-        l = full || arc.Holds(std::numbers::pi) ? arc.C.x - arc.R : std::min(piece.A.x, piece.B.x);
-        r = full || arc.Holds(0) ? arc.C.x + arc.R : std::max(piece.A.x, piece.B.x);
-        b = full || arc.Holds(-std::numbers::pi / 2) ? arc.C.y - arc.R : std::min(piece.A.y, piece.B.y);
-        t = full || arc.Holds(std::numbers::pi / 2) ? arc.C.y + arc.R : std::max(piece.A.y, piece.B.y);
-        const double slack = 1e-9 * (arc.R + std::abs(arc.C.x) + std::abs(arc.C.y));
-        l -= slack, r += slack, b -= slack, t += slack;
-        break;
-      }
-      case TCore::Inside: {
-        const TFilled& filled = FFilled[piece.Extra];
-        l = filled.Min.x, r = filled.Max.x, b = filled.Min.y, t = filled.Max.y;
-        break;
-      }
-      default:
-        l = std::min(piece.A.x, piece.B.x), r = std::max(piece.A.x, piece.B.x);
-        b = std::min(piece.A.y, piece.B.y), t = std::max(piece.A.y, piece.B.y);
-    }
-    const double m = piece.Radius + margin;
-    return TBox(TBgPoint(l - m, b - m), TBgPoint(r + m, t + m));
-  }
-
-  TNear Distance(const TPiece& s, const TPiece& t) const {
-    TNear near;
-    if (s.Core == TCore::Inside || t.Core == TCore::Inside) {
-      // Only a core wholly inside the outline is left to find: the outline's
-      // edges are pieces of their own.
-      if (s.Core == TCore::Inside && FFilled[s.Extra].Inside(t.A)) near.Take(0, t.A, t.A);
-      if (t.Core == TCore::Inside && FFilled[t.Extra].Inside(s.A)) near.Take(0, s.A, s.A);
-      return near;
-    }
-    if (s.Core == TCore::Straight && t.Core == TCore::Straight) {
-      SegmentToSegment(near, s.A, s.B, t.A, t.B);
-    } else if (s.Core == TCore::Straight) {
-      SegmentToArc(near, s.A, s.B, FArcs[t.Extra], t.A, t.B, true);
-    } else if (t.Core == TCore::Straight) {
-      SegmentToArc(near, t.A, t.B, FArcs[s.Extra], s.A, s.B, false);
-    } else {
-      ArcToArc(near, FArcs[s.Extra], s.A, s.B, FArcs[t.Extra], t.A, t.B);
-    }
-    return near;
-  }
-
-  bool MayConflict(uint32_t a, uint32_t b) const {
-    // Copper without a net is a net of its own; two such never conflict.
-    return FItems[a].Net != FItems[b].Net;
-  }
-
   // What one side found: each pair of items and kind once, with its least gap.
   struct TFound {
     std::unordered_map<uint64_t, size_t> Index;
     std::vector<TConflict> Conflicts;
   };
 
-  void Record(TFound& found, TConflictKind kind, TSolderMaskLayer side, const TPiece& opening,
-              const TPiece& other) const {
-    const TNear near = Distance(opening, other);
-    if (!std::isfinite(near.D)) return;
-    const double gap = near.D - opening.Radius - other.Radius;
-    const double limit = kind == TConflictKind::Exposes ? 0 : FMinWeb;
-    if (!(gap <= limit + Tolerance)) return;
-    TV at = near.P;
-    TV otherAt = near.Q;
-    if (near.D > 0) {
-      const TV u = (near.Q - near.P) / near.D;
-      at = near.P + u * opening.Radius;
-      otherAt = near.Q - u * other.Radius;
-      if (gap < 0) at = otherAt = (at + otherAt) * 0.5;
-    }
-    uint32_t a = opening.Item;
-    uint32_t b = other.Item;
-    if (kind == TConflictKind::Web && b < a) {
-      std::swap(a, b);
-      std::swap(at, otherAt);
-    }
-    const uint64_t key = (static_cast<uint64_t>(a) << 32 | b) * 2 + (kind == TConflictKind::Web ? 1 : 0);
-    const auto [at_, added] = found.Index.try_emplace(key, found.Conflicts.size());
-    if (!added) {
-      // Of points equally near (copper overlapping along a length) the first
-      // by position, whatever order the index finds them in.
-      const TConflict& kept = found.Conflicts[at_->second];
-      const bool nearer = gap < kept.Gap || (gap == kept.Gap && std::make_tuple(at.x, at.y, otherAt.x, otherAt.y) <
-                                                                      std::make_tuple(kept.At.x, kept.At.y,
-                                                                                      kept.OtherAt.x, kept.OtherAt.y));
-      if (!nearer) return;
-    }
-    const TConflict conflict{kind, side, FItems[a], FItems[b], at.Point(), otherAt.Point(), gap};
-    if (added)
-      found.Conflicts.push_back(conflict);
-    else
-      found.Conflicts[at_->second] = conflict;
-  }
+  void CollectSegments(int regionIndex, const TVisitedTraces& visited);
+  void CollectShapes(const TShapeOpenings& openings);
+  void CheckExposes(TFound& found) const;
+  void CheckWebs(TFound& found) const;
+  void Record(TFound& found, TConflictKind kind, const TPiece& opening, const TPiece& other) const;
 
-  // The R-tree holds runs of up to eight pieces of one net that follow one
-  // another and touch (a trace's segments, a pour's edges), each run boxed as
-  // a whole: a third of the entries, and a query skips a run of its own net
-  // at once. A run's pieces are then tested one by one as the index would.
-  struct TIndex {
-    TTree Tree;
-    std::vector<uint32_t> Pieces;  // run k: Pieces[Start[k] .. Start[k + 1])
-    std::vector<uint32_t> Start{0};
-  };
-
-  TIndex Build(const TPieces& pieces) const {
-    TIndex index;
-    index.Pieces.reserve(pieces.size());
-    std::vector<TIndexed> boxes;
-    TBox run;
-    const TNet* net = nullptr;
-    size_t count = 0;
-    auto close = [&] {
-      if (count == 0) return;
-      boxes.emplace_back(run, static_cast<uint32_t>(index.Start.size() - 1));
-      index.Start.push_back(static_cast<uint32_t>(index.Pieces.size()));
-      count = 0;
-    };
-    for (size_t i = 0; i < pieces.size(); ++i) {
-      const TBox box = BoxOf(pieces[i], 0);
-      // Only hostile numbers reach beyond the doubles; the index cannot sort them.
-      if (!BoxFinite(box)) continue;
-      const TNet* pieceNet = FItems[pieces[i].Item].Net;
-      if (count > 0 && (count == 8 || pieceNet != net || !bg::intersects(box, run))) close();
-      if (count == 0) {
-        run = box;
-        net = pieceNet;
-      } else {
-        bg::expand(run, box);
-      }
-      index.Pieces.push_back(static_cast<uint32_t>(i));
-      ++count;
-    }
-    close();
-    index.Tree = TTree(boxes.begin(), boxes.end());  // packed in one go
-    return index;
-  }
-
-  // Calls take(j) for each piece j of index within box of another net than item.
-  template <class TTake>
-  void Query(const TIndex& index, const TPieces& others, const TBox& box, uint32_t item,
-             TTake&& take) const {
-    index.Tree.query(bgi::intersects(box), boost::make_function_output_iterator([&](const TIndexed& hit) {
-                       const uint32_t* first = index.Pieces.data() + index.Start[hit.second];
-                       const uint32_t* last = index.Pieces.data() + index.Start[hit.second + 1];
-                       if (!MayConflict(item, others[*first].Item)) return;
-                       for (const uint32_t* j = first; j != last; ++j)
-                         if (bg::intersects(BoxOf(others[*j], 0), box)) take(*j);
-                     }));
-  }
-
-  // Calls query(i) for each opening piece that may come near another net's
-  // piece in index (made of others). An item's pieces come one after another;
-  // a pour's opening has hundreds of thousands, and on a routed board nothing
-  // of another net comes near the box around them all: one look at that box
-  // spares a query per piece. The look gives up after a number of hits in
-  // proportion to the item's pieces, so it never costs more than the queries
-  // it may spare.
-  template <class TQuery>
-  void ForEachPieceToQuery(const TPieces& pieces, const TIndex& index, const TPieces& others,
-                           double margin, TQuery&& query) const {
-    for (size_t begin = 0; begin < pieces.size();) {
-      size_t end = begin + 1;
-      while (end < pieces.size() && pieces[end].Item == pieces[begin].Item) ++end;
-      if (end - begin == 1 || RunMayConflict(pieces, begin, end, index, others, margin)) {
-        for (size_t i = begin; i < end; ++i) query(i);
-      }
-      begin = end;
-    }
-  }
-
-  bool RunMayConflict(const TPieces& pieces, size_t begin, size_t end, const TIndex& index,
-                      const TPieces& others, double margin) const {
-    TBox all;
-    bg::assign_inverse(all);
-    bool any = false;
-    for (size_t i = begin; i < end; ++i) {
-      if (!BoxFinite(BoxOf(pieces[i], margin))) continue;  // never queried
-      bg::expand(all, BoxOf(pieces[i], margin + Tolerance));
-      any = true;
-    }
-    if (!any) return false;
-    if (!BoxFinite(all)) return true;
-    const size_t limit = 16 * (end - begin) + 64;
-    size_t hits = 0;
-    for (auto it = index.Tree.qbegin(bgi::intersects(all)); it != index.Tree.qend(); ++it) {
-      const uint32_t first = index.Pieces[index.Start[it->second]];
-      if (++hits > limit || MayConflict(pieces[begin].Item, others[first].Item)) return true;
-    }
-    return false;
-  }
-
-  // Reads the pieces only.
-  void CheckSide(TFound& found) const {
-    const TSide& side = FSide;
-    const TSolderMaskLayer layer = FLayer;
-    if (side.Openings.empty()) return;
-    {
-      const TIndex copper = Build(side.Copper);
-      ForEachPieceToQuery(side.Openings, copper, side.Copper, 0, [&](size_t i) {
-        const TPiece& opening = side.Openings[i];
-        if (!BoxFinite(BoxOf(opening, 0))) return;
-        Query(copper, side.Copper, BoxOf(opening, Tolerance), opening.Item, [&](uint32_t j) {
-          Record(found, TConflictKind::Exposes, layer, opening, side.Copper[j]);
-        });
-      });
-    }
-    if (!(FMinWeb > 0)) return;
-    const TIndex openings = Build(side.Openings);
-    ForEachPieceToQuery(side.Openings, openings, side.Openings, FMinWeb, [&](size_t i) {
-      const TPiece& opening = side.Openings[i];
-      if (!BoxFinite(BoxOf(opening, FMinWeb))) return;
-      Query(openings, side.Openings, BoxOf(opening, FMinWeb + Tolerance), opening.Item, [&](uint32_t j) {
-        if (j <= i) return;  // each pair of pieces once
-        Record(found, TConflictKind::Web, layer, opening, side.Openings[j]);
-      });
-    });
-  }
-
-  const TProgramState& FState;
+  const TProgramState& FState;  // borrowed
   double FMinWeb;
   TSolderMaskLayer FLayer;
-  boost::container::deque<TCopperItem, void, TBlocks> FItems;
-  std::vector<TArc> FArcs;
-  std::vector<TFilled> FFilled;
-  TSide FSide;
+  TPieceStore FStore;
+  TPieces FCopper;
+  TPieces FOpenings;
 };
 
-std::vector<TConflict> TChecker::Run(int regionIndex, const TShapeOpenings& openings,
-                                     const std::unordered_set<const TNetTrace*>& visited) {
-  const double swell = FState.MaskSwell;
+std::vector<TConflict> TSideCheck::Run(int regionIndex, const TShapeOpenings& openings,
+                                       const TVisitedTraces& visited) {
+  CollectSegments(regionIndex, visited);
+  CollectShapes(openings);
+  if (FOpenings.empty()) return {};
+  TFound found;
+  CheckExposes(found);
+  if (FMinWeb > 0) CheckWebs(found);
+  return std::move(found.Conflicts);
+}
 
+// Every segment on the side is copper; those this run opens are openings too,
+// at their width and the swell on either side.
+void TSideCheck::CollectSegments(int regionIndex, const TVisitedTraces& visited) {
+  const double swell = FState.MaskSwell;
   const auto& nets = FState.NetList.Items();
   for (size_t n = 0; n < nets.size(); ++n) {
     const TNet& net = *nets[n];
@@ -688,21 +81,25 @@ std::vector<TConflict> TChecker::Run(int regionIndex, const TShapeOpenings& open
       for (size_t s = 0; s < trace.Segments().size(); ++s) {
         const TLineSegment& segment = *trace.Segments()[s];
         if (segment.Layer() != FLayer) continue;
-        const uint32_t item = AddItem(TCopperItem{&net, static_cast<int>(t), static_cast<int>(s), -1});
-        AddSegment(FSide.Copper, item, segment, segment.Width());
+        const uint32_t item = FStore.AddItem(TCopperItem{&net, static_cast<int>(t), static_cast<int>(s), -1});
+        FStore.AddSegment(FCopper, item, segment, segment.Width());
         const bool opened = traceVisited && SegmentVisited(segment, regionIndex) && segment.Correct() &&
                             SegmentOpeningFinite(segment, swell);
-        if (opened) AddSegment(FSide.Openings, item, segment, segment.Width() + 2 * swell);
+        if (opened) FStore.AddSegment(FOpenings, item, segment, segment.Width() + 2 * swell);
       }
     }
   }
+}
 
+// The board's copper shapes on the side, then the openings of the enabled
+// shapes, which belong to the copper item of the same shape where there is one.
+void TSideCheck::CollectShapes(const TShapeOpenings& openings) {
   std::unordered_map<const TShapeBase*, uint32_t> listedItems;
   for (const TCopperShape& copper : FState.BoardCopper.Shapes) {
     const TShapeBase& shape = *copper.Shape;
     if (shape.Layer() != FLayer) continue;
-    const uint32_t item = AddItem(TCopperItem{shape.Net(), -1, -1, copper.Index});
-    AddShape(FSide.Copper, item, shape);
+    const uint32_t item = FStore.AddItem(TCopperItem{shape.Net(), -1, -1, copper.Index});
+    FStore.AddShape(FCopper, item, shape);
     if (copper.Listed) listedItems.emplace(copper.Listed, item);
   }
 
@@ -714,15 +111,75 @@ std::vector<TConflict> TChecker::Run(int regionIndex, const TShapeOpenings& open
     const TShapeList& pieces = openings[k++];
     if (shape.Layer() != FLayer) continue;
     const auto found = listedItems.find(&shape);
-    const uint32_t item = found != listedItems.end()
-                              ? found->second
-                              : AddItem(TCopperItem{shape.Net(), -1, -1, i});
-    for (const auto& piece : pieces) AddShape(FSide.Openings, item, *piece);
+    const uint32_t item =
+        found != listedItems.end() ? found->second : FStore.AddItem(TCopperItem{shape.Net(), -1, -1, i});
+    for (const auto& piece : pieces) FStore.AddShape(FOpenings, item, *piece);
   }
+}
 
-  TFound found;
-  CheckSide(found);
-  return std::move(found.Conflicts);
+void TSideCheck::CheckExposes(TFound& found) const {
+  const TPieceIndex copper(FStore, FCopper);
+  copper.ForEachPieceToQuery(FOpenings, 0, [&](size_t i) {
+    const TPiece& opening = FOpenings[i];
+    if (!BoxFinite(FStore.BoxOf(opening, 0))) return;
+    copper.Query(FStore.BoxOf(opening, GapTolerance), opening.Item, [&](uint32_t j) {
+      Record(found, TConflictKind::Exposes, opening, FCopper[j]);
+    });
+  });
+}
+
+void TSideCheck::CheckWebs(TFound& found) const {
+  const TPieceIndex openings(FStore, FOpenings);
+  openings.ForEachPieceToQuery(FOpenings, FMinWeb, [&](size_t i) {
+    const TPiece& opening = FOpenings[i];
+    if (!BoxFinite(FStore.BoxOf(opening, FMinWeb))) return;
+    openings.Query(FStore.BoxOf(opening, FMinWeb + GapTolerance), opening.Item, [&](uint32_t j) {
+      if (j <= i) return;  // each pair of pieces once
+      Record(found, TConflictKind::Web, opening, FOpenings[j]);
+    });
+  });
+}
+
+// Keeps the pair's conflict when the gap reaches the limit and is the least yet
+// found for its two items and kind.
+void TSideCheck::Record(TFound& found, TConflictKind kind, const TPiece& opening, const TPiece& other) const {
+  const TNear near = FStore.Distance(opening, other);
+  if (!std::isfinite(near.D)) return;
+  const double gap = near.D - opening.Radius - other.Radius;
+  const double limit = kind == TConflictKind::Exposes ? 0 : FMinWeb;
+  if (!(gap <= limit + GapTolerance)) return;
+  // From the cores out to the edges of the copper or openings; where they
+  // overlap, the middle of the overlap.
+  TDPoint at = near.P;
+  TDPoint otherAt = near.Q;
+  if (near.D > 0) {
+    const TDPoint u = (near.Q - near.P) / near.D;
+    at = near.P + u * opening.Radius;
+    otherAt = near.Q - u * other.Radius;
+    if (gap < 0) at = otherAt = (at + otherAt) * 0.5;
+  }
+  uint32_t a = opening.Item;
+  uint32_t b = other.Item;
+  if (kind == TConflictKind::Web && b < a) {
+    std::swap(a, b);
+    std::swap(at, otherAt);
+  }
+  const uint64_t key = (static_cast<uint64_t>(a) << 32 | b) * 2 + (kind == TConflictKind::Web ? 1 : 0);
+  const auto [at_, added] = found.Index.try_emplace(key, found.Conflicts.size());
+  if (!added) {
+    // Of points equally near (copper overlapping along a length) the first
+    // by position, whatever order the index finds them in.
+    const TConflict& kept = found.Conflicts[at_->second];
+    const bool nearer = gap < kept.Gap || (gap == kept.Gap && std::make_tuple(at.x, at.y, otherAt.x, otherAt.y) <
+                                                                    std::make_tuple(kept.At.x, kept.At.y,
+                                                                                    kept.OtherAt.x, kept.OtherAt.y));
+    if (!nearer) return;
+  }
+  const TConflict conflict{kind, FLayer, FStore.Item(a), FStore.Item(b), at, otherAt, gap};
+  if (added)
+    found.Conflicts.push_back(conflict);
+  else
+    found.Conflicts[at_->second] = conflict;
 }
 
 }  // namespace
@@ -731,10 +188,10 @@ std::vector<TConflict> FindConflicts(const TProgramState& state, int regionIndex
                                      const TShapeOpenings& openings) {
   std::unordered_set<const TNetTrace*> visited;
   ForEachVisitedTrace(state.NetList, regionIndex, [&](TNetTrace& trace) { visited.insert(&trace); });
-  // Each side's checker reads the board model only.
+  // Each side's check reads the board model only.
   auto top = std::async(std::launch::async,
-                        [&] { return TChecker(state, minWeb, smlTop).Run(regionIndex, openings, visited); });
-  std::vector<TConflict> conflicts = TChecker(state, minWeb, smlBottom).Run(regionIndex, openings, visited);
+                        [&] { return TSideCheck(state, minWeb, smlTop).Run(regionIndex, openings, visited); });
+  std::vector<TConflict> conflicts = TSideCheck(state, minWeb, smlBottom).Run(regionIndex, openings, visited);
   std::vector<TConflict> topConflicts = top.get();
   conflicts.insert(conflicts.end(), topConflicts.begin(), topConflicts.end());
   std::sort(conflicts.begin(), conflicts.end(), [](const TConflict& a, const TConflict& b) {

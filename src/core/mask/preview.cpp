@@ -7,12 +7,14 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "base/number_text.h"
 #include "base/texts.h"
 #include "file/xml_nodes.h"
+#include "geometry/circle.h"
 #include "mask/rows.h"
 
 namespace coppervent {
@@ -56,14 +58,12 @@ std::vector<TDPoint> ArcPoints(const TDPoint& p0, const TDPoint& p1, const TDPoi
     start = std::atan2(p0.y - centre.y, p0.x - centre.x);
     sweep = 2 * Pi;
   } else {
-    const double bx = p1.x - p0.x, by = p1.y - p0.y, cx = p2.x - p0.x, cy = p2.y - p0.y;
-    const double d = 2 * (bx * cy - by * cx);
-    if (std::abs(d) <= 1e-12 * span * chord) return {p0, p1, p2};  // on one line
-    const double b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
-    centre = {p0.x + (cy * b2 - by * c2) / d, p0.y + (bx * c2 - cx * b2) / d};
+    const std::optional<TDPoint> found = CircleCentre(p0, p1, p2);
+    if (!found) return {p0, p1, p2};  // on one line
+    centre = *found;
     start = std::atan2(p0.y - centre.y, p0.x - centre.x);
     sweep = std::atan2(p2.y - centre.y, p2.x - centre.x) - start;
-    const bool counterClockwise = d > 0;
+    const bool counterClockwise = (p1 - p0).Cross(p2 - p0) > 0;
     if (counterClockwise)
       while (sweep <= 0) sweep += 2 * Pi;
     else
