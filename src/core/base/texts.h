@@ -137,6 +137,16 @@ inline constexpr std::string_view ArcWithoutEnd =
     "Net %s: point #%d has Arc=\"Y\", which marks the middle point of an arc, but the trace has no point #%d to end "
     "the arc.";
 
+// The board model.
+// The copper layers a shape is read on, as the shape lists show them: the reader
+// names a shape's layer so, and only these names map back to a side of the mask.
+inline constexpr std::string_view CopperLayerTop = "Top";
+inline constexpr std::string_view CopperLayerBottom = "Bottom";
+inline constexpr std::string_view DuplicateKey = "Duplicates not allowed";
+inline constexpr std::string_view ItemNotFound = "Item not found";
+inline constexpr std::string_view ListIndexOutOfBounds = "List index out of bounds (%d)";
+inline constexpr std::string_view SegmentFull = "A segment holds at most three points (list index out of bounds).";
+
 // Fills %s and %d in order with the given texts. The arguments are data, never
 // a format: a net named "100%s" appears as it is.
 std::string Format(std::string_view format, std::initializer_list<std::string_view> args);
