@@ -147,6 +147,19 @@ inline constexpr std::string_view ItemNotFound = "Item not found";
 inline constexpr std::string_view ListIndexOutOfBounds = "List index out of bounds (%d)";
 inline constexpr std::string_view SegmentFull = "A segment holds at most three points (list index out of bounds).";
 
+// The preview picture: the legend, one label a layer, and the title.
+inline constexpr std::string_view PreviewBottomCopper = "Bottom copper";
+inline constexpr std::string_view PreviewInnerCopper = "Inner copper";
+inline constexpr std::string_view PreviewTopCopper = "Top copper";
+inline constexpr std::string_view PreviewBottomOpening = "Bottom mask opening";
+inline constexpr std::string_view PreviewTopOpening = "Top mask opening";
+inline constexpr std::string_view PreviewOtherOpening = "Mask opening (no side)";
+inline constexpr std::string_view PreviewConflicts = "Conflicts (%d)";
+// The file's name, the swell and its unit.
+inline constexpr std::string_view PreviewTitle = "%s \xE2\x80\x94 mask swell %s %s";
+// A conflict's tooltip: the item, the kind of conflict, the other item.
+inline constexpr std::string_view PreviewConflictTitle = "%s %s %s";
+
 // Fills %s and %d in order with the given texts. The arguments are data, never
 // a format: a net named "100%s" appears as it is.
 std::string Format(std::string_view format, std::initializer_list<std::string_view> args);
