@@ -30,95 +30,148 @@ int SplitScientific(const char* text, const char* end, char* digits, int& exp10)
   return m;
 }
 
+// The number rebuilt in from_chars' own syntax, never longer than the text:
+// boards hold millions of numbers, so short ones stay off the heap.
+class TRebuiltNumber {
+public:
+  explicit TRebuiltNumber(size_t capacity) {
+    if (capacity > sizeof FOnStack) {
+      FOnHeap.resize(capacity);
+      FText = FOnHeap.data();
+    }
+  }
+  TRebuiltNumber(const TRebuiltNumber&) = delete;
+  TRebuiltNumber& operator=(const TRebuiltNumber&) = delete;
+
+  void Put(char c) { FText[FLength++] = c; }
+  const char* Begin() const { return FText; }
+  const char* End() const { return FText + FLength; }
+
+private:
+  char FOnStack[64];
+  std::string FOnHeap;
+  char* FText = FOnStack;
+  size_t FLength = 0;
+};
+
+// Both ',' and '.' stand for the decimal separator of the settings.
+char Unified(char c, char separator) { return c == ',' || c == '.' ? separator : c; }
+
+// The text without the blanks around it.
+std::string_view TrimBlanks(std::string_view text, char separator) {
+  size_t begin = 0;
+  size_t end = text.size();
+  while (begin < end && Unified(text[begin], separator) == ' ') ++begin;
+  while (end > begin && Unified(text[end - 1], separator) == ' ') --end;
+  return text.substr(begin, end - begin);
+}
+
+// The grammar check: [sign] digits [separator digits] [e [sign] digits], with a
+// digit before the exponent. We check it ourselves, as from_chars would accept a
+// prefix or "inf"/"nan"; what passes is copied into the rebuilt number. The
+// decimal magnitude of the text is kept on the way, for the one thing from_chars
+// does not tell: whether a number out of range is too large or too small.
+class TNumberGrammar {
+public:
+  TNumberGrammar(std::string_view text, char separator, TRebuiltNumber& number)
+      : FText(text), FSeparator(separator), FNumber(number) {}
+
+  bool Check() { return CheckMantissa() && CheckExponent() && !More(); }
+
+  // The out-of-range decision, by the decimal magnitude of the text: an overflow
+  // fails, an underflow is a zero of the number's sign.
+  double OutOfRange() const {
+    const long long magnitude = FSignificantIntDigits > 0
+                                    ? static_cast<long long>(FSignificantIntDigits) + FExponent
+                                    : -static_cast<long long>(FLeadingFracZeros) + FExponent;
+    if (magnitude > 0) return FailedNumber();
+    return FNegative ? -0.0 : 0.0;
+  }
+
+private:
+  bool More() const { return FPos < FText.size(); }
+  char Next() const { return Unified(FText[FPos], FSeparator); }
+  void Take() {
+    FNumber.Put(Next());
+    ++FPos;
+  }
+  bool CheckMantissa();
+  bool CheckExponent();
+
+  std::string_view FText;
+  char FSeparator;
+  size_t FPos = 0;
+  TRebuiltNumber& FNumber;  // borrowed: the caller reads it once the check passed
+  bool FNegative = false;
+  size_t FSignificantIntDigits = 0;
+  size_t FLeadingFracZeros = 0;
+  long long FExponent = 0;
+};
+
+// [sign] digits [separator digits], with a digit somewhere.
+bool TNumberGrammar::CheckMantissa() {
+  if (More() && (Next() == '+' || Next() == '-')) {
+    FNegative = Next() == '-';
+    if (FNegative) FNumber.Put('-');
+    ++FPos;
+  }
+  size_t digits = 0;
+  while (More() && IsDigit(Next())) {
+    if (FSignificantIntDigits > 0 || Next() != '0') ++FSignificantIntDigits;
+    Take();
+    ++digits;
+  }
+  if (More() && Next() == FSeparator) {
+    FNumber.Put('.');
+    ++FPos;
+    bool fracNonZero = false;
+    while (More() && IsDigit(Next())) {
+      if (!fracNonZero) {
+        if (Next() == '0')
+          ++FLeadingFracZeros;
+        else
+          fracNonZero = true;
+      }
+      Take();
+      ++digits;
+    }
+  }
+  return digits > 0;
+}
+
+// Nothing, or e [sign] digits.
+bool TNumberGrammar::CheckExponent() {
+  if (!More() || (Next() != 'e' && Next() != 'E')) return true;
+  FNumber.Put('e');
+  ++FPos;
+  bool negative = false;
+  if (More() && (Next() == '+' || Next() == '-')) {
+    negative = Next() == '-';
+    Take();
+  }
+  size_t digits = 0;
+  while (More() && IsDigit(Next())) {
+    if (FExponent < 100000000) FExponent = FExponent * 10 + (Next() - '0');
+    Take();
+    ++digits;
+  }
+  if (negative) FExponent = -FExponent;
+  return digits > 0;
+}
+
 }  // namespace
 
 double TextToFloat(std::string_view text, const TFormatSettings& settings) {
   if (text.empty()) return FailedNumber();
-  // Both ',' and '.' stand for the decimal separator of the settings.
-  const auto at = [&](size_t k) {
-    const char c = text[k];
-    return c == ',' || c == '.' ? settings.DecimalSeparator : c;
-  };
-
-  size_t i = 0;
-  size_t end = text.size();
-  while (i < end && at(i) == ' ') ++i;
-  while (end > i && at(end - 1) == ' ') --end;
-
-  // Check the grammar ourselves; from_chars would accept a prefix or "inf"/"nan".
-  // The number is rebuilt in from_chars' own syntax, never longer than the text;
-  // boards hold millions of numbers, so short ones stay off the heap.
-  char onStack[64];
-  std::string onHeap;
-  char* number = onStack;
-  if (end - i > sizeof onStack) {
-    onHeap.resize(end - i);
-    number = onHeap.data();
-  }
-  size_t length = 0;
-  size_t p = i;
-  bool negative = false;
-  if (p < end && (at(p) == '+' || at(p) == '-')) {
-    negative = at(p) == '-';
-    if (negative) number[length++] = '-';
-    ++p;
-  }
-  size_t intDigits = 0;
-  size_t significantIntDigits = 0;
-  while (p < end && IsDigit(at(p))) {
-    if (significantIntDigits > 0 || at(p) != '0') ++significantIntDigits;
-    number[length++] = at(p++);
-    ++intDigits;
-  }
-  size_t fracDigits = 0;
-  size_t leadingFracZeros = 0;
-  bool fracNonZero = false;
-  if (p < end && at(p) == settings.DecimalSeparator) {
-    number[length++] = '.';
-    ++p;
-    while (p < end && IsDigit(at(p))) {
-      if (!fracNonZero) {
-        if (at(p) == '0')
-          ++leadingFracZeros;
-        else
-          fracNonZero = true;
-      }
-      number[length++] = at(p++);
-      ++fracDigits;
-    }
-  }
-  if (intDigits + fracDigits == 0) return FailedNumber();
-  long long exponent = 0;
-  if (p < end && (at(p) == 'e' || at(p) == 'E')) {
-    number[length++] = 'e';
-    ++p;
-    bool expNegative = false;
-    if (p < end && (at(p) == '+' || at(p) == '-')) {
-      expNegative = at(p) == '-';
-      number[length++] = at(p++);
-    }
-    size_t expDigits = 0;
-    while (p < end && IsDigit(at(p))) {
-      if (exponent < 100000000) exponent = exponent * 10 + (at(p) - '0');
-      number[length++] = at(p++);
-      ++expDigits;
-    }
-    if (expDigits == 0) return FailedNumber();
-    if (expNegative) exponent = -exponent;
-  }
-  if (p != end) return FailedNumber();
+  const std::string_view trimmed = TrimBlanks(text, settings.DecimalSeparator);
+  TRebuiltNumber number(trimmed.size());
+  TNumberGrammar grammar(trimmed, settings.DecimalSeparator, number);
+  if (!grammar.Check()) return FailedNumber();
 
   double value = 0;
-  const auto result = std::from_chars(number, number + length, value);
-  if (result.ec == std::errc::result_out_of_range) {
-    // Tell overflow from underflow by the decimal magnitude of the text.
-    const long long magnitude = significantIntDigits > 0
-                                    ? static_cast<long long>(significantIntDigits) + exponent
-                                    : -static_cast<long long>(leadingFracZeros) + exponent;
-    if (magnitude > 0) return FailedNumber();
-    return negative ? -0.0 : 0.0;
-  }
-  if (result.ec != std::errc() || result.ptr != number + length) return FailedNumber();
+  const auto result = std::from_chars(number.Begin(), number.End(), value);
+  if (result.ec == std::errc::result_out_of_range) return grammar.OutOfRange();
+  if (result.ec != std::errc() || result.ptr != number.End()) return FailedNumber();
   if (std::abs(value) > LargestNumber) return FailedNumber();
   return value;
 }
