@@ -30,8 +30,8 @@ int SplitScientific(const char* text, const char* end, char* digits, int& exp10)
   return m;
 }
 
-// The number rebuilt in from_chars' own syntax, never longer than the text:
-// boards hold millions of numbers, so short ones stay off the heap.
+// Room for the number rebuilt in from_chars' own syntax, never longer than the
+// text: boards hold millions of numbers, so short ones stay off the heap.
 class TRebuiltNumber {
 public:
   explicit TRebuiltNumber(size_t capacity) {
@@ -43,15 +43,12 @@ public:
   TRebuiltNumber(const TRebuiltNumber&) = delete;
   TRebuiltNumber& operator=(const TRebuiltNumber&) = delete;
 
-  void Put(char c) { FText[FLength++] = c; }
-  const char* Begin() const { return FText; }
-  const char* End() const { return FText + FLength; }
+  char* Data() { return FText; }
 
 private:
   char FOnStack[64];
   std::string FOnHeap;
   char* FText = FOnStack;
-  size_t FLength = 0;
 };
 
 // Both ',' and '.' stand for the decimal separator of the settings.
@@ -73,10 +70,14 @@ std::string_view TrimBlanks(std::string_view text, char separator) {
 // does not tell: whether a number out of range is too large or too small.
 class TNumberGrammar {
 public:
-  TNumberGrammar(std::string_view text, char separator, TRebuiltNumber& number)
+  // The length is kept here rather than beside the characters, where every
+  // character written could overwrite it for all the compiler knows.
+  TNumberGrammar(std::string_view text, char separator, char* number)
       : FText(text), FSeparator(separator), FNumber(number) {}
 
   bool Check() { return CheckMantissa() && CheckExponent() && !More(); }
+  const char* Begin() const { return FNumber; }
+  const char* End() const { return FNumber + FLength; }
 
   // The out-of-range decision, by the decimal magnitude of the text: an overflow
   // fails, an underflow is a zero of the number's sign.
@@ -91,8 +92,9 @@ public:
 private:
   bool More() const { return FPos < FText.size(); }
   char Next() const { return Unified(FText[FPos], FSeparator); }
+  void Put(char c) { FNumber[FLength++] = c; }
   void Take() {
-    FNumber.Put(Next());
+    Put(Next());
     ++FPos;
   }
   bool CheckMantissa();
@@ -101,7 +103,8 @@ private:
   std::string_view FText;
   char FSeparator;
   size_t FPos = 0;
-  TRebuiltNumber& FNumber;  // borrowed: the caller reads it once the check passed
+  char* FNumber;  // borrowed: the rebuilt number's room, filled from the start
+  size_t FLength = 0;
   bool FNegative = false;
   size_t FSignificantIntDigits = 0;
   size_t FLeadingFracZeros = 0;
@@ -112,7 +115,7 @@ private:
 bool TNumberGrammar::CheckMantissa() {
   if (More() && (Next() == '+' || Next() == '-')) {
     FNegative = Next() == '-';
-    if (FNegative) FNumber.Put('-');
+    if (FNegative) Put('-');
     ++FPos;
   }
   size_t digits = 0;
@@ -122,7 +125,7 @@ bool TNumberGrammar::CheckMantissa() {
     ++digits;
   }
   if (More() && Next() == FSeparator) {
-    FNumber.Put('.');
+    Put('.');
     ++FPos;
     bool fracNonZero = false;
     while (More() && IsDigit(Next())) {
@@ -142,7 +145,7 @@ bool TNumberGrammar::CheckMantissa() {
 // Nothing, or e [sign] digits.
 bool TNumberGrammar::CheckExponent() {
   if (!More() || (Next() != 'e' && Next() != 'E')) return true;
-  FNumber.Put('e');
+  Put('e');
   ++FPos;
   bool negative = false;
   if (More() && (Next() == '+' || Next() == '-')) {
@@ -164,14 +167,14 @@ bool TNumberGrammar::CheckExponent() {
 double TextToFloat(std::string_view text, const TFormatSettings& settings) {
   if (text.empty()) return FailedNumber();
   const std::string_view trimmed = TrimBlanks(text, settings.DecimalSeparator);
-  TRebuiltNumber number(trimmed.size());
-  TNumberGrammar grammar(trimmed, settings.DecimalSeparator, number);
+  TRebuiltNumber room(trimmed.size());
+  TNumberGrammar grammar(trimmed, settings.DecimalSeparator, room.Data());
   if (!grammar.Check()) return FailedNumber();
 
   double value = 0;
-  const auto result = std::from_chars(number.Begin(), number.End(), value);
+  const auto result = std::from_chars(grammar.Begin(), grammar.End(), value);
   if (result.ec == std::errc::result_out_of_range) return grammar.OutOfRange();
-  if (result.ec != std::errc() || result.ptr != number.End()) return FailedNumber();
+  if (result.ec != std::errc() || result.ptr != grammar.End()) return FailedNumber();
   if (std::abs(value) > LargestNumber) return FailedNumber();
   return value;
 }
