@@ -1,5 +1,6 @@
 // Reading the exchange file into the board model: the header (units, default
-// line widths, copper layers), then every net and every shape. Board faults are
+// line widths, copper layers), then every net and every shape, each a step of
+// TBoardReader that ReadParsedBoard runs in the file's order. Board faults are
 // shown through the user interface and end the load; XML-level faults throw,
 // and so does a file that is not well-formed XML although pugixml took it, or
 // that declares entities: the board is saved back, so it must be one we can keep.
@@ -24,6 +25,40 @@
 #include "mask/reader_steps.h"
 
 namespace coppervent {
+
+namespace {
+
+using reader_detail::ShowFault;
+using reader_detail::TBoardReader;
+using reader_detail::THeldMessages;
+
+// Anything at the path, even what cannot be read (a directory, a loop of
+// links), is left to the loading, which names what it is.
+bool FileExists(const std::string& path) {
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  return std::filesystem::exists(status) || (error && error != std::errc::no_such_file_or_directory);
+}
+
+// A file we may not read or keep: not well-formed, or with entity declarations.
+void RefuseFault(const TXmlDocument& document, const std::optional<TXmlFault>& fault) {
+  if (!fault) return;
+  throw EXmlError(texts::Format(fault->Unsupported ? texts::NotSupported : texts::NotWellFormed,
+                                {document.FileName(), std::to_string(fault->Line), std::to_string(fault->Column),
+                                 fault->What}));
+}
+
+// The board from the parsed tree, its parts in the file's order.
+bool ReadParsedBoard(TProgramState& state, IUserInterface& ui) {
+  TBoardReader reader(state, ui);
+  if (!reader.ReadHeader() || !reader.ReadBoard() || !reader.ReadSettings() || !reader.ReadCopperLayers() ||
+      !reader.ReadNets())
+    return false;
+  reader.ReadShapes();
+  return true;
+}
+
+}  // namespace
 
 namespace reader_detail {
 
@@ -111,43 +146,10 @@ bool TBoardReader::ReadCopperLayers() {
 
 }  // namespace reader_detail
 
-namespace {
-
-using reader_detail::TBoardReader;
-using reader_detail::THeldMessages;
-
-// Anything at the path, even what cannot be read (a directory, a loop of
-// links), is left to the loading, which names what it is.
-bool FileExists(const std::string& path) {
-  std::error_code error;
-  const auto status = std::filesystem::status(path, error);
-  return std::filesystem::exists(status) || (error && error != std::errc::no_such_file_or_directory);
-}
-
-// The board from the parsed tree, its parts in the file's order.
-bool ReadParsedBoard(TProgramState& state, IUserInterface& ui) {
-  TBoardReader reader(state, ui);
-  if (!reader.ReadHeader() || !reader.ReadBoard() || !reader.ReadSettings() || !reader.ReadCopperLayers() ||
-      !reader.ReadNets())
-    return false;
-  reader.ReadShapes();
-  return true;
-}
-
-// A file we may not read or keep: not well-formed, or with entity declarations.
-void RefuseFault(const TXmlDocument& document, const std::optional<TXmlFault>& fault) {
-  if (!fault) return;
-  throw EXmlError(texts::Format(fault->Unsupported ? texts::NotSupported : texts::NotWellFormed,
-                                {document.FileName(), std::to_string(fault->Line), std::to_string(fault->Column),
-                                 fault->What}));
-}
-
-}  // namespace
-
 bool LoadExchangeFile(TProgramState& state, const std::string& firstArgument, IUserInterface& ui) {
   state.SourceFileName = firstArgument;
-  if (state.SourceFileName.empty()) return reader_detail::ShowFault(ui, texts::NoFilePath);
-  if (!FileExists(state.SourceFileName)) return reader_detail::ShowFault(ui, texts::FileNotExists, {state.SourceFileName});
+  if (state.SourceFileName.empty()) return ShowFault(ui, texts::NoFilePath);
+  if (!FileExists(state.SourceFileName)) return ShowFault(ui, texts::FileNotExists, {state.SourceFileName});
   state.XmlDocument.LoadFromFile(state.SourceFileName);
   state.MaskShapesInFile.Read(state.XmlDocument.Top().FirstChild("Source").FirstChild("Board").FirstChild("Shapes"));
   // The walk for faults and the reading only look at the parsed tree and the

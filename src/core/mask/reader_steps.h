@@ -1,6 +1,6 @@
 #pragma once
-// The reading of the parsed board in steps, one a part of the file in the
-// file's order; reader.cpp runs them. Each step shows its own fault and answers
+// The reading of the parsed board in steps, one for each part of the file, which
+// reader.cpp runs in the file's order. Each step shows its own fault and answers
 // false, which ends the reading. The header's steps live in reader.cpp, the
 // nets' in reader_nets.cpp, the shapes' in reader_shapes.cpp.
 #include <initializer_list>
