@@ -30,6 +30,19 @@ int SplitScientific(const char* text, const char* end, char* digits, int& exp10)
   return m;
 }
 
+// Both ',' and '.' stand for the decimal separator of the settings.
+char Unified(char c, char separator) { return c == ',' || c == '.' ? separator : c; }
+
+// The text without the blanks around it. Made from the bounds found rather than
+// by substr, whose own check cannot fail here and made the parse measurably slower.
+std::string_view TrimBlanks(std::string_view text, char separator) {
+  size_t begin = 0;
+  size_t end = text.size();
+  while (begin < end && Unified(text[begin], separator) == ' ') ++begin;
+  while (end > begin && Unified(text[end - 1], separator) == ' ') --end;
+  return {text.data() + begin, end - begin};
+}
+
 // Room for the number rebuilt in from_chars' own syntax, never longer than the
 // text: boards hold millions of numbers, so short ones stay off the heap.
 class TRebuiltNumber {
@@ -51,115 +64,87 @@ private:
   char* FText = FOnStack;
 };
 
-// Both ',' and '.' stand for the decimal separator of the settings.
-char Unified(char c, char separator) { return c == ',' || c == '.' ? separator : c; }
-
-// The text without the blanks around it.
-std::string_view TrimBlanks(std::string_view text, char separator) {
-  size_t begin = 0;
-  size_t end = text.size();
-  while (begin < end && Unified(text[begin], separator) == ' ') ++begin;
-  while (end > begin && Unified(text[end - 1], separator) == ' ') --end;
-  return text.substr(begin, end - begin);
-}
+// What the grammar check learns of the number besides its rebuilt text: the
+// decimal magnitude, which from_chars does not tell when it is out of range.
+struct TNumberFacts {
+  size_t Length = 0;  // of the rebuilt text
+  bool Negative = false;
+  size_t SignificantIntDigits = 0;
+  size_t LeadingFracZeros = 0;
+  long long Exponent = 0;
+};
 
 // The grammar check: [sign] digits [separator digits] [e [sign] digits], with a
 // digit before the exponent. We check it ourselves, as from_chars would accept a
-// prefix or "inf"/"nan"; what passes is copied into the rebuilt number. The
-// decimal magnitude of the text is kept on the way, for the one thing from_chars
-// does not tell: whether a number out of range is too large or too small.
-class TNumberGrammar {
-public:
-  // The length is kept here rather than beside the characters, where every
-  // character written could overwrite it for all the compiler knows.
-  TNumberGrammar(std::string_view text, char separator, char* number)
-      : FText(text), FSeparator(separator), FNumber(number) {}
-
-  bool Check() { return CheckMantissa() && CheckExponent() && !More(); }
-  const char* Begin() const { return FNumber; }
-  const char* End() const { return FNumber + FLength; }
-
-  // The out-of-range decision, by the decimal magnitude of the text: an overflow
-  // fails, an underflow is a zero of the number's sign.
-  double OutOfRange() const {
-    const long long magnitude = FSignificantIntDigits > 0
-                                    ? static_cast<long long>(FSignificantIntDigits) + FExponent
-                                    : -static_cast<long long>(FLeadingFracZeros) + FExponent;
-    if (magnitude > 0) return FailedNumber();
-    return FNegative ? -0.0 : 0.0;
+// prefix or "inf"/"nan"; what passes is copied into number on the way. Its
+// state stays in locals until the end, where the compiler keeps it in registers.
+bool CheckGrammar(std::string_view text, char separator, char* number, TNumberFacts& facts) {
+  const auto at = [&](size_t k) { return Unified(text[k], separator); };
+  const size_t end = text.size();
+  size_t length = 0;
+  size_t p = 0;
+  bool negative = false;
+  if (p < end && (at(p) == '+' || at(p) == '-')) {
+    negative = at(p) == '-';
+    if (negative) number[length++] = '-';
+    ++p;
   }
-
-private:
-  bool More() const { return FPos < FText.size(); }
-  char Next() const { return Unified(FText[FPos], FSeparator); }
-  void Put(char c) { FNumber[FLength++] = c; }
-  void Take() {
-    Put(Next());
-    ++FPos;
+  size_t intDigits = 0;
+  size_t significantIntDigits = 0;
+  while (p < end && IsDigit(at(p))) {
+    if (significantIntDigits > 0 || at(p) != '0') ++significantIntDigits;
+    number[length++] = at(p++);
+    ++intDigits;
   }
-  bool CheckMantissa();
-  bool CheckExponent();
-
-  std::string_view FText;
-  char FSeparator;
-  size_t FPos = 0;
-  char* FNumber;  // borrowed: the rebuilt number's room, filled from the start
-  size_t FLength = 0;
-  bool FNegative = false;
-  size_t FSignificantIntDigits = 0;
-  size_t FLeadingFracZeros = 0;
-  long long FExponent = 0;
-};
-
-// [sign] digits [separator digits], with a digit somewhere.
-bool TNumberGrammar::CheckMantissa() {
-  if (More() && (Next() == '+' || Next() == '-')) {
-    FNegative = Next() == '-';
-    if (FNegative) Put('-');
-    ++FPos;
-  }
-  size_t digits = 0;
-  while (More() && IsDigit(Next())) {
-    if (FSignificantIntDigits > 0 || Next() != '0') ++FSignificantIntDigits;
-    Take();
-    ++digits;
-  }
-  if (More() && Next() == FSeparator) {
-    Put('.');
-    ++FPos;
-    bool fracNonZero = false;
-    while (More() && IsDigit(Next())) {
+  size_t fracDigits = 0;
+  size_t leadingFracZeros = 0;
+  bool fracNonZero = false;
+  if (p < end && at(p) == separator) {
+    number[length++] = '.';
+    ++p;
+    while (p < end && IsDigit(at(p))) {
       if (!fracNonZero) {
-        if (Next() == '0')
-          ++FLeadingFracZeros;
+        if (at(p) == '0')
+          ++leadingFracZeros;
         else
           fracNonZero = true;
       }
-      Take();
-      ++digits;
+      number[length++] = at(p++);
+      ++fracDigits;
     }
   }
-  return digits > 0;
+  if (intDigits + fracDigits == 0) return false;
+  long long exponent = 0;
+  if (p < end && (at(p) == 'e' || at(p) == 'E')) {
+    number[length++] = 'e';
+    ++p;
+    bool expNegative = false;
+    if (p < end && (at(p) == '+' || at(p) == '-')) {
+      expNegative = at(p) == '-';
+      number[length++] = at(p++);
+    }
+    size_t expDigits = 0;
+    while (p < end && IsDigit(at(p))) {
+      if (exponent < 100000000) exponent = exponent * 10 + (at(p) - '0');
+      number[length++] = at(p++);
+      ++expDigits;
+    }
+    if (expDigits == 0) return false;
+    if (expNegative) exponent = -exponent;
+  }
+  if (p != end) return false;
+  facts = {length, negative, significantIntDigits, leadingFracZeros, exponent};
+  return true;
 }
 
-// Nothing, or e [sign] digits.
-bool TNumberGrammar::CheckExponent() {
-  if (!More() || (Next() != 'e' && Next() != 'E')) return true;
-  Put('e');
-  ++FPos;
-  bool negative = false;
-  if (More() && (Next() == '+' || Next() == '-')) {
-    negative = Next() == '-';
-    Take();
-  }
-  size_t digits = 0;
-  while (More() && IsDigit(Next())) {
-    if (FExponent < 100000000) FExponent = FExponent * 10 + (Next() - '0');
-    Take();
-    ++digits;
-  }
-  if (negative) FExponent = -FExponent;
-  return digits > 0;
+// The out-of-range decision: overflow or underflow, told by the decimal
+// magnitude of the text. An overflow fails; an underflow is a zero of its sign.
+double OutOfRangeValue(const TNumberFacts& facts) {
+  const long long magnitude = facts.SignificantIntDigits > 0
+                                  ? static_cast<long long>(facts.SignificantIntDigits) + facts.Exponent
+                                  : -static_cast<long long>(facts.LeadingFracZeros) + facts.Exponent;
+  if (magnitude > 0) return FailedNumber();
+  return facts.Negative ? -0.0 : 0.0;
 }
 
 }  // namespace
@@ -167,14 +152,15 @@ bool TNumberGrammar::CheckExponent() {
 double TextToFloat(std::string_view text, const TFormatSettings& settings) {
   if (text.empty()) return FailedNumber();
   const std::string_view trimmed = TrimBlanks(text, settings.DecimalSeparator);
-  TRebuiltNumber room(trimmed.size());
-  TNumberGrammar grammar(trimmed, settings.DecimalSeparator, room.Data());
-  if (!grammar.Check()) return FailedNumber();
+  TRebuiltNumber number(trimmed.size());
+  TNumberFacts facts;
+  if (!CheckGrammar(trimmed, settings.DecimalSeparator, number.Data(), facts)) return FailedNumber();
 
   double value = 0;
-  const auto result = std::from_chars(grammar.Begin(), grammar.End(), value);
-  if (result.ec == std::errc::result_out_of_range) return grammar.OutOfRange();
-  if (result.ec != std::errc() || result.ptr != grammar.End()) return FailedNumber();
+  const char* end = number.Data() + facts.Length;
+  const auto result = std::from_chars(number.Data(), end, value);
+  if (result.ec == std::errc::result_out_of_range) return OutOfRangeValue(facts);
+  if (result.ec != std::errc() || result.ptr != end) return FailedNumber();
   if (std::abs(value) > LargestNumber) return FailedNumber();
   return value;
 }
