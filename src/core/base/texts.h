@@ -142,12 +142,14 @@ inline constexpr std::string_view ArcWithoutEnd =
 // names a shape's layer so, and only these names map back to a side of the mask.
 inline constexpr std::string_view CopperLayerTop = "Top";
 inline constexpr std::string_view CopperLayerBottom = "Bottom";
+// The model's own faults: a key taken twice or not there, an index past the end.
 inline constexpr std::string_view DuplicateKey = "Duplicates not allowed";
 inline constexpr std::string_view ItemNotFound = "Item not found";
 inline constexpr std::string_view ListIndexOutOfBounds = "List index out of bounds (%d)";
 inline constexpr std::string_view SegmentFull = "A segment holds at most three points (list index out of bounds).";
 
-// The preview picture: the legend, one label a layer, and the title.
+// The preview picture.
+// The legend: one label a layer, then the conflicts.
 inline constexpr std::string_view PreviewBottomCopper = "Bottom copper";
 inline constexpr std::string_view PreviewInnerCopper = "Inner copper";
 inline constexpr std::string_view PreviewTopCopper = "Top copper";
