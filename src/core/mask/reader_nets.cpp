@@ -246,7 +246,9 @@ constexpr size_t NetsForTwoThreads = 2000;
 // list of its own while the first half is read, and appended after it.
 class TSecondHalf {
 public:
-  // Nothing is read when from is past the last net.
+  // The nets from that one on; nothing is read when it is past the last net.
+  // state, nets and ui are borrowed, and the thread fills this object itself:
+  // it stays where it is until the thread is done.
   TSecondHalf(const TProgramState& state, const std::vector<TXmlElement>& nets, size_t from, IUserInterface& ui)
       : FMessages(ui) {
     if (from >= nets.size()) return;
@@ -256,6 +258,8 @@ public:
       return ReadNetRange(state, FNets, FSelection, nets, from, nets.size(), own, FMessages);
     });
   }
+  TSecondHalf(const TSecondHalf&) = delete;
+  TSecondHalf& operator=(const TSecondHalf&) = delete;
 
   // Waits for the second half and joins it to the board when both halves were
   // read. A fault in the first half is the one shown, as when the file is read
