@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/texts.h"
+
 namespace coppervent {
 
 class ECoppervent : public std::runtime_error {
@@ -20,12 +22,12 @@ public:
 // A second default line width under a key already taken.
 class EDuplicateKey : public ECoppervent {
 public:
-  EDuplicateKey() : ECoppervent("Duplicates not allowed") {}
+  EDuplicateKey() : ECoppervent(std::string(texts::DuplicateKey)) {}
 };
 
 class EItemNotFound : public ECoppervent {
 public:
-  EItemNotFound() : ECoppervent("Item not found") {}
+  EItemNotFound() : ECoppervent(std::string(texts::ItemNotFound)) {}
 };
 
 // An index past the end of a list, e.g. an arc whose middle point is the trace's last point.

@@ -30,33 +30,59 @@ int SplitScientific(const char* text, const char* end, char* digits, int& exp10)
   return m;
 }
 
-}  // namespace
+// Both ',' and '.' stand for the decimal separator of the settings.
+char Unified(char c, char separator) { return c == ',' || c == '.' ? separator : c; }
 
-double TextToFloat(std::string_view text, const TFormatSettings& settings) {
-  if (text.empty()) return FailedNumber();
-  // Both ',' and '.' stand for the decimal separator of the settings.
-  const auto at = [&](size_t k) {
-    const char c = text[k];
-    return c == ',' || c == '.' ? settings.DecimalSeparator : c;
-  };
-
-  size_t i = 0;
+// The text without the blanks around it. Made from the bounds found rather than
+// by substr, whose own check cannot fail here and made the parse measurably slower.
+std::string_view TrimBlanks(std::string_view text, char separator) {
+  size_t begin = 0;
   size_t end = text.size();
-  while (i < end && at(i) == ' ') ++i;
-  while (end > i && at(end - 1) == ' ') --end;
+  while (begin < end && Unified(text[begin], separator) == ' ') ++begin;
+  while (end > begin && Unified(text[end - 1], separator) == ' ') --end;
+  return {text.data() + begin, end - begin};
+}
 
-  // Check the grammar ourselves; from_chars would accept a prefix or "inf"/"nan".
-  // The number is rebuilt in from_chars' own syntax, never longer than the text;
-  // boards hold millions of numbers, so short ones stay off the heap.
-  char onStack[64];
-  std::string onHeap;
-  char* number = onStack;
-  if (end - i > sizeof onStack) {
-    onHeap.resize(end - i);
-    number = onHeap.data();
+// Room for the number rebuilt in from_chars' own syntax, never longer than the
+// text: boards hold millions of numbers, so short ones stay off the heap.
+class TRebuiltNumber {
+public:
+  explicit TRebuiltNumber(size_t capacity) {
+    if (capacity > sizeof FOnStack) {
+      FOnHeap.resize(capacity);
+      FText = FOnHeap.data();
+    }
   }
+  TRebuiltNumber(const TRebuiltNumber&) = delete;
+  TRebuiltNumber& operator=(const TRebuiltNumber&) = delete;
+
+  char* Data() { return FText; }
+
+private:
+  char FOnStack[64];
+  std::string FOnHeap;
+  char* FText = FOnStack;
+};
+
+// What the grammar check learns of the number besides its rebuilt text: the
+// decimal magnitude, which from_chars does not tell when it is out of range.
+struct TNumberFacts {
+  size_t Length = 0;  // of the rebuilt text
+  bool Negative = false;
+  size_t SignificantIntDigits = 0;
+  size_t LeadingFracZeros = 0;
+  long long Exponent = 0;
+};
+
+// The grammar check: [sign] digits [separator digits] [e [sign] digits], with a
+// digit before the exponent. We check it ourselves, as from_chars would accept a
+// prefix or "inf"/"nan"; what passes is copied into number on the way. Its
+// state stays in locals until the end, where the compiler keeps it in registers.
+bool CheckGrammar(std::string_view text, char separator, char* number, TNumberFacts& facts) {
+  const auto at = [&](size_t k) { return Unified(text[k], separator); };
+  const size_t end = text.size();
   size_t length = 0;
-  size_t p = i;
+  size_t p = 0;
   bool negative = false;
   if (p < end && (at(p) == '+' || at(p) == '-')) {
     negative = at(p) == '-';
@@ -73,7 +99,7 @@ double TextToFloat(std::string_view text, const TFormatSettings& settings) {
   size_t fracDigits = 0;
   size_t leadingFracZeros = 0;
   bool fracNonZero = false;
-  if (p < end && at(p) == settings.DecimalSeparator) {
+  if (p < end && at(p) == separator) {
     number[length++] = '.';
     ++p;
     while (p < end && IsDigit(at(p))) {
@@ -87,7 +113,7 @@ double TextToFloat(std::string_view text, const TFormatSettings& settings) {
       ++fracDigits;
     }
   }
-  if (intDigits + fracDigits == 0) return FailedNumber();
+  if (intDigits + fracDigits == 0) return false;
   long long exponent = 0;
   if (p < end && (at(p) == 'e' || at(p) == 'E')) {
     number[length++] = 'e';
@@ -103,22 +129,38 @@ double TextToFloat(std::string_view text, const TFormatSettings& settings) {
       number[length++] = at(p++);
       ++expDigits;
     }
-    if (expDigits == 0) return FailedNumber();
+    if (expDigits == 0) return false;
     if (expNegative) exponent = -exponent;
   }
-  if (p != end) return FailedNumber();
+  if (p != end) return false;
+  facts = {length, negative, significantIntDigits, leadingFracZeros, exponent};
+  return true;
+}
+
+// The out-of-range decision: overflow or underflow, told by the decimal
+// magnitude of the text. An overflow fails; an underflow is a zero of its sign.
+double OutOfRangeValue(const TNumberFacts& facts) {
+  const long long magnitude = facts.SignificantIntDigits > 0
+                                  ? static_cast<long long>(facts.SignificantIntDigits) + facts.Exponent
+                                  : -static_cast<long long>(facts.LeadingFracZeros) + facts.Exponent;
+  if (magnitude > 0) return FailedNumber();
+  return facts.Negative ? -0.0 : 0.0;
+}
+
+}  // namespace
+
+double TextToFloat(std::string_view text, const TFormatSettings& settings) {
+  if (text.empty()) return FailedNumber();
+  const std::string_view trimmed = TrimBlanks(text, settings.DecimalSeparator);
+  TRebuiltNumber number(trimmed.size());
+  TNumberFacts facts;
+  if (!CheckGrammar(trimmed, settings.DecimalSeparator, number.Data(), facts)) return FailedNumber();
 
   double value = 0;
-  const auto result = std::from_chars(number, number + length, value);
-  if (result.ec == std::errc::result_out_of_range) {
-    // Tell overflow from underflow by the decimal magnitude of the text.
-    const long long magnitude = significantIntDigits > 0
-                                    ? static_cast<long long>(significantIntDigits) + exponent
-                                    : -static_cast<long long>(leadingFracZeros) + exponent;
-    if (magnitude > 0) return FailedNumber();
-    return negative ? -0.0 : 0.0;
-  }
-  if (result.ec != std::errc() || result.ptr != number + length) return FailedNumber();
+  const char* end = number.Data() + facts.Length;
+  const auto result = std::from_chars(number.Data(), end, value);
+  if (result.ec == std::errc::result_out_of_range) return OutOfRangeValue(facts);
+  if (result.ec != std::errc() || result.ptr != end) return FailedNumber();
   if (std::abs(value) > LargestNumber) return FailedNumber();
   return value;
 }

@@ -185,6 +185,31 @@ inline constexpr std::string_view CountOpening = "opening";
 inline constexpr std::string_view CountSegment = "segment";
 inline constexpr std::string_view CountShape = "shape";
 
+// The board model.
+// The copper layers a shape is read on, as the shape lists show them: the reader
+// names a shape's layer so, and only these names map back to a side of the mask.
+inline constexpr std::string_view CopperLayerTop = "Top";
+inline constexpr std::string_view CopperLayerBottom = "Bottom";
+// The model's own faults: a key taken twice or not there, an index past the end.
+inline constexpr std::string_view DuplicateKey = "Duplicates not allowed";
+inline constexpr std::string_view ItemNotFound = "Item not found";
+inline constexpr std::string_view ListIndexOutOfBounds = "List index out of bounds (%d)";
+inline constexpr std::string_view SegmentFull = "A segment holds at most three points (list index out of bounds).";
+
+// The preview picture.
+// The legend: one label a layer, then the conflicts.
+inline constexpr std::string_view PreviewBottomCopper = "Bottom copper";
+inline constexpr std::string_view PreviewInnerCopper = "Inner copper";
+inline constexpr std::string_view PreviewTopCopper = "Top copper";
+inline constexpr std::string_view PreviewBottomOpening = "Bottom mask opening";
+inline constexpr std::string_view PreviewTopOpening = "Top mask opening";
+inline constexpr std::string_view PreviewOtherOpening = "Mask opening (no side)";
+inline constexpr std::string_view PreviewConflicts = "Conflicts (%d)";
+// The file's name, the swell and its unit.
+inline constexpr std::string_view PreviewTitle = "%s \xE2\x80\x94 mask swell %s %s";
+// A conflict's tooltip: the item, the kind of conflict, the other item.
+inline constexpr std::string_view PreviewConflictTitle = "%s %s %s";
+
 // Fills %s and %d in order with the given texts. The arguments are data, never
 // a format: a net named "100%s" appears as it is.
 std::string Format(std::string_view format, std::initializer_list<std::string_view> args);

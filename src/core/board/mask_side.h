@@ -1,6 +1,6 @@
 #pragma once
-// The side of the board whose solder mask an item belongs to, and the name of
-// that mask layer in the file.
+// The side of the board whose solder mask an item belongs to, the name of that
+// mask layer in the file, and the name of that side's copper layer.
 #include <string_view>
 
 #include "base/texts.h"
@@ -20,6 +20,26 @@ inline std::string_view MaskLayerName(TSolderMaskLayer layer) {
       return texts::LayerNoMask;
   }
   return {};
+}
+
+// "Top" or "Bottom", the copper layer the reader gives a shape on that side; empty for neither.
+inline std::string_view CopperLayerName(TSolderMaskLayer layer) {
+  switch (layer) {
+    case smlTop:
+      return texts::CopperLayerTop;
+    case smlBottom:
+      return texts::CopperLayerBottom;
+    case smlNone:
+      break;
+  }
+  return {};
+}
+
+// The side of a copper layer: only the exact names CopperLayerName gives map to one.
+inline TSolderMaskLayer SideOfCopperLayer(std::string_view copperLayer) {
+  if (copperLayer == texts::CopperLayerTop) return smlTop;
+  if (copperLayer == texts::CopperLayerBottom) return smlBottom;
+  return smlNone;
 }
 
 }  // namespace coppervent

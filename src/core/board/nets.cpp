@@ -1,11 +1,12 @@
 #include "board/nets.h"
 
 #include "base/errors.h"
+#include "base/texts.h"
 
 namespace coppervent {
 
 void TSegmentPoints::Add(const TDPoint& point) {
-  if (FCount == Capacity) throw EListIndexError("A segment holds at most three points (list index out of bounds).");
+  if (FCount == Capacity) throw EListIndexError(std::string(texts::SegmentFull));
   FPoints[FCount++] = point;
 }
 

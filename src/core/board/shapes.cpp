@@ -25,19 +25,8 @@ const char* ShapeTypeName(int AShapeType) {
   }
 }
 
-namespace {
-
-// Only the exact names the reader gives map to a mask side.
-TSolderMaskLayer MaskLayerOf(const std::string& copperLayer) {
-  if (copperLayer == "Top") return smlTop;
-  if (copperLayer == "Bottom") return smlBottom;
-  return smlNone;
-}
-
-}  // namespace
-
 TShapeBase::TShapeBase(const std::string& CopperLayer, double ADefaultLineWidth, const TDPointList& APoints)
-    : FCopperLayer(CopperLayer), FLayer(MaskLayerOf(CopperLayer)), FDefaultLineWidth(ADefaultLineWidth) {
+    : FCopperLayer(CopperLayer), FLayer(SideOfCopperLayer(CopperLayer)), FDefaultLineWidth(ADefaultLineWidth) {
   // The caller keeps its list and may refill it at once: we hold a copy.
   FPointList.Assign(APoints);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/errors.h"
+#include "base/texts.h"
 
 namespace coppervent {
 
@@ -97,13 +98,13 @@ bool LineIntersection(const TDPoint& p1, const TDPoint& p2, const TDPoint& p3, c
 
 const TDPoint& TDPointList::Item(int index) const {
   if (index < 0 || index >= Count())
-    throw EListIndexError("List index out of bounds (" + std::to_string(index) + ")");
+    throw EListIndexError(texts::Format(texts::ListIndexOutOfBounds, {std::to_string(index)}));
   return (*this)[static_cast<size_t>(index)];
 }
 
 TDPoint& TDPointList::Item(int index) {
   if (index < 0 || index >= Count())
-    throw EListIndexError("List index out of bounds (" + std::to_string(index) + ")");
+    throw EListIndexError(texts::Format(texts::ListIndexOutOfBounds, {std::to_string(index)}));
   return (*this)[static_cast<size_t>(index)];
 }
 

@@ -25,15 +25,15 @@ enum TLayerKind { lkBottomCopper, lkInnerCopper, lkTopCopper, lkBottomOpening, l
 
 struct TLayerStyle {
   const char* Colour;
-  const char* Label;
+  std::string_view Label;
   double Opacity;
 };
 
 // Drawn in this order: copper from the bottom up, the openings over it.
 constexpr TLayerStyle Styles[lkCount] = {
-    {"#3f7fd6", "Bottom copper", 1.0},           {"#8a8a8a", "Inner copper", 1.0},
-    {"#e0662b", "Top copper", 1.0},              {"#a6f4ff", "Bottom mask opening", 0.5},
-    {"#fff27a", "Top mask opening", 0.5},        {"#ff8af0", "Mask opening (no side)", 0.5},
+    {"#3f7fd6", texts::PreviewBottomCopper, 1.0},  {"#8a8a8a", texts::PreviewInnerCopper, 1.0},
+    {"#e0662b", texts::PreviewTopCopper, 1.0},     {"#a6f4ff", texts::PreviewBottomOpening, 0.5},
+    {"#fff27a", texts::PreviewTopOpening, 0.5},    {"#ff8af0", texts::PreviewOtherOpening, 0.5},
 };
 
 struct TFigure {
@@ -291,10 +291,11 @@ std::string ConflictsSvg(const std::vector<TConflict>& conflicts, double scale) 
     if (!Finite(c.At) || !Finite(c.OtherAt)) continue;
     const TDPoint centre((c.At.x + c.OtherAt.x) / 2, (c.At.y + c.OtherAt.y) / 2);
     const double radius = std::hypot(c.At.x - c.OtherAt.x, c.At.y - c.OtherAt.y) / 2 + ConflictRingPixels / scale;
-    const std::string kind(c.Kind == TConflictKind::Exposes ? texts::ConflictExposes : texts::ConflictWeb);
+    const std::string_view kind = c.Kind == TConflictKind::Exposes ? texts::ConflictExposes : texts::ConflictWeb;
+    const std::string title =
+        texts::Format(texts::PreviewConflictTitle, {ConflictItemText(c.Item), kind, ConflictItemText(c.Other)});
     svg += "<circle cx=\"" + Number(centre.x) + "\" cy=\"" + Number(centre.y) + "\" r=\"" + Number(radius) +
-           "\" vector-effect=\"non-scaling-stroke\"><title>" +
-           Escaped(ConflictItemText(c.Item) + " " + kind + " " + ConflictItemText(c.Other)) + "</title></circle>\n";
+           "\" vector-effect=\"non-scaling-stroke\"><title>" + Escaped(title) + "</title></circle>\n";
   }
   return svg + "</g>\n";
 }
@@ -319,16 +320,16 @@ std::string LegendSvg(const TFrame& frame, const bool (&present)[lkCount], size_
     }
     svg += "<rect x=\"" + Number(x) + "\" y=\"" + Number(y - 11) + "\" width=\"22\" height=\"12\" fill=\"" +
            Styles[layer].Colour + "\" opacity=\"" + Number(Styles[layer].Opacity) + "\"/>\n";
-    svg += "<text x=\"" + Number(x + 30) + "\" y=\"" + Number(y) + "\" fill=\"#e8e8e8\">" + Styles[layer].Label +
-           "</text>\n";
+    svg += "<text x=\"" + Number(x + 30) + "\" y=\"" + Number(y) + "\" fill=\"#e8e8e8\">" +
+           std::string(Styles[layer].Label) + "</text>\n";
   }
   if (conflicts > 0) {
     double x, y;
     position(x, y);
     svg += "<circle cx=\"" + Number(x + 11) + "\" cy=\"" + Number(y - 5) + "\" r=\"6\" fill=\"none\" stroke=\"" +
            ConflictColour + "\" stroke-width=\"2\"/>\n";
-    svg += "<text x=\"" + Number(x + 30) + "\" y=\"" + Number(y) + "\" fill=\"#e8e8e8\">Conflicts (" +
-           std::to_string(conflicts) + ")</text>\n";
+    svg += "<text x=\"" + Number(x + 30) + "\" y=\"" + Number(y) + "\" fill=\"#e8e8e8\">" +
+           texts::Format(texts::PreviewConflicts, {std::to_string(conflicts)}) + "</text>\n";
   }
   return svg;
 }
@@ -361,8 +362,10 @@ std::string PreviewSvg(const TProgramState& state, int openings, const std::vect
                     "\" font-family=\"sans-serif\" font-size=\"13\">\n";
   svg += "<rect width=\"100%\" height=\"100%\" fill=\"#10281b\"/>\n";
   const std::string unit(UnitName(state.FileUnitsIndex));
-  svg += "<text x=\"" + Number(TFrame::Margin) + "\" y=\"21\" fill=\"#e8e8e8\">" + Escaped(state.SourceFileName) +
-         " \xE2\x80\x94 mask swell " + Escaped(FloatToFileText(state.MaskSwell)) + " " + unit + "</text>\n";
+  svg += "<text x=\"" + Number(TFrame::Margin) + "\" y=\"21\" fill=\"#e8e8e8\">" +
+         texts::Format(texts::PreviewTitle,
+                       {Escaped(state.SourceFileName), Escaped(FloatToFileText(state.MaskSwell)), unit}) +
+         "</text>\n";
   // Board x to the right, board y up, both at one scale.
   const double ox = (frame.Width - frame.PlotWidth) / 2 - frame.Left * frame.Scale;
   const double oy = TFrame::Header + TFrame::Margin + frame.PlotHeight + frame.Bottom * frame.Scale;
