@@ -31,7 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using testing::ReadBytes;
-using TAgreeingUi = testing::TRecordingUi;
+using testing::TRecordingUi;
 
 // A board of many selected nets, large enough that a save spans many disk blocks.
 std::string LargeBoard() {
@@ -208,7 +208,7 @@ TEST_F(InterruptedSaveTest, RunOkOnAFileSizeLimitKeepsTheBoard) {
   fs::copy_file(Board, copy);
   {
     TProgramState state;
-    TAgreeingUi ui{true};
+    TRecordingUi ui{true};
     ASSERT_TRUE(LoadBoard(state, copy.string(), ui));
     state.MaskSwell = 0.05;
     ASSERT_EQ(RunOk(state, riSelectedNets, ui).Outcome, TOkOutcome::Written);
@@ -223,7 +223,7 @@ TEST_F(InterruptedSaveTest, RunOkOnAFileSizeLimitKeepsTheBoard) {
     SCOPED_TRACE(limit);
     const int status = InChild([&] {
       TProgramState state;
-      TAgreeingUi ui{true};
+      TRecordingUi ui{true};
       if (!LoadBoard(state, Board.string(), ui)) return int{NotLoaded};
       state.MaskSwell = 0.05;
       // Past the limit a write fails with EFBIG instead of stopping the process.
