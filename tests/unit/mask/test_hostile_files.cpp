@@ -27,15 +27,9 @@ namespace fs = std::filesystem;
 using testing::ReadBytes;
 using testing::WriteBytes;
 
-// A folder of its own for each test, with the hostile fixtures at hand.
-class TWorkFolder : public testing::TTempFolder {
-public:
-  TWorkFolder() : TTempFolder("coppervent-hostile") {}
-  fs::path CopyFixture(const std::string& name) const {
-    fs::copy_file(fs::path(COPPERVENT_FIXTURES) / "hostile" / name, Path() / name);
-    return Path() / name;
-  }
-};
+using testing::TTempFolder;
+
+const fs::path Fixtures = fs::path(COPPERVENT_FIXTURES) / "hostile";
 
 const std::string Declaration = R"(<?xml version="1.0" encoding="UTF-8"?>)";
 
@@ -113,7 +107,7 @@ TEST(HostileFiles, NonNumbersInPointsAreRefusedWithTheirMessage) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.point);
-    TWorkFolder folder;
+    TTempFolder folder;
     auto loaded = Load(folder.Write(Board(Net("N", c.point))));
     EXPECT_FALSE(loaded->ok);
     ASSERT_EQ(loaded->ui.Messages.size(), 1u);
@@ -122,8 +116,8 @@ TEST(HostileFiles, NonNumbersInPointsAreRefusedWithTheirMessage) {
 }
 
 TEST(HostileFiles, ArcWithoutItsEndPointIsAClearMessage) {
-  TWorkFolder folder;
-  auto loaded = Load(folder.CopyFixture("arc-at-end.xml"));
+  TTempFolder folder;
+  auto loaded = Load(testing::CopyFixture(Fixtures / "arc-at-end.xml", folder.Path()));
   EXPECT_FALSE(loaded->ok);
   ASSERT_EQ(loaded->ui.Messages.size(), 1u);
   EXPECT_EQ(loaded->ui.Messages[0],
@@ -134,8 +128,8 @@ TEST(HostileFiles, ArcWithoutItsEndPointIsAClearMessage) {
 TEST(HostileFiles, HugeAndNonFiniteValuesNeverReachTheSavedFile) {
   for (const double swell : {0.0, 0.05, -0.05, 1e308, -1e308}) {
     SCOPED_TRACE(swell);
-    TWorkFolder folder;
-    const fs::path board = folder.CopyFixture("non-finite-shapes.xml");
+    TTempFolder folder;
+    const fs::path board = testing::CopyFixture(Fixtures / "non-finite-shapes.xml", folder.Path());
     const std::string saved = LoadAndWrite(board, swell);
     pugi::xml_document document;
     ASSERT_TRUE(document.load_string(saved.c_str()));
@@ -217,7 +211,7 @@ TEST(HostileFiles, MalformedXmlIsRefusedWithWhatAndWhere) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
-    TWorkFolder folder;
+    TTempFolder folder;
     const fs::path path = folder.Write(c.xml);
     auto loaded = Load(path);
     EXPECT_FALSE(loaded->ok);
@@ -248,7 +242,7 @@ TEST(HostileFiles, WellFormedLookalikesLoad) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
-    TWorkFolder folder;
+    TTempFolder folder;
     auto loaded = Load(folder.Write(c.xml));
     EXPECT_TRUE(loaded->ok) << (loaded->ui.Messages.empty() ? "" : loaded->ui.Messages[0]);
     ASSERT_EQ(loaded->state.NetList.Count(), 1);
@@ -261,8 +255,8 @@ TEST(HostileFiles, WellFormedLookalikesLoad) {
 TEST(HostileFiles, EntityDeclarationsAreRefusedAndNeverFetched) {
   for (const char* fixture : {"billion-laughs.xml", "external-entity.xml"}) {
     SCOPED_TRACE(fixture);
-    TWorkFolder folder;
-    const fs::path board = folder.CopyFixture(fixture);
+    TTempFolder folder;
+    const fs::path board = testing::CopyFixture(Fixtures / fixture, folder.Path());
     auto loaded = Load(board);
     EXPECT_FALSE(loaded->ok);
     ASSERT_EQ(loaded->ui.Messages.size(), 1u);
@@ -273,9 +267,9 @@ TEST(HostileFiles, EntityDeclarationsAreRefusedAndNeverFetched) {
 }
 
 TEST(HostileFiles, InvalidUtf8InANetNameIsKeptByteForByte) {
-  TWorkFolder folder;
+  TTempFolder folder;
   std::unique_ptr<TLoaded> loaded;
-  const std::string saved = LoadAndWrite(folder.CopyFixture("invalid-utf8-name.xml"), 0.1, &loaded);
+  const std::string saved = LoadAndWrite(testing::CopyFixture(Fixtures / "invalid-utf8-name.xml", folder.Path()), 0.1, &loaded);
   ASSERT_TRUE(loaded);
   ASSERT_EQ(loaded->state.NetList.Count(), 1);
   EXPECT_EQ(loaded->state.NetList.GetNet(0)->Name(), "A\x80" "B\xc3(C\xff");
@@ -334,7 +328,7 @@ TEST(HostileFiles, Utf16BoardsAreReadAndSavedAsUtf16) {
   const std::string text = Board(Net(name), "", R"(<?xml version="1.0" encoding="UTF-16"?>)");
   for (const bool littleEndian : {true, false}) {
     SCOPED_TRACE(littleEndian ? "little endian" : "big endian");
-    TWorkFolder folder;
+    TTempFolder folder;
     const fs::path board = folder.Write(ToUtf16(text, littleEndian));
     std::unique_ptr<TLoaded> loaded;
     const std::string saved = LoadAndWrite(board, 0.1, &loaded);
@@ -362,7 +356,7 @@ TEST(HostileFiles, Utf16BoardsAreReadAndSavedAsUtf16) {
 // Latin-1, which pugixml turns into UTF-8 before parsing).
 TEST(HostileFiles, Utf16AndLatin1FilesAreCheckedByCharacter) {
   {
-    TWorkFolder folder;
+    TTempFolder folder;
     const fs::path path =
         folder.Write(Board(Net("Caf\xE9\xE9&gnd;"), "", R"(<?xml version="1.0" encoding="ISO-8859-1"?>)"));
     auto loaded = Load(path);
@@ -377,14 +371,14 @@ TEST(HostileFiles, Utf16AndLatin1FilesAreCheckedByCharacter) {
   for (const bool littleEndian : {true, false}) {
     SCOPED_TRACE(littleEndian ? "little endian" : "big endian");
     {
-      TWorkFolder folder;
+      TTempFolder folder;
       auto loaded = Load(folder.Write(ToUtf16(Board(Net(lookalikes), " Note=\"&lt;\xE2\x98\x80\"", declaration),
                                               littleEndian)));
       ASSERT_TRUE(loaded->ok) << (loaded->ui.Messages.empty() ? "" : loaded->ui.Messages[0]);
       EXPECT_EQ(loaded->state.NetList.GetNet(0)->Name(), "\xE2\x98\x80\xE3\xB0\xA6&\xE5\xB5\x9D");
     }
     {
-      TWorkFolder folder;
+      TTempFolder folder;
       const fs::path path = folder.Write(ToUtf16(Board(Net("\xE2\x98\x80&gnd;"), "", declaration), littleEndian));
       auto loaded = Load(path);
       EXPECT_FALSE(loaded->ok);
@@ -431,7 +425,7 @@ TEST(HostileFiles, ColumnsInUtf16CountWhatAUserSees) {
   for (const bool littleEndian : {true, false}) {
     for (const TCase& c : cases) {
       SCOPED_TRACE(std::string(c.what) + (littleEndian ? ", little endian" : ", big endian"));
-      TWorkFolder folder;
+      TTempFolder folder;
       const fs::path path = folder.Write(ToUtf16(c.xml, littleEndian));
       auto loaded = Load(path);
       EXPECT_FALSE(loaded->ok);
@@ -464,7 +458,7 @@ TEST(HostileFiles, NamesAreDecodedFromTheDeclaredEncoding) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.encoding);
-    TWorkFolder folder;
+    TTempFolder folder;
     const fs::path path = folder.Write(Board(Net(c.name), "", declaration(c.encoding)));
     auto loaded = Load(path);
     if (!c.message.empty()) {
@@ -486,7 +480,7 @@ TEST(HostileFiles, DeepNestingLoadsAndSavesWithoutBlowingUp) {
   for (int i = 0; i < Depth; ++i) deep += "</Deep>";
 
   // Deep inside an element the reader does not know: read, written, saved whole.
-  TWorkFolder folder;
+  TTempFolder folder;
   const std::string text = Board(Net("N") + "<Net Id=\"2\"><Name>X</Name>" + deep + "</Net>\n");
   const fs::path board = folder.Write(text);
   const std::string saved = LoadAndWrite(board, 0.1);
@@ -501,7 +495,7 @@ TEST(HostileFiles, DeepNestingLoadsAndSavesWithoutBlowingUp) {
   EXPECT_FALSE(WrittenShapes(document).empty());
 
   // Deep inside a value the reader needs as text: a clear message.
-  TWorkFolder other;
+  TTempFolder other;
   auto loaded = Load(other.Write(Board(Net("<B>" + deep + "</B>"))));
   EXPECT_FALSE(loaded->ok);
   ASSERT_EQ(loaded->ui.Messages.size(), 1u);
@@ -512,7 +506,7 @@ TEST(HostileFiles, MegabyteValues) {
   const std::string megabyte(1 << 20, 'n');
   {
     // A megabyte net name and a megabyte attribute of the host: kept whole.
-    TWorkFolder folder;
+    TTempFolder folder;
     std::unique_ptr<TLoaded> loaded;
     const std::string saved =
         LoadAndWrite(folder.Write(Board(Net(megabyte), " Note=\"" + megabyte + "\"")), 0.1, &loaded);
@@ -523,7 +517,7 @@ TEST(HostileFiles, MegabyteValues) {
   }
   {
     // A coordinate of a million digits is too large to be a number.
-    TWorkFolder folder;
+    TTempFolder folder;
     const std::string digits(1 << 20, '7');
     auto loaded = Load(folder.Write(Board(Net("N", "X=\"" + digits + R"(" Y="0" Width="0.2" Lay="0")"))));
     EXPECT_FALSE(loaded->ok);
@@ -532,7 +526,7 @@ TEST(HostileFiles, MegabyteValues) {
   }
   {
     // A million zeros before the digit: a tiny, valid number; the segment is read.
-    TWorkFolder folder;
+    TTempFolder folder;
     const std::string tiny = "0." + std::string(1 << 20, '0') + "5";
     auto loaded = Load(folder.Write(Board(Net("N", "X=\"" + tiny + R"(" Y="0" Width="0.2" Lay="0")"))));
     EXPECT_TRUE(loaded->ok) << (loaded->ui.Messages.empty() ? "" : loaded->ui.Messages[0]);

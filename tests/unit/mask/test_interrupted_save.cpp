@@ -205,7 +205,7 @@ TEST_F(InterruptedSaveTest, AStopSignalRemovesTheTemporaryFile) {
 TEST_F(InterruptedSaveTest, RunOkOnAFileSizeLimitKeepsTheBoard) {
   // The size of a good save, measured on a copy.
   const fs::path copy = Dir / "copy.xml";
-  fs::copy_file(Board, copy);
+  testing::WriteBytes(copy, Original);
   {
     TProgramState state;
     TRecordingUi ui{true};

@@ -163,36 +163,38 @@ TEST(RunOkTest, ASecondRunWithTheSameChoicesLeavesTheFileAsItIs) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.board);
-    TTempFile file(ReadBytes(std::string(COPPERVENT_FIXTURES) + "/cli/" + c.board));
+    testing::TTempFolder folder;
+    const std::string path =
+        testing::CopyFixture(std::filesystem::path(COPPERVENT_FIXTURES) / "cli" / c.board, folder.Path()).string();
     TOkResult first;
     {
       TProgramState state;
       testing::TRecordingUi ui(true);
-      ASSERT_TRUE(LoadBoard(state, file.Path(), ui));
+      ASSERT_TRUE(LoadBoard(state, path, ui));
       state.MaskSwell = c.swell;
       first = RunOk(state, c.region, ui);
       ASSERT_TRUE(first.Saved);
       ASSERT_GT(first.SegmentShapes + first.ShapeOpenings, 0);
     }
-    const std::string saved = ReadBytes(file.Path());
+    const std::string saved = ReadBytes(path);
     const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, file.Path().c_str(), times, 0), 0);
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 
     TProgramState state;
     testing::TRecordingUi ui(true);
-    ASSERT_TRUE(LoadBoard(state, file.Path(), ui));
+    ASSERT_TRUE(LoadBoard(state, path, ui));
     state.MaskSwell = c.swell;
     const TOkResult second = RunOk(state, c.region, ui);
     EXPECT_EQ(second.Outcome, TOkOutcome::Written);
     EXPECT_FALSE(second.Saved);
     EXPECT_EQ(second.SegmentShapes + second.ShapeOpenings, 0);
     EXPECT_EQ(second.AlreadyOpen, first.SegmentShapes + first.ShapeOpenings);
-    EXPECT_EQ(ReadBytes(file.Path()), saved);
-    EXPECT_EQ(ModifiedTime(file.Path()).tv_sec, 1000000000);
+    EXPECT_EQ(ReadBytes(path), saved);
+    EXPECT_EQ(ModifiedTime(path).tv_sec, 1000000000);
 
     // Other choices still add what is new.
     TProgramState wider;
-    ASSERT_TRUE(LoadBoard(wider, file.Path(), ui));
+    ASSERT_TRUE(LoadBoard(wider, path, ui));
     wider.MaskSwell = c.swell * 2;
     const TOkResult third = RunOk(wider, c.region, ui);
     EXPECT_TRUE(third.Saved);
