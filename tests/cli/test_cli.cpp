@@ -14,12 +14,14 @@
 #include <vector>
 
 #include "cli_runner.h"
+#include "snippets.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using coppervent::testing::CopyFixture;
 using coppervent::testing::ReadBytes;
+using coppervent::testing::WriteBytes;
 using TRun = coppervent::testing::TCliRun;
 
 const fs::path Fixtures = fs::path(COPPERVENT_FIXTURES) / "cli";
@@ -146,8 +148,7 @@ TEST_F(CliTest, UnitsOutputDryRunQuietAndPreview) {
 
 TEST_F(CliTest, ReadingFaultsAndNothingSelectedExitTwo) {
   const fs::path unselected = Dir / "unselected.xml";
-  std::ofstream(unselected) << "<Source Units=\"mm\"><Board><Settings><LineWidth/></Settings>"
-                               "<CopperLayers><L Id=\"0\"/></CopperLayers><Nets/></Board></Source>";
+  WriteBytes(unselected, coppervent::testing::Board("", {.CopperLayers = {0}}));
   const fs::path broken = Dir / "broken.xml";
   std::ofstream(broken) << "<Source Units=\"mm\"><Board>";
   struct Case {

@@ -12,18 +12,18 @@
 namespace coppervent {
 namespace {
 
+using testing::Net;
 using testing::ReadBytes;
+using testing::StraightTrace;
+using testing::Trace;
+using testing::TracePoint;
 using testing::TTempFile;
 
 // Net A's trace along y = 0 and net B's along y = 0.5, both 0.2 wide and
 // selected; A's third segment is only 0.05 wide.
-const std::string Board = testing::Board(
-    "<Net Id=\"1\"><Name>A</Name><Traces><Trace Selected=\"Y\"><Points>"
-    "<P X=\"0\" Y=\"0\" Width=\"0.2\" Lay=\"0\"/><P X=\"10\" Y=\"0\" Width=\"0.2\" Lay=\"0\"/>"
-    "<P X=\"20\" Y=\"0\" Width=\"0.05\" Lay=\"0\"/></Points></Trace></Traces></Net>"
-    "<Net Id=\"2\"><Name>B</Name><Traces><Trace Selected=\"Y\"><Points>"
-    "<P X=\"0\" Y=\"0.5\" Width=\"0.2\" Lay=\"0\"/><P X=\"10\" Y=\"0.5\" Width=\"0.2\" Lay=\"0\"/>"
-    "</Points></Trace></Traces></Net>");
+const std::string Board =
+    testing::Board(Net("A", Trace(true, TracePoint(0, 0) + TracePoint(10, 0) + TracePoint(20, 0, 0.05))) +
+                   Net("B", StraightTrace(true, 0, 0.5, 10, 0.5), 2));
 
 TEST(ExposureFlowTest, TheQuestionFollowsTheWarningAndNoWritesNothing) {
   struct Case {

@@ -23,6 +23,7 @@
 #include "file/safe_save.h"
 #include "mask/run_flow.h"
 #include "recording_ui.h"
+#include "snippets.h"
 #include "temp_folder.h"
 
 namespace coppervent {
@@ -37,18 +38,13 @@ using testing::TRecordingUi;
 std::string LargeBoard() {
   std::string nets;
   for (int n = 1; n <= 400; ++n) {
-    const std::string y = std::to_string(n);
-    nets += "    <Net Id=\"" + y + "\"><Name>N" + y +
-            "</Name><Traces><Trace Selected=\"Y\"><Points>\n"
-            "      <Point X=\"0\" Y=\"" + y + "\" Width=\"0.2\" Lay=\"0\"/>\n"
-            "      <Point X=\"10\" Y=\"" + y + "\" Width=\"0.2\" Lay=\"0\"/>\n"
-            "      <Point X=\"10\" Y=\"" + y + ".5\" Width=\"0.25\" Lay=\"1\"/>\n"
-            "    </Points></Trace></Traces></Net>\n";
+    const std::string points =
+        testing::TracePoint(0, n) + testing::TracePoint(10, n) + testing::TracePoint(10, n + 0.5, 0.25, 1);
+    nets += testing::Net("N" + std::to_string(n), testing::Trace(true, points), n) + "\n";
   }
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Source Units=\"mm\">\n  <Board>\n"
-         "    <Settings><LineWidth/></Settings>\n"
-         "    <CopperLayers><Layer Id=\"0\"/><Layer Id=\"1\"/></CopperLayers>\n    <Nets>\n" +
-         nets + "    </Nets>\n  </Board>\n</Source>\n";
+  return testing::Board(nets, {.Declaration = R"(<?xml version="1.0" encoding="UTF-8"?>)",
+                               .CopperLayers = {0, 1},
+                               .Layout = testing::TBoardLayout::Lines});
 }
 
 class InterruptedSaveTest : public ::testing::Test {
