@@ -30,7 +30,7 @@ inline std::string Point(double x, double y) {
   return "<Point" + Attribute("X", Number(x)) + Attribute("Y", Number(y)) + "/>";
 }
 
-// The writers' mark for an arc's point and for a run's point that is no end.
+// The writers' other point element: an arc's points, and the end a run was joined at.
 inline std::string Item(double x, double y) {
   return "<Item" + Attribute("X", Number(x)) + Attribute("Y", Number(y)) + "/>";
 }
@@ -88,9 +88,9 @@ inline std::string MaskShape(const std::string& type, const std::string& width, 
       points);
 }
 
-// Compact: the board on one line. Lines: each part of it on a line of its own,
-// with every net the caller ends with one, for the tests whose messages name a
-// line and a column.
+// Compact: the whole board on one line. Lines: each part of the board on a
+// line of its own (a net's lines are the caller's), for the tests whose
+// messages name a line and a column.
 enum class TBoardLayout { Compact, Lines };
 
 // What a board holds besides its nets; by default a millimetre board with
