@@ -26,9 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 
 using testing::ReadBytes;
-using testing::WriteBytes;
-
 using testing::TTempFolder;
+using testing::WriteBytes;
 
 const fs::path Fixtures = fs::path(COPPERVENT_FIXTURES) / "hostile";
 
