@@ -14,11 +14,14 @@
 #include <vector>
 
 #include "cli_runner.h"
+#include "snippets.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using coppervent::testing::CopyFixture;
 using coppervent::testing::ReadBytes;
+using coppervent::testing::WriteBytes;
 using TRun = coppervent::testing::TCliRun;
 
 const fs::path Fixtures = fs::path(COPPERVENT_FIXTURES) / "cli";
@@ -49,12 +52,6 @@ bool OneBlockAdded(const std::string& before, const std::string& after) {
 
 class CliTest : public ::testing::Test {
 protected:
-  // A fixture board copied into the test's folder.
-  fs::path Copy(const std::string& name) {
-    fs::copy_file(Fixtures / name, Dir / name);
-    return Dir / name;
-  }
-
   TRun Run(const std::vector<std::string>& args) const { return coppervent::testing::RunCli(args, Dir); }
 
   coppervent::testing::TTempFolder Folder{"coppervent-cli"};
@@ -79,7 +76,7 @@ TEST_F(CliTest, SavesTheExpectedDocuments) {
       {"shapes.xml", {"-s", "0.1", "-y"}, "shapes.expected.xml"},
   };
   for (const Case& c : cases) {
-    const fs::path board = Copy(c.board);
+    const fs::path board = CopyFixture(Fixtures / c.board, Dir);
     std::vector<std::string> args = c.options;
     args.push_back(board.string());
     const TRun run = Run(args);
@@ -104,7 +101,7 @@ TEST_F(CliTest, IncompatibleItemsAreListedAndNothingIsWritten) {
       {"joins.xml", {"-s", "1e308", "-u", "inch"}, {"J    #0     #0", "-INF"}},
   };
   for (const Case& c : cases) {
-    const fs::path board = Copy(c.board);
+    const fs::path board = CopyFixture(Fixtures / c.board, Dir);
     const std::string before = ReadBytes(board);
     std::vector<std::string> args = c.options;
     args.push_back(board.string());
@@ -118,7 +115,7 @@ TEST_F(CliTest, IncompatibleItemsAreListedAndNothingIsWritten) {
 }
 
 TEST_F(CliTest, AHugeSwellWithYesWritesNoInfinity) {
-  const fs::path board = Copy("joins.xml");
+  const fs::path board = CopyFixture(Fixtures / "joins.xml", Dir);
   const std::string before = ReadBytes(board);
   const TRun run = Run({"-s", "1e308", "-u", "inch", "--yes", board.string()});
   EXPECT_EQ(run.Code, 0) << run.Err;
@@ -128,7 +125,7 @@ TEST_F(CliTest, AHugeSwellWithYesWritesNoInfinity) {
 }
 
 TEST_F(CliTest, UnitsOutputDryRunQuietAndPreview) {
-  const fs::path board = Copy("joins.xml");
+  const fs::path board = CopyFixture(Fixtures / "joins.xml", Dir);
   const std::string before = ReadBytes(board);
   const fs::path output = Dir / "out.xml";
 
@@ -151,8 +148,7 @@ TEST_F(CliTest, UnitsOutputDryRunQuietAndPreview) {
 
 TEST_F(CliTest, ReadingFaultsAndNothingSelectedExitTwo) {
   const fs::path unselected = Dir / "unselected.xml";
-  std::ofstream(unselected) << "<Source Units=\"mm\"><Board><Settings><LineWidth/></Settings>"
-                               "<CopperLayers><L Id=\"0\"/></CopperLayers><Nets/></Board></Source>";
+  WriteBytes(unselected, coppervent::testing::Board("", {.CopperLayers = {0}}));
   const fs::path broken = Dir / "broken.xml";
   std::ofstream(broken) << "<Source Units=\"mm\"><Board>";
   struct Case {
@@ -173,7 +169,7 @@ TEST_F(CliTest, ReadingFaultsAndNothingSelectedExitTwo) {
 }
 
 TEST_F(CliTest, BadCommandLinesExitOne) {
-  const fs::path board = Copy("joins.xml");
+  const fs::path board = CopyFixture(Fixtures / "joins.xml", Dir);
   const std::vector<std::vector<std::string>> cases = {
       {},
       {board.string(), board.string()},
@@ -201,7 +197,7 @@ TEST_F(CliTest, BadCommandLinesExitOne) {
 // Root writes through permission bits, so the file that cannot be saved is a
 // pipe standing where the output should be.
 TEST_F(CliTest, AFailedSaveExitsOneAndLeavesTheBoard) {
-  const fs::path board = Copy("regions.xml");
+  const fs::path board = CopyFixture(Fixtures / "regions.xml", Dir);
   const std::string before = ReadBytes(board);
   const fs::path pipe = Dir / "pipe.xml";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
@@ -214,7 +210,7 @@ TEST_F(CliTest, AFailedSaveExitsOneAndLeavesTheBoard) {
 // A dry run with the board named as the picture, or an output in a folder that
 // is a file: refused before the board is even read.
 TEST_F(CliTest, WrittenPathsAreRefusedBeforeAnyWork) {
-  const fs::path board = Copy("regions.xml");
+  const fs::path board = CopyFixture(Fixtures / "regions.xml", Dir);
   const std::string before = ReadBytes(board);
   std::ofstream(Dir / "blocked") << "not a folder";
   const std::vector<std::vector<std::string>> cases = {
@@ -235,10 +231,7 @@ TEST_F(CliTest, WrittenPathsAreRefusedBeforeAnyWork) {
 // Names from the file reach the terminal with their control characters shown,
 // not obeyed: a net name in the list of items, a file name in a message.
 TEST_F(CliTest, ControlCharactersFromTheFileAreEscapedOnTheTerminal) {
-  const fs::path board = Copy("regions.xml");
-  std::string text = ReadBytes(board);
-  text.replace(text.find("<Name>A</Name>"), 14, "<Name>A\x1b[2J</Name>");
-  std::ofstream(board, std::ios::binary | std::ios::trunc) << text;
+  const fs::path board = CopyFixture(Fixtures / "regions.xml", Dir, "<Name>A</Name>", "<Name>A\x1b[2J</Name>");
   TRun run = Run({"-r", "nets", "-s", "-0.1", board.string()});
   EXPECT_EQ(run.Code, 3);
   EXPECT_EQ(run.Err.find('\x1b'), std::string::npos) << run.Err;
@@ -253,7 +246,7 @@ TEST_F(CliTest, ControlCharactersFromTheFileAreEscapedOnTheTerminal) {
 // The picture is saved first: were the board saved before a preview that then
 // fails, running the command again would add every opening a second time.
 TEST_F(CliTest, APreviewThatCannotBeSavedLeavesTheBoard) {
-  const fs::path board = Copy("regions.xml");
+  const fs::path board = CopyFixture(Fixtures / "regions.xml", Dir);
   const std::string before = ReadBytes(board);
   // A named pipe passes the checks made before the run and fails only at the save.
   const fs::path pipe = Dir / "p.svg";
@@ -265,7 +258,7 @@ TEST_F(CliTest, APreviewThatCannotBeSavedLeavesTheBoard) {
 }
 
 TEST_F(CliTest, ASymlinkedBoardKeepsItsLink) {
-  const fs::path board = Copy("regions.xml");
+  const fs::path board = CopyFixture(Fixtures / "regions.xml", Dir);
   const fs::path link = Dir / "link.xml";
   fs::create_symlink(board.filename(), link);
   const TRun run = Run({link.string()});

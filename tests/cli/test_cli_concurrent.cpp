@@ -38,10 +38,9 @@ int Wait(pid_t pid) {
 TEST(ConcurrentCliRuns, EachRunHasItsOpeningsInTheFileOrFails) {
   const coppervent::testing::TTempFolder folder("coppervent-concurrent");
   const fs::path& dir = folder.Path();
-  const fs::path board = dir / "board.xml";
   for (int round = 0; round < 12; ++round) {
     SCOPED_TRACE(round);
-    fs::copy_file(fs::path(COPPERVENT_FIXTURES) / "cli" / "regions.xml", board, fs::copy_options::overwrite_existing);
+    const fs::path board = coppervent::testing::CopyFixture(fs::path(COPPERVENT_FIXTURES) / "cli" / "regions.xml", dir);
     // 0.2 mm copper: the swells make openings 0.22 and 0.24 mm wide.
     const pid_t first = Start(board, "0.01", dir / "first.err");
     const pid_t second = Start(board, "0.02", dir / "second.err");

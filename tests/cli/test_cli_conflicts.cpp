@@ -24,10 +24,7 @@ const fs::path Board = fs::path(COPPERVENT_FIXTURES) / "exposure" / "conflicts.x
 
 class CliConflictsTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    File = Dir / "board.xml";
-    fs::copy_file(Board, File);
-  }
+  void SetUp() override { File = coppervent::testing::CopyFixture(Board, Dir); }
 
   // Runs the CLI on the copied board with the given options before it.
   TRun Run(std::vector<std::string> args) const {

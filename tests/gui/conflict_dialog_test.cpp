@@ -14,7 +14,7 @@ using namespace coppervent::testing;
 
 namespace {
 
-const QString Board = QStringLiteral(COPPERVENT_FIXTURES "/exposure/conflicts.xml");
+const std::filesystem::path Board = std::filesystem::path(COPPERVENT_FIXTURES) / "exposure" / "conflicts.xml";
 
 }  // namespace
 
@@ -26,46 +26,43 @@ private slots:
 
   void noGoesBackToTheWindowAndYesWrites() {
     QTemporaryDir dir;
-    const QString path = CopyFixture(dir, Board);
+    const std::filesystem::path path = CopyFixture(Board, dir.path().toStdString());
     const QByteArray before = ReadAll(path);
-    ModalDriver messages;
-    ConflictDriver driver;
+    TModalDriver driver;
     auto form = OpenWindow(path);
     QVERIFY(form->Waiting());
     form->findChild<QComboBox*>("ComboSolderMaskRegion")->setCurrentIndex(riSelectedNets);
     form->findChild<QLineEdit*>("EditSolderMaskSwell")->setText("0,12");
     auto& ok = *form->findChild<QPushButton*>("BtnOK");
 
-    driver.Answers = {false};
+    driver.ConflictAnswers = {false};
     QTest::mouseClick(&ok, Qt::LeftButton);
-    QCOMPARE(driver.Shown.size(), 1);
-    QCOMPARE(driver.Titles[0], QString("Mask Openings"));
-    QCOMPARE(driver.Questions[0], QString("Do you want to write the openings anyway?"));
-    QCOMPARE(driver.Headers, (QStringList{"Item", "Other Item", "Kind", "Gap", "Position"}));
-    QCOMPARE(driver.Shown[0][0], (QStringList{"Net A, trace #0, segment #0", "Net B, trace #0, segment #0", "web",
-                                              "0,06", "X 0, Y 0,22"}));
+    QCOMPARE(driver.Conflicts.size(), 1);
+    QCOMPARE(driver.Conflicts[0].Title, QString("Mask Openings"));
+    QCOMPARE(driver.Conflicts[0].Question, QString("Do you want to write the openings anyway?"));
+    QCOMPARE(driver.Conflicts[0].Headers, (QStringList{"Item", "Other Item", "Kind", "Gap", "Position"}));
+    QCOMPARE(driver.Conflicts[0].Rows[0],
+             (QStringList{"Net A, trace #0, segment #0", "Net B, trace #0, segment #0", "web", "0,06", "X 0, Y 0,22"}));
     QVERIFY(form->isVisible());
     QVERIFY(form->Waiting());
     QCOMPARE(ReadAll(path), before);
 
-    driver.Answers = {true};
+    driver.ConflictAnswers = {true};
     QTest::mouseClick(&ok, Qt::LeftButton);
-    QCOMPARE(driver.Shown.size(), 2);
+    QCOMPARE(driver.Conflicts.size(), 2);
     QVERIFY(!form->isVisible());
     QVERIFY(ReadAll(path).contains("Layer=\"Top Mask\""));
-    QVERIFY(messages.Messages.isEmpty());
+    QVERIFY(driver.Messages.isEmpty());
   }
 
   void aBoardWithoutConflictsAsksNothing() {
     QTemporaryDir dir;
-    const QString path = CopyFixture(dir, Board);
-    ModalDriver messages;
-    ConflictDriver driver;
-    auto form = OpenWindow(path);
+    TModalDriver driver;
+    auto form = OpenWindow(CopyFixture(Board, dir.path().toStdString()));
     form->findChild<QComboBox*>("ComboSolderMaskRegion")->setCurrentIndex(riSelectedNets);
     form->findChild<QLineEdit*>("EditSolderMaskSwell")->setText("0,05");
     QTest::mouseClick(form->findChild<QPushButton*>("BtnOK"), Qt::LeftButton);
-    QVERIFY(driver.Shown.isEmpty());
+    QVERIFY(driver.Conflicts.isEmpty());
     QVERIFY(!form->isVisible());
   }
 };

@@ -19,7 +19,7 @@ using namespace coppervent::testing;
 
 namespace {
 
-const QString Fixtures = QStringLiteral(COPPERVENT_FIXTURES "/gui/");
+const std::filesystem::path Fixtures = std::filesystem::path(COPPERVENT_FIXTURES) / "gui";
 
 template <typename T>
 T& Child(const QWidget& form, const char* name) {
@@ -67,8 +67,8 @@ private slots:
 
   void showsTheSelectionAndWaits() {
     QTemporaryDir dir;
-    const QString path = CopyFixture(dir, Fixtures + "board-mm.xml");
-    ModalDriver driver;
+    const std::filesystem::path path = CopyFixture(Fixtures / "board-mm.xml", dir.path().toStdString());
+    TModalDriver driver;
     auto form = OpenWindow(path);
     QVERIFY(form->Waiting());
     QVERIFY(driver.Messages.isEmpty());
@@ -107,9 +107,10 @@ private slots:
 
   void selectedShapeAloneOpensWithEmptyNetsGrid() {
     QTemporaryDir dir;
-    const QString path =
-        CopyFixture(dir, Fixtures + "nothing-selected.xml", "Type=\"FillRect\" Selected=\"N\"", "Type=\"FillRect\" Selected=\"Y\"");
-    ModalDriver driver;
+    const std::filesystem::path path =
+        CopyFixture(Fixtures / "nothing-selected.xml", dir.path().toStdString(), "Type=\"FillRect\" Selected=\"N\"",
+                    "Type=\"FillRect\" Selected=\"Y\"");
+    TModalDriver driver;
     auto form = OpenWindow(path);
     QVERIFY(form->Waiting());
     QCOMPARE(Child<QTableView>(*form, "StringGridNets").model()->rowCount(), 0);
@@ -134,9 +135,11 @@ private slots:
     QFETCH(QString, argument);
     QFETCH(QString, message);
     QTemporaryDir dir;
-    const QString path = fixture.isEmpty() ? argument : CopyFixture(dir, Fixtures + fixture);
+    const std::filesystem::path path = fixture.isEmpty()
+                                           ? std::filesystem::path(argument.toStdString())
+                                           : CopyFixture(Fixtures / fixture.toStdString(), dir.path().toStdString());
     const QByteArray before = ReadAll(path);
-    ModalDriver driver;
+    TModalDriver driver;
     auto form = OpenWindow(path);
     QVERIFY(!form->isVisible());
     QVERIFY(!form->Waiting());
@@ -151,9 +154,9 @@ private slots:
 
   void swellFollowsTextAndUnit() {
     QTemporaryDir dir;
-    ModalDriver driver;
+    TModalDriver driver;
     {
-      auto form = OpenWindow(CopyFixture(dir, Fixtures + "board-mm.xml"));
+      auto form = OpenWindow(CopyFixture(Fixtures / "board-mm.xml", dir.path().toStdString()));
       auto& edit = Child<QLineEdit>(*form, "EditSolderMaskSwell");
       edit.selectAll();
       Type(edit, "\b0.05");
@@ -166,7 +169,8 @@ private slots:
       form->close();
     }
     {
-      auto form = OpenWindow(CopyFixture(dir, Fixtures + "board-mm.xml", "Units=\"mm\"", "Units=\"INCH\""));
+      auto form = OpenWindow(
+          CopyFixture(Fixtures / "board-mm.xml", dir.path().toStdString(), "Units=\"mm\"", "Units=\"INCH\""));
       QCOMPARE(Child<QComboBox>(*form, "ComboSolderMaskUnits").currentText(), QString("inch"));
       auto& edit = Child<QLineEdit>(*form, "EditSolderMaskSwell");
       ChooseUnit(Child<QComboBox>(*form, "ComboSolderMaskUnits"), uiMm);
@@ -180,8 +184,8 @@ private slots:
 
   void choosingTheSameUnitKeepsTheTypedText() {
     QTemporaryDir dir;
-    ModalDriver driver;
-    auto form = OpenWindow(CopyFixture(dir, Fixtures + "board-mm.xml"));
+    TModalDriver driver;
+    auto form = OpenWindow(CopyFixture(Fixtures / "board-mm.xml", dir.path().toStdString()));
     auto& edit = Child<QLineEdit>(*form, "EditSolderMaskSwell");
     auto& units = Child<QComboBox>(*form, "ComboSolderMaskUnits");
     edit.selectAll();
@@ -197,10 +201,8 @@ private slots:
   void opensAFileWhoseNameIsNotUtf8() {
     QTemporaryDir dir;
     const std::string path = dir.path().toStdString() + "/win\xE9.xml";
-    {
-      std::ofstream(path, std::ios::binary) << ReadAll(Fixtures + "board-mm.xml").toStdString();
-    }
-    ModalDriver driver;
+    std::filesystem::rename(CopyFixture(Fixtures / "board-mm.xml", dir.path().toStdString()), path);
+    TModalDriver driver;
     auto form = std::make_unique<TFormMain>(path);
     form->show();
     QVERIFY(QTest::qWaitFor([&] { return form->Waiting() || !form->isVisible(); }, 10000));
@@ -224,10 +226,10 @@ private slots:
   void clicksDuringTheReadDoNothing() {
     QFETCH(QString, button);
     QTemporaryDir dir;
-    const QString path = CopyFixture(dir, Fixtures + "board-mm.xml");
+    const std::filesystem::path path = CopyFixture(Fixtures / "board-mm.xml", dir.path().toStdString());
     const QByteArray before = ReadAll(path);
-    ModalDriver driver;
-    auto form = std::make_unique<TFormMain>(path.toStdString());
+    TModalDriver driver;
+    auto form = std::make_unique<TFormMain>(path.string());
     form->show();
     // The read is queued by now; the click comes after it in the queue.
     auto& clicked = Child<QPushButton>(*form, button.toLatin1().constData());
@@ -269,8 +271,8 @@ private slots:
     QFETCH(QString, text);
     QFETCH(double, swell);
     QTemporaryDir dir;
-    ModalDriver driver;
-    auto form = OpenWindow(CopyFixture(dir, Fixtures + "board-mm.xml"));
+    TModalDriver driver;
+    auto form = OpenWindow(CopyFixture(Fixtures / "board-mm.xml", dir.path().toStdString()));
     auto& edit = Child<QLineEdit>(*form, "EditSolderMaskSwell");
     edit.setFocus();
     edit.setText(start);
@@ -282,8 +284,8 @@ private slots:
 
   void pastedTextIsOnlyParsed() {
     QTemporaryDir dir;
-    ModalDriver driver;
-    auto form = OpenWindow(CopyFixture(dir, Fixtures + "board-mm.xml"));
+    TModalDriver driver;
+    auto form = OpenWindow(CopyFixture(Fixtures / "board-mm.xml", dir.path().toStdString()));
     auto& edit = Child<QLineEdit>(*form, "EditSolderMaskSwell");
     edit.setText("0,2");
     edit.selectAll();
@@ -297,8 +299,8 @@ private slots:
 
   void okSavesWithTheLastSwellAndCloses() {
     QTemporaryDir dir;
-    const QString path = CopyFixture(dir, Fixtures + "board-mm.xml");
-    ModalDriver driver;
+    const std::filesystem::path path = CopyFixture(Fixtures / "board-mm.xml", dir.path().toStdString());
+    TModalDriver driver;
     auto form = OpenWindow(path);
     auto& edit = Child<QLineEdit>(*form, "EditSolderMaskSwell");
     edit.selectAll();
@@ -316,9 +318,9 @@ private slots:
 
   void negativeSwellAsksFirst() {
     QTemporaryDir dir;
-    const QString path = CopyFixture(dir, Fixtures + "board-mm.xml");
+    const std::filesystem::path path = CopyFixture(Fixtures / "board-mm.xml", dir.path().toStdString());
     const QByteArray before = ReadAll(path);
-    ModalDriver driver;
+    TModalDriver driver;
     auto form = OpenWindow(path);
     auto& edit = Child<QLineEdit>(*form, "EditSolderMaskSwell");
     auto& region = Child<QComboBox>(*form, "ComboSolderMaskRegion");
@@ -339,7 +341,7 @@ private slots:
 
     // "No": nothing written, every choice kept.
     edit.setText("-0,1");
-    driver.Answers = {false};
+    driver.WarningAnswers = {false};
     QTest::mouseClick(&ok, Qt::LeftButton);
     QCOMPARE(driver.Warnings.size(), 1);
     QCOMPARE(driver.Warnings[0].Segments,
@@ -354,7 +356,7 @@ private slots:
 
     // Only the pad is too small now: the segment rows of the first showing are gone.
     edit.setText("-0,06");
-    driver.Answers = {true};
+    driver.WarningAnswers = {true};
     QTest::mouseClick(&ok, Qt::LeftButton);
     QCOMPARE(driver.Warnings.size(), 2);
     QCOMPARE(driver.Warnings[1].Segments, (QList<QStringList>(4, QStringList(5))));
@@ -368,16 +370,16 @@ private slots:
 
   void failedSaveKeepsTheWindow() {
     QTemporaryDir dir;
-    const QString path = CopyFixture(dir, Fixtures + "board-mm.xml");
-    ModalDriver driver;
+    const std::filesystem::path path = CopyFixture(Fixtures / "board-mm.xml", dir.path().toStdString());
+    TModalDriver driver;
     auto form = OpenWindow(path);
-    QVERIFY(QFile::remove(path));  // gone before "OK" reads it again
+    QVERIFY(std::filesystem::remove(path));  // gone before "OK" reads it again
     QTest::mouseClick(&Child<QPushButton>(*form, "BtnOK"), Qt::LeftButton);
     QCOMPARE(driver.Messages.size(), 1);
     QVERIFY(!driver.Messages[0].isEmpty());
     QVERIFY(form->isVisible());
     QVERIFY(form->Waiting());
-    QVERIFY(!QFile::exists(path));
+    QVERIFY(!std::filesystem::exists(path));
     QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     form->close();
   }
@@ -391,9 +393,9 @@ private slots:
   void cancelAndCloseWriteNothing() {
     QFETCH(bool, cancel);
     QTemporaryDir dir;
-    const QString path = CopyFixture(dir, Fixtures + "board-mm.xml");
+    const std::filesystem::path path = CopyFixture(Fixtures / "board-mm.xml", dir.path().toStdString());
     const QByteArray before = ReadAll(path);
-    ModalDriver driver;
+    TModalDriver driver;
     auto form = OpenWindow(path);
     Child<QLineEdit>(*form, "EditSolderMaskSwell").setText("0,1");
     if (cancel)

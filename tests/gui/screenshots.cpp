@@ -29,8 +29,8 @@ private slots:
     if (folder.isEmpty()) QSKIP("COPPERVENT_SCREENSHOTS names no folder");
     QApplication::setQuitOnLastWindowClosed(false);
     QTemporaryDir dir;
-    ModalDriver driver;
-    auto form = OpenWindow(CopyFixture(dir, COPPERVENT_EXAMPLES "/demo-board.xml"));
+    TModalDriver driver;
+    auto form = OpenWindow(CopyFixture(COPPERVENT_EXAMPLES "/demo-board.xml", dir.path().toStdString()));
     QVERIFY(form->Waiting());
     QVERIFY(form->grab().save(QDir(folder).filePath(PictureName("main-window"))));
 
@@ -40,22 +40,21 @@ private slots:
     driver.OnWarning = [&](TFormWarning& warning) {
       saved = warning.grab().save(QDir(folder).filePath(PictureName("warning-dialog")));
     };
-    driver.Answers = {false};
+    driver.WarningAnswers = {false};
     QTest::mouseClick(form->findChild<QPushButton*>("BtnOK"), Qt::LeftButton);
     QVERIFY(saved);
     form->close();
 
     // The conflict question, on a board whose openings come too close to another net's.
-    ConflictDriver conflicts;
-    auto crowded = OpenWindow(CopyFixture(dir, COPPERVENT_FIXTURES "/exposure/conflicts.xml"));
+    auto crowded = OpenWindow(CopyFixture(COPPERVENT_FIXTURES "/exposure/conflicts.xml", dir.path().toStdString()));
     QVERIFY(crowded->Waiting());
     crowded->findChild<QComboBox*>("ComboSolderMaskRegion")->setCurrentIndex(2);
     crowded->findChild<QLineEdit*>("EditSolderMaskSwell")->setText("0,12");
     saved = false;
-    conflicts.OnShown = [&](TFormConflicts& dialog) {
+    driver.OnConflicts = [&](TFormConflicts& dialog) {
       saved = dialog.grab().save(QDir(folder).filePath(PictureName("conflict-dialog")));
     };
-    conflicts.Answers = {false};
+    driver.ConflictAnswers = {false};
     QTest::mouseClick(crowded->findChild<QPushButton*>("BtnOK"), Qt::LeftButton);
     QVERIFY(saved);
     crowded->close();

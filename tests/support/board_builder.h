@@ -1,7 +1,7 @@
 #pragma once
-// Boards for tests, two ways: as exchange-file text around the given nets and
-// shapes (read through the reader), and as nets of traces of segments put
-// together directly in the model, without a file.
+// Boards for tests, two ways: exchange-file text (snippets.h) loaded through
+// the reader, and nets of traces of segments put together directly in the
+// model, without a file.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,19 +11,10 @@
 #include "mask/program_state.h"
 #include "mask/reader.h"
 #include "recording_ui.h"
+#include "snippets.h"
 #include "temp_folder.h"
 
 namespace coppervent::testing {
-
-// A valid header with copper layers 0, 1, 2, 3 (3 is the bottom) around the given nets and shapes.
-inline std::string Board(const std::string& nets, const std::string& shapes = "",
-                         const std::string& units = "mm") {
-  return "<?xml version=\"1.0\"?>\n<Source Units=\"" + units +
-         "\"><Board><Settings><LineWidth/></Settings>"
-         "<CopperLayers><L Id=\"0\"/><L Id=\"1\"/><L Id=\"2\"/><L Id=\"3\"/></CopperLayers>"
-         "<Nets>" + nets + "</Nets>" + (shapes.empty() ? "" : "<Shapes>" + shapes + "</Shapes>") +
-         "</Board></Source>\n";
-}
 
 // A whole load of the given document from a temporary file.
 struct TLoad {

@@ -1,11 +1,12 @@
 #pragma once
-// What the window tests share: fixture copies, drivers that answer message
-// boxes, the warning dialog and the conflict dialog as they come up, and a grid's text.
+// What the window tests share: the driver that answers message boxes, the
+// warning dialog and the conflict dialog as they come up, a grid's text, a
+// file's bytes, and the window opened on a board (a fixture copied with
+// CopyFixture in temp_folder.h).
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -14,11 +15,13 @@
 #include <QTest>
 #include <QTimer>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
 #include "conflict_dialog.h"
 #include "main_window.h"
+#include "temp_folder.h"
 #include "warning_dialog.h"
 
 namespace coppervent::testing {
@@ -42,24 +45,34 @@ inline QStringList HeaderText(const QTableView& grid) {
   return headers;
 }
 
-// Watches for modal windows while a test runs: records and closes every message
-// box, and answers the warning dialog with the next queued answer.
-class ModalDriver {
+// Watches for modal windows while a test runs and keeps what each showed:
+// closes every message box, and answers the warning dialog and the conflict
+// dialog each with the next answer queued for it ("No" when none is left).
+class TModalDriver {
 public:
-  struct Warning {
+  struct TWarning {
     QList<QStringList> Segments;
     QList<QStringList> Shapes;
   };
+  struct TConflicts {
+    QString Title;
+    QStringList Headers;
+    QString Question;
+    QList<QStringList> Rows;
+  };
 
-  ModalDriver() {
+  TModalDriver() {
     QObject::connect(&FTimer, &QTimer::timeout, [this] { Poll(); });
     FTimer.start(5);
   }
 
   QStringList Messages;
-  std::deque<bool> Answers;  // true: "Yes"
-  QList<Warning> Warnings;
+  std::deque<bool> WarningAnswers;   // true: "Yes"
+  std::deque<bool> ConflictAnswers;  // likewise
+  QList<TWarning> Warnings;
+  QList<TConflicts> Conflicts;
   std::function<void(TFormWarning&)> OnWarning;  // runs before the answer
+  std::function<void(TFormConflicts&)> OnConflicts;  // likewise
 
 private:
   void Poll() {
@@ -70,66 +83,36 @@ private:
       Messages << (box->textFormat() == Qt::PlainText ? box->text() : "(not plain text) " + box->text());
       box->button(QMessageBox::Ok)->click();
     } else if (auto* warning = qobject_cast<TFormWarning*>(modal)) {
-      Warnings << Warning{GridText(*warning->findChild<QTableView*>("StringGridNets")),
-                          GridText(*warning->findChild<QTableView*>("StringGridShapes"))};
+      Warnings << TWarning{GridText(*warning->findChild<QTableView*>("StringGridNets")),
+                           GridText(*warning->findChild<QTableView*>("StringGridShapes"))};
       if (OnWarning) OnWarning(*warning);
-      const bool yes = !Answers.empty() && Answers.front();
-      if (!Answers.empty()) Answers.pop_front();
-      warning->findChild<QPushButton*>(yes ? "ButtonYes" : "ButtonNo")->click();
+      Answer(*warning, WarningAnswers);
+    } else if (auto* dialog = qobject_cast<TFormConflicts*>(modal)) {
+      const auto& grid = *dialog->findChild<QTableView*>("StringGridConflicts");
+      Conflicts << TConflicts{dialog->windowTitle(), HeaderText(grid), dialog->findChild<QLabel*>("Label2")->text(),
+                              GridText(grid)};
+      if (OnConflicts) OnConflicts(*dialog);
+      Answer(*dialog, ConflictAnswers);
     }
   }
 
+  static void Answer(QWidget& dialog, std::deque<bool>& answers) {
+    const bool yes = !answers.empty() && answers.front();
+    if (!answers.empty()) answers.pop_front();
+    dialog.findChild<QPushButton*>(yes ? "ButtonYes" : "ButtonNo")->click();
+  }
+
   QTimer FTimer;
 };
 
-// Answers each conflict dialog with the next queued answer and keeps its rows.
-class ConflictDriver {
-public:
-  ConflictDriver() {
-    QObject::connect(&FTimer, &QTimer::timeout, [this] { Poll(); });
-    FTimer.start(5);
-  }
-  std::deque<bool> Answers;
-  QList<QList<QStringList>> Shown;
-  QStringList Titles, Headers, Questions;
-  std::function<void(TFormConflicts&)> OnShown;  // runs before the answer
-
-private:
-  void Poll() {
-    auto* dialog = qobject_cast<TFormConflicts*>(QApplication::activeModalWidget());
-    if (dialog == nullptr || !dialog->isVisible()) return;
-    const auto& grid = *dialog->findChild<QTableView*>("StringGridConflicts");
-    Shown << GridText(grid);
-    Titles << dialog->windowTitle();
-    Headers = HeaderText(grid);
-    Questions << dialog->findChild<QLabel*>("Label2")->text();
-    if (OnShown) OnShown(*dialog);
-    const bool yes = !Answers.empty() && Answers.front();
-    if (!Answers.empty()) Answers.pop_front();
-    dialog->findChild<QPushButton*>(yes ? "ButtonYes" : "ButtonNo")->click();
-  }
-  QTimer FTimer;
-};
-
-inline QByteArray ReadAll(const QString& path) {
-  QFile file(path);
+inline QByteArray ReadAll(const std::filesystem::path& path) {
+  QFile file(QString::fromStdString(path.string()));
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// A fixture copied into dir, optionally with one text replaced; returns its path.
-inline QString CopyFixture(const QTemporaryDir& dir, const QString& source, const QString& from = {},
-                           const QString& to = {}) {
-  QByteArray content = ReadAll(source);
-  if (!from.isEmpty()) content.replace(from.toUtf8(), to.toUtf8());
-  const QString path = dir.filePath(QFileInfo(source).fileName());
-  QFile file(path);
-  if (file.open(QIODevice::WriteOnly)) file.write(content);
-  return path;
-}
-
 // Shows the window and lets it read its file: it then either waits or has closed.
-inline std::unique_ptr<TFormMain> OpenWindow(const QString& path) {
-  auto form = std::make_unique<TFormMain>(path.toStdString());
+inline std::unique_ptr<TFormMain> OpenWindow(const std::filesystem::path& path) {
+  auto form = std::make_unique<TFormMain>(path.string());
   form->show();
   if (!QTest::qWaitFor([&] { return form->Waiting() || !form->isVisible(); }, 10000))
     QTest::qFail("the window neither waited for the user nor closed within 10 s", __FILE__, __LINE__);

@@ -1,6 +1,7 @@
 #pragma once
 // A user interface for tests: records every message and every list it is
-// shown, and answers each question from its queue (then with its default).
+// shown, and the order they came in, and answers each question from its queue
+// (then with its default).
 #include <deque>
 #include <string>
 #include <vector>
@@ -17,13 +18,18 @@ public:
   explicit TRecordingUi(bool defaultAnswer = false, bool defaultConflictAnswer = true)
       : DefaultAnswer(defaultAnswer), DefaultConflictAnswer(defaultConflictAnswer) {}
 
-  void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+  void ShowMessage(const std::string& text) override {
+    Messages.push_back(text);
+    Events.push_back("message " + text);
+  }
   bool AskToContinue(const TWarningRows& rows) override {
     Rows.push_back(rows);
+    Events.push_back("warning");
     return Answer(Answers, DefaultAnswer);
   }
   bool AskToWriteConflicts(const TConflictRows& rows) override {
     ConflictRows.push_back(rows);
+    Events.push_back("conflicts");
     return Answer(ConflictAnswers, DefaultConflictAnswer);
   }
   int Questions() const { return static_cast<int>(Rows.size()); }
@@ -35,6 +41,9 @@ public:
   std::vector<std::string> Messages;
   std::vector<TWarningRows> Rows;
   std::vector<TConflictRows> ConflictRows;
+  // "message <text>", "warning" and "conflicts", as they came: the conflict
+  // question must come after the warning and before anything is written.
+  std::vector<std::string> Events;
 
 private:
   static bool Answer(std::deque<bool>& answers, bool otherwise) {

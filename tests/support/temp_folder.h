@@ -1,12 +1,14 @@
 #pragma once
-// Temporary folders and files for tests, removed with their objects, and the
-// plain byte reading and writing the tests compare files with.
+// Temporary folders and files for tests, removed with their objects, the
+// plain byte reading and writing the tests compare files with, and the copying
+// of a fixture into a test's folder.
 #include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,28 @@ inline std::string ReadBytes(const std::filesystem::path& path) {
 
 inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A fixture copied into folder under its own name (over a copy made before),
+// with the first from in it replaced by to; returns the copy's path. A fixture
+// that is not there, or a from that is not in it, throws: the test would
+// otherwise go on with an empty board, or with the fixture as it is.
+inline std::filesystem::path CopyFixture(const std::filesystem::path& fixture, const std::filesystem::path& folder,
+                                         const std::string& from = {}, const std::string& to = {}) {
+  std::ifstream in(fixture, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read the fixture " + fixture.string());
+  std::ostringstream read;
+  read << in.rdbuf();
+  std::string bytes = read.str();
+  if (!from.empty()) {
+    const size_t at = bytes.find(from);
+    if (at == std::string::npos) throw std::runtime_error("no \"" + from + "\" in the fixture " + fixture.string());
+    bytes.replace(at, from.size(), to);
+  }
+  const std::filesystem::path copy = folder / fixture.filename();
+  std::ofstream out(copy, std::ios::binary | std::ios::trunc);
+  if (!(out << bytes) || !out.flush()) throw std::runtime_error("cannot write " + copy.string());
+  return copy;
 }
 
 // A fresh folder under the system's temporary directory, unique per process and object.

@@ -117,9 +117,7 @@ std::string ShapeLines(const std::string& indent, const std::string& unit, const
 }
 
 // The element the writers make for one straight segment, 0.2 wide, with a swell of 0.05.
-const std::string RawShape =
-    "<Shape Type=\"Line\" LineWidth=\"0.3\" Layer=\"Top Mask\"><Points><Point X=\"0\" Y=\"0\"/>"
-    "<Point X=\"1\" Y=\"0\"/></Points></Shape>";
+const std::string RawShape = testing::MaskShape("Line", "0.3", testing::Point(0, 0) + testing::Point(1, 0));
 
 void AddOneShape(TXmlDocument& doc) { doc.NewShapes().Append(RawShape); }
 
@@ -148,8 +146,6 @@ struct TSpliceCase {
   std::string expected;  // input with the new element
   TEncoding encoding = eUtf8;
 };
-
-const std::string Head = "<Settings/><CopperLayers><L Id=\"0\"/></CopperLayers>";
 
 const TSpliceCase SpliceCases[] = {
     {"references, comments, PIs and a DOCTYPE stay as they are",
@@ -228,9 +224,9 @@ TEST(SplicedSave, KeepsEveryByteAndAddsTheWritersElementsInOnePlace) {
 TEST(SplicedSave, LaysOutTheElementsAsPugixmlIndentsThem) {
   const std::string elements =
       RawShape +
-      "<Shape Type=\"PolyLine\" LineWidth=\"0.2\" Layer=\"Bottom Mask\"><Points><Item X=\"1\" Y=\"1\"/>"
-      "<Point X=\"0\" Y=\"0\"/><Point X=\"1\" Y=\"0\"/></Points></Shape>"
-      "<Shape Type=\"FillRect\" Layer=\"-1\"><Points><Point X=\"-0.5\" Y=\"1.5E-8\"/></Points></Shape>"
+      testing::MaskShape("PolyLine", "0.2", testing::Item(1, 1) + testing::Point(0, 0) + testing::Point(1, 0),
+                         "Bottom Mask") +
+      testing::MaskShape("FillRect", "", testing::PointWith("X=\"-0.5\" Y=\"1.5E-8\""), "-1") +
       "<Shape Type=\"Line\" Layer=\"Top Mask\"><Points/></Shape>";
   pugi::xml_document tree;
   ASSERT_TRUE(tree.load_string(("<Shapes>" + elements + "</Shapes>").c_str()));

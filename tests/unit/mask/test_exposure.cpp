@@ -14,44 +14,15 @@ namespace coppervent {
 namespace {
 
 using testing::Board;
+using testing::BoxPoints;
+using testing::CopperShape;
 using testing::LoadText;
-
-std::string Num(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", v);
-  return text;
-}
-
-std::string P(double x, double y, double width, int lay, const std::string& extra = "") {
-  return "<P X=\"" + Num(x) + "\" Y=\"" + Num(y) + "\" Width=\"" + Num(width) + "\" Lay=\"" + std::to_string(lay) +
-         "\"" + extra + "/>";
-}
-
-std::string Trace(bool selected, const std::string& points) {
-  return std::string("<Trace") + (selected ? " Selected=\"Y\"" : "") + "><Points>" + points + "</Points></Trace>";
-}
-
-// A straight trace of one segment, 0.2 wide.
-std::string Straight(bool selected, double x0, double y0, double x1, double y1, int lay = 0) {
-  return Trace(selected, P(x0, y0, 0.2, lay) + P(x1, y1, 0.2, lay));
-}
-
-std::string Net(const std::string& name, int id, const std::string& traces) {
-  return "<Net Id=\"" + std::to_string(id) + "\"><Name>" + name + "</Name><Traces>" + traces + "</Traces></Net>";
-}
-
-std::string Shape(const std::string& type, bool selected, int layId, int netId, const std::string& points,
-                  const std::string& extra = "") {
-  std::string text = "<Shape Type=\"" + type + "\" Layer=\"Signal/Plane\" LayId=\"" + std::to_string(layId) +
-                     "\" AllLayers=\"N\"" + (selected ? " Selected=\"Y\"" : "") + extra;
-  if (netId >= 0) text += " NetId=\"" + std::to_string(netId) + "\"";
-  return text + "><Points>" + points + "</Points></Shape>";
-}
-
-std::string Pt(double x, double y) { return "<Point X=\"" + Num(x) + "\" Y=\"" + Num(y) + "\"/>"; }
-
-// Clockwise, as the host draws its outlines.
-std::string Square(double l, double b, double r, double t) { return Pt(l, t) + Pt(r, t) + Pt(r, b) + Pt(l, b); }
+using testing::Net;
+using testing::Point;
+using testing::Shape;
+using testing::StraightTrace;
+using testing::Trace;
+using testing::TracePoint;
 
 std::string ItemText(const TCopperItem& item) {
   const std::string net = item.Net ? item.Net->Name() : "-";
@@ -80,10 +51,11 @@ using TList = std::vector<std::string>;
 TEST(ExposureTest, ParallelTracesConflictByGapSwellAndNet) {
   // Copper 0.2 wide at y = 0 and y = g: the edges are g - 0.2 apart.
   auto pair = [](bool bothSelected, double g, const std::string& second = "B", int lay = 0) {
-    const std::string a = Net("A", 1, Straight(true, 0, 0, 10, 0, lay));
-    const std::string b = Net(second, 2, Straight(bothSelected, 0, g, 10, g, lay));
-    return Board(second == "A" ? Net("A", 1, Straight(true, 0, 0, 10, 0, lay) + Straight(bothSelected, 0, g, 10, g, lay))
-                               : a + b);
+    const std::string a = Net("A", StraightTrace(true, 0, 0, 10, 0, lay));
+    const std::string b = Net(second, StraightTrace(bothSelected, 0, g, 10, g, lay), 2);
+    return Board(second == "A"
+                     ? Net("A", StraightTrace(true, 0, 0, 10, 0, lay) + StraightTrace(bothSelected, 0, g, 10, g, lay))
+                     : a + b);
   };
   struct Case {
     const char* what;
@@ -112,10 +84,13 @@ TEST(ExposureTest, ParallelTracesConflictByGapSwellAndNet) {
 
 TEST(ExposureTest, ArcsShapesSidesAndCopperWithoutANet) {
   // An arc of radius 1 over the origin, 0.2 wide; net B's trace runs along y = 1.4.
-  const std::string arc = Net("A", 1, Trace(true, P(-1, 0, 0.2, 0) + P(0, 1, 0.2, 0, " Arc=\"Y\"") + P(1, 0, 0.2, 0)));
-  const std::string over = Net("B", 2, Straight(false, -3, 1.4, 3, 1.4));
-  const std::string b = Net("B", 2, Straight(false, -3, 1.3, 3, 1.3));
-  const std::string quiet = Net("Q", 3, Straight(true, 50, 50, 51, 50));
+  const std::string arc = Net("A", Trace(true, TracePoint(-1, 0) + TracePoint(0, 1, "Arc=\"Y\"") + TracePoint(1, 0)));
+  const std::string over = Net("B", StraightTrace(false, -3, 1.4, 3, 1.4), 2);
+  const std::string b = Net("B", StraightTrace(false, -3, 1.3, 3, 1.3), 2);
+  const std::string quiet = Net("Q", StraightTrace(true, 50, 50, 51, 50), 3);
+  // Net A's trace at y = 5 inside the box (0, 0)-(10, 10); net B's trace far away.
+  const std::string inside =
+      Net("A", StraightTrace(true, 4, 5, 6, 5)) + Net("B", StraightTrace(false, 50, 50, 51, 50), 2);
   struct Case {
     const char* what;
     std::string xml;
@@ -124,29 +99,29 @@ TEST(ExposureTest, ArcsShapesSidesAndCopperWithoutANet) {
   } const cases[] = {
       {"an arc's opening reaches a trace above its top", Board(arc + over), 0.25, {"exposes top A/0/0 B/0/0 -0.050"}},
       {"an arc's opening stays clear of it", Board(arc + over), 0.15, {}},
-      {"a polygon's opening touches another net's trace", Board(b, Shape("Polygon", true, 0, 7, Square(0, 0, 1, 1))),
-       0.2, {"exposes top -/shape0 B/0/0 0.000"}},
+      {"a polygon's opening touches another net's trace",
+       Board(b, {.Shapes = CopperShape("Polygon", true, 0, 7, BoxPoints(0, 0, 1, 1))}), 0.2,
+       {"exposes top -/shape0 B/0/0 0.000"}},
       {"a trace across a polygon's opening is one conflict",
-       Board(Net("B", 2, Straight(false, -3, 0.5, 3, 0.5)), Shape("Polygon", true, 0, 7, Square(0, 0, 1, 1))), 0.1,
-       {"exposes top -/shape0 B/0/0 -0.100"}},
+       Board(Net("B", StraightTrace(false, -3, 0.5, 3, 0.5), 2),
+             {.Shapes = CopperShape("Polygon", true, 0, 7, BoxPoints(0, 0, 1, 1))}),
+       0.1, {"exposes top -/shape0 B/0/0 -0.100"}},
       {"a trace deep inside another net's pour is exposed",
-       Board(Net("A", 1, Straight(true, 4, 5, 6, 5)) + Net("B", 2, Straight(false, 50, 50, 51, 50)),
-             Shape("Polygon", false, 0, 2, Square(0, 0, 10, 10))),
-       0.05, {"exposes top A/0/0 B/shape0 -0.150"}},
-      {"a trace under a shape on the other side", Board(Net("A", 1, Straight(true, 4, 5, 6, 5)) + Net("B", 2, Straight(false, 50, 50, 51, 50)),
-                                                      Shape("Polygon", false, 3, 2, Square(0, 0, 10, 10))),
-       0.05, {}},
+       Board(inside, {.Shapes = CopperShape("Polygon", false, 0, 2, BoxPoints(0, 0, 10, 10))}), 0.05,
+       {"exposes top A/0/0 B/shape0 -0.150"}},
+      {"a trace under a shape on the other side",
+       Board(inside, {.Shapes = CopperShape("Polygon", false, 3, 2, BoxPoints(0, 0, 10, 10))}), 0.05, {}},
       {"an unselected shape without a net is copper of its own",
-       Board(Net("A", 1, Straight(true, 0, 0, 10, 0)) + quiet,
-             Shape("FillRect", false, 0, -1, Pt(2, 0.3) + Pt(3, 0.5))),
+       Board(Net("A", StraightTrace(true, 0, 0, 10, 0)) + quiet,
+             {.Shapes = CopperShape("FillRect", false, 0, -1, Point(2, 0.3) + Point(3, 0.5))}),
        0.25, {"exposes top A/0/0 -/shape0 -0.050"}},
       {"two items without a net never conflict",
-       Board(quiet, Shape("Line", true, 0, -1, Pt(0, 0) + Pt(5, 0), " LineWidth=\"0.2\"") +
-                        Shape("FillRect", false, 0, -1, Pt(2, 0.3) + Pt(3, 0.5))),
+       Board(quiet, {.Shapes = CopperShape("Line", true, 0, -1, Point(0, 0) + Point(5, 0), "LineWidth=\"0.2\"") +
+                               CopperShape("FillRect", false, 0, -1, Point(2, 0.3) + Point(3, 0.5))}),
        0.25, {}},
       {"a shape's stroked outline counts, not its inside",
-       Board(Net("A", 1, Straight(true, 4, 5, 6, 5)) + Net("B", 2, Straight(false, 50, 50, 51, 50)),
-             Shape("Rectangle", false, 0, 2, Pt(0, 0) + Pt(10, 10), " LineWidth=\"0.2\"")),
+       Board(inside,
+             {.Shapes = CopperShape("Rectangle", false, 0, 2, Point(0, 0) + Point(10, 10), "LineWidth=\"0.2\"")}),
        0.05, {}},
   };
   for (const Case& c : cases) {
@@ -158,8 +133,9 @@ TEST(ExposureTest, ArcsShapesSidesAndCopperWithoutANet) {
 
 TEST(ExposureTest, AWebOfZeroTurnsTheWebCheckOffAndConflictsAreSortedByPosition) {
   // Net A's long trace has net B's trace beside it at both ends.
-  const std::string xml = Board(Net("A", 1, Straight(true, 0, 0, 10, 0)) +
-                                Net("B", 2, Straight(true, 8, 0.5, 10, 0.5) + Straight(true, 0, 0.5, 2, 0.5)));
+  const std::string xml =
+      Board(Net("A", StraightTrace(true, 0, 0, 10, 0)) +
+            Net("B", StraightTrace(true, 8, 0.5, 10, 0.5) + StraightTrace(true, 0, 0.5, 2, 0.5), 2));
   EXPECT_EQ(Check(xml, 0.12, 0), TList{});
   auto load = LoadText(xml);
   load->State->MaskSwell = 0.12;
@@ -172,11 +148,11 @@ TEST(ExposureTest, AWebOfZeroTurnsTheWebCheckOffAndConflictsAreSortedByPosition)
 }
 
 TEST(ExposureTest, TheBoardCopperHoldsEverySignalShapeByItsPosition) {
-  const std::string shapes = "<!-- a comment is no shape -->" + Shape("Line", false, 0, -1, Pt(0, 0) + Pt(1, 0)) +
-                             "<Shape Type=\"Line\" Layer=\"Top Silk\"><Points>" + Pt(0, 0) + Pt(1, 0) +
-                             "</Points></Shape>" + Shape("Line", true, 3, -1, Pt(0, 0) + Pt(1, 0)) +
-                             Shape("Line", false, 1, -1, Pt(0, 0) + Pt(1, 0));
-  auto load = LoadText(Board(Net("A", 1, Straight(true, 0, 0, 1, 0)), shapes));
+  const std::string line = Point(0, 0) + Point(1, 0);
+  const std::string shapes = "<!-- a comment is no shape -->" + CopperShape("Line", false, 0, -1, line) +
+                             Shape("Type=\"Line\" Layer=\"Top Silk\"", line) +
+                             CopperShape("Line", true, 3, -1, line) + CopperShape("Line", false, 1, -1, line);
+  auto load = LoadText(Board(Net("A", StraightTrace(true, 0, 0, 1, 0)), {.Shapes = shapes}));
   ASSERT_TRUE(load->Ok);
   const TProgramState& state = *load->State;
   EXPECT_EQ(state.ShapeList.Count(), 1) << "the selected shapes are read as before";
@@ -191,14 +167,15 @@ TEST(ExposureTest, TheBoardCopperHoldsEverySignalShapeByItsPosition) {
 // The copper of a selected shape is a copy of it, equal to what reading its
 // element again gives, for every kind of shape.
 TEST(ExposureTest, TheCopperOfASelectedShapeIsItsElementReadAgain) {
-  const std::string two = Pt(1, 2) + Pt(4, 0.5);
-  const std::string three = Pt(0, 0) + Pt(1, 1) + Pt(2, 0);
+  const std::string two = Point(1, 2) + Point(4, 0.5);
+  const std::string three = Point(0, 0) + Point(1, 1) + Point(2, 0);
   const std::string shapes =
-      Shape("Line", true, 0, 1, two, " LineWidth=\"0.3\"") + Shape("Arc", true, 3, 1, three) +
-      Shape("Rectangle", true, 0, -1, two) + Shape("FillRect", true, 0, 1, two) + Shape("Obround", true, 3, 1, two) +
-      Shape("FillObround", true, 0, 1, two) + Shape("Polyline", true, 0, 1, three) + Shape("Polyline", true, 0, 1, two) +
-      Shape("Polygon", true, 3, 1, Square(0, 0, 2, 1)) + Shape("Polygon", true, 0, 1, two);
-  auto load = LoadText(Board(Net("A", 1, Straight(true, 0, 0, 1, 0)), shapes));
+      CopperShape("Line", true, 0, 1, two, "LineWidth=\"0.3\"") + CopperShape("Arc", true, 3, 1, three) +
+      CopperShape("Rectangle", true, 0, -1, two) + CopperShape("FillRect", true, 0, 1, two) +
+      CopperShape("Obround", true, 3, 1, two) + CopperShape("FillObround", true, 0, 1, two) +
+      CopperShape("Polyline", true, 0, 1, three) + CopperShape("Polyline", true, 0, 1, two) +
+      CopperShape("Polygon", true, 3, 1, BoxPoints(0, 0, 2, 1)) + CopperShape("Polygon", true, 0, 1, two);
+  auto load = LoadText(Board(Net("A", StraightTrace(true, 0, 0, 1, 0)), {.Shapes = shapes}));
   ASSERT_TRUE(load->Ok);
   const TProgramState& state = *load->State;
   ASSERT_EQ(state.BoardCopper.Shapes.size(), 10u);

@@ -12,38 +12,18 @@
 namespace coppervent {
 namespace {
 
+using testing::Net;
 using testing::ReadBytes;
+using testing::StraightTrace;
+using testing::Trace;
+using testing::TracePoint;
 using testing::TTempFile;
 
 // Net A's trace along y = 0 and net B's along y = 0.5, both 0.2 wide and
 // selected; A's third segment is only 0.05 wide.
-const std::string Board = testing::Board(
-    "<Net Id=\"1\"><Name>A</Name><Traces><Trace Selected=\"Y\"><Points>"
-    "<P X=\"0\" Y=\"0\" Width=\"0.2\" Lay=\"0\"/><P X=\"10\" Y=\"0\" Width=\"0.2\" Lay=\"0\"/>"
-    "<P X=\"20\" Y=\"0\" Width=\"0.05\" Lay=\"0\"/></Points></Trace></Traces></Net>"
-    "<Net Id=\"2\"><Name>B</Name><Traces><Trace Selected=\"Y\"><Points>"
-    "<P X=\"0\" Y=\"0.5\" Width=\"0.2\" Lay=\"0\"/><P X=\"10\" Y=\"0.5\" Width=\"0.2\" Lay=\"0\"/>"
-    "</Points></Trace></Traces></Net>");
-
-class TAnsweringUi : public IUserInterface {
-public:
-  TAnsweringUi(bool warning, bool conflicts) : FWarning(warning), FConflicts(conflicts) {}
-  void ShowMessage(const std::string& text) override { Events.push_back("message " + text); }
-  bool AskToContinue(const TWarningRows&) override {
-    Events.push_back("warning");
-    return FWarning;
-  }
-  bool AskToWriteConflicts(const TConflictRows& rows) override {
-    Events.push_back("conflicts");
-    Rows = rows;
-    return FConflicts;
-  }
-  std::vector<std::string> Events;
-  TConflictRows Rows;
-
-private:
-  bool FWarning, FConflicts;
-};
+const std::string Board =
+    testing::Board(Net("A", Trace(true, TracePoint(0, 0) + TracePoint(10, 0) + TracePoint(20, 0, 0.05))) +
+                   Net("B", StraightTrace(true, 0, 0.5, 10, 0.5), 2));
 
 TEST(ExposureFlowTest, TheQuestionFollowsTheWarningAndNoWritesNothing) {
   struct Case {
@@ -63,7 +43,7 @@ TEST(ExposureFlowTest, TheQuestionFollowsTheWarningAndNoWritesNothing) {
     SCOPED_TRACE(c.swell);
     TTempFile file(Board);
     TProgramState state;
-    TAnsweringUi ui(true, c.answer);
+    testing::TRecordingUi ui(true, c.answer);
     ASSERT_TRUE(LoadBoard(state, file.Path(), ui));
     state.MaskSwell = c.swell;
     const TOkResult result = RunOk(state, riSelectedNets, ui);
@@ -74,11 +54,13 @@ TEST(ExposureFlowTest, TheQuestionFollowsTheWarningAndNoWritesNothing) {
     EXPECT_EQ(result.SegmentShapes == 0, c.outcome == TOkOutcome::Declined);
     EXPECT_EQ(state.XmlDocument.NewShapes().Empty(), c.outcome == TOkOutcome::Declined);
     if (!c.events.empty() && c.events.back() == "conflicts") {
-      ASSERT_EQ(ui.Rows.size(), 1u);
-      EXPECT_EQ(ui.Rows[0][0], "Net A, trace #0, segment #0");
-      EXPECT_EQ(ui.Rows[0][1], "Net B, trace #0, segment #0");
-      EXPECT_EQ(ui.Rows[0][2], "web");
-      EXPECT_EQ(ui.Rows[0][3], "0,06");
+      ASSERT_FALSE(ui.ConflictRows.empty());
+      const TConflictRows& rows = ui.ConflictRows.back();
+      ASSERT_EQ(rows.size(), 1u);
+      EXPECT_EQ(rows[0][0], "Net A, trace #0, segment #0");
+      EXPECT_EQ(rows[0][1], "Net B, trace #0, segment #0");
+      EXPECT_EQ(rows[0][2], "web");
+      EXPECT_EQ(rows[0][3], "0,06");
     }
   }
 }
@@ -95,7 +77,7 @@ TEST(ExposureFlowTest, TheCheckCanBeTurnedOffAndTheWebSet) {
                                        std::pair{make(0.07, true), true}}) {
     TTempFile file(Board);
     TProgramState state;
-    TAnsweringUi ui(true, true);
+    testing::TRecordingUi ui(true, true);
     ASSERT_TRUE(LoadBoard(state, file.Path(), ui));
     state.MaskSwell = 0.12;
     const TOkResult result = RunOk(state, riSelectedNets, ui, options);
@@ -110,7 +92,7 @@ TEST(ExposureFlowTest, ThePreviewRingsEveryConflictAndHoldsAnyName) {
   board.replace(board.find("<Name>B<"), 8, "<Name>B\xff\xfe<");
   TTempFile file(board, "board\x01\xc3.xml");
   TProgramState state;
-  TAnsweringUi ui(true, true);
+  testing::TRecordingUi ui(true, true);
   ASSERT_TRUE(LoadBoard(state, file.Path(), ui));
   state.MaskSwell = 0.35;
   TOkOptions options;

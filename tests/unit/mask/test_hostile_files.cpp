@@ -17,6 +17,7 @@
 #include "base/units.h"
 #include "mask/run_flow.h"
 #include "recording_ui.h"
+#include "snippets.h"
 #include "temp_folder.h"
 
 namespace coppervent {
@@ -25,35 +26,29 @@ namespace {
 namespace fs = std::filesystem;
 
 using testing::ReadBytes;
+using testing::TTempFolder;
 using testing::WriteBytes;
 
-// A folder of its own for each test, with the hostile fixtures at hand.
-class TWorkFolder : public testing::TTempFolder {
-public:
-  TWorkFolder() : TTempFolder("coppervent-hostile") {}
-  fs::path CopyFixture(const std::string& name) const {
-    fs::copy_file(fs::path(COPPERVENT_FIXTURES) / "hostile" / name, Path() / name);
-    return Path() / name;
-  }
-};
+const fs::path Fixtures = fs::path(COPPERVENT_FIXTURES) / "hostile";
 
 const std::string Declaration = R"(<?xml version="1.0" encoding="UTF-8"?>)";
 
-std::string Board(const std::string& nets, const std::string& boardExtra = "",
-                  const std::string& declaration = Declaration) {
-  return declaration + "\n<Source Units=\"mm\">\n<Board" + boardExtra +
-         ">\n<Settings><LineWidth/></Settings>\n"
-         "<CopperLayers><Layer Id=\"0\"/><Layer Id=\"1\"/></CopperLayers>\n"
-         "<Nets>\n" + nets + "</Nets>\n<Shapes/>\n</Board>\n</Source>\n";
+// A board a part per line, as the messages name lines and columns, with copper
+// layers 0 and 1 and an empty Shapes element.
+std::string BoardByLines(const std::string& nets, const std::string& boardAttributes = "",
+                         const std::string& declaration = Declaration) {
+  return testing::Board(nets, {.Declaration = declaration,
+                               .BoardAttributes = boardAttributes,
+                               .CopperLayers = {0, 1},
+                               .Shapes = "",
+                               .Layout = testing::TBoardLayout::Lines});
 }
 
-// A net of one selected trace with two straight segments.
-std::string Net(const std::string& name, const std::string& secondPoint = R"(X="5" Y="0" Width="0.2" Lay="0")") {
-  return "<Net Id=\"1\"><Name>" + name +
-         "</Name><Traces><Trace Selected=\"Y\"><Points>\n"
-         "<Point X=\"0\" Y=\"0\" Width=\"0.2\" Lay=\"0\"/>\n<Point " + secondPoint +
-         "/>\n<Point X=\"5\" Y=\"5\" Width=\"0.2\" Lay=\"0\"/>\n"
-         "</Points></Trace></Traces></Net>\n";
+// A net of one selected trace with two straight segments, a point per line.
+std::string NetByLines(const std::string& name, const std::string& secondPoint = R"(X="5" Y="0" Width="0.2" Lay="0")") {
+  const std::string points = "\n" + testing::TracePoint(0, 0) + "\n" + testing::PointWith(secondPoint) + "\n" +
+                             testing::TracePoint(5, 5) + "\n";
+  return testing::Net(name, testing::Trace(true, points)) + "\n";
 }
 
 struct TLoaded {
@@ -113,8 +108,8 @@ TEST(HostileFiles, NonNumbersInPointsAreRefusedWithTheirMessage) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.point);
-    TWorkFolder folder;
-    auto loaded = Load(folder.Write(Board(Net("N", c.point))));
+    TTempFolder folder;
+    auto loaded = Load(folder.Write(BoardByLines(NetByLines("N", c.point))));
     EXPECT_FALSE(loaded->ok);
     ASSERT_EQ(loaded->ui.Messages.size(), 1u);
     EXPECT_EQ(loaded->ui.Messages[0], c.message);
@@ -122,8 +117,8 @@ TEST(HostileFiles, NonNumbersInPointsAreRefusedWithTheirMessage) {
 }
 
 TEST(HostileFiles, ArcWithoutItsEndPointIsAClearMessage) {
-  TWorkFolder folder;
-  auto loaded = Load(folder.CopyFixture("arc-at-end.xml"));
+  TTempFolder folder;
+  auto loaded = Load(testing::CopyFixture(Fixtures / "arc-at-end.xml", folder.Path()));
   EXPECT_FALSE(loaded->ok);
   ASSERT_EQ(loaded->ui.Messages.size(), 1u);
   EXPECT_EQ(loaded->ui.Messages[0],
@@ -134,8 +129,8 @@ TEST(HostileFiles, ArcWithoutItsEndPointIsAClearMessage) {
 TEST(HostileFiles, HugeAndNonFiniteValuesNeverReachTheSavedFile) {
   for (const double swell : {0.0, 0.05, -0.05, 1e308, -1e308}) {
     SCOPED_TRACE(swell);
-    TWorkFolder folder;
-    const fs::path board = folder.CopyFixture("non-finite-shapes.xml");
+    TTempFolder folder;
+    const fs::path board = testing::CopyFixture(Fixtures / "non-finite-shapes.xml", folder.Path());
     const std::string saved = LoadAndWrite(board, swell);
     pugi::xml_document document;
     ASSERT_TRUE(document.load_string(saved.c_str()));
@@ -173,7 +168,7 @@ std::string ManyAttributes(int count) {
 
 // pugixml lets these pass; kept, the save would write them back as they are.
 TEST(HostileFiles, MalformedXmlIsRefusedWithWhatAndWhere) {
-  const std::string board = Board(Net("N"));  // 15 lines
+  const std::string board = BoardByLines(NetByLines("N"));  // 15 lines
   const auto replaced = [&](const std::string& from, const std::string& to) {
     std::string text = board;
     text.replace(text.find(from), from.size(), to);
@@ -187,26 +182,31 @@ TEST(HostileFiles, MalformedXmlIsRefusedWithWhatAndWhere) {
   const TCase cases[] = {
       {"two root elements", board + "<Source Units=\"mm\"/>\n", "line 16, column 1: a second root element \"Source\"."},
       {"text after the root", board + "  junk\n", "line 16, column 3: text outside the root element."},
-      {"text before the root", replaced("<Source", "junk\n<Source"), "line 2, column 1: text outside the root element."},
-      {"duplicate attribute", Board(Net("N", R"(X="5" Y="0" Width="0.2" Lay="0" X="6")")),
+      {"text before the root", replaced("<Source", "junk\n<Source"),
+       "line 2, column 1: text outside the root element."},
+      {"duplicate attribute", BoardByLines(NetByLines("N", R"(X="5" Y="0" Width="0.2" Lay="0" X="6")")),
        "line 9, column 40: the attribute \"X\" is given twice."},
       // The fault wins over what the reading makes of the same point.
       {"duplicate attribute on a point that does not read",
-       Board(Net("N", R"(X="five" Y="0" Width="0.2" Lay="0" X="6")")),
+       BoardByLines(NetByLines("N", R"(X="five" Y="0" Width="0.2" Lay="0" X="6")")),
        "line 9, column 43: the attribute \"X\" is given twice."},
-      {"duplicate among many attributes", Board(Net("N"), ManyAttributes(20) + " A3=\"x\""),
+      {"duplicate among many attributes", BoardByLines(NetByLines("N"), ManyAttributes(20) + " A3=\"x\""),
        "line 3, column 138: the attribute \"A3\" is given twice."},
-      {"undefined entity", Board(Net("A&gnd;B")), "line 7, column 20: a reference to the undefined entity \"&gnd;\"."},
-      {"undefined entity in a value", Board(Net("N"), " Note=\"&gnd;\""),
+      {"undefined entity", BoardByLines(NetByLines("A&gnd;B")),
+       "line 7, column 20: a reference to the undefined entity \"&gnd;\"."},
+      {"undefined entity in a value", BoardByLines(NetByLines("N"), " Note=\"&gnd;\""),
        "line 3, column 14: a reference to the undefined entity \"&gnd;\"."},
-      {"bare ampersand", Board(Net("A & B")), "line 7, column 21: a '&' that starts no reference (write \"&amp;\")."},
-      {"bad character reference", Board(Net("A&#xZZ;")),
+      {"bare ampersand", BoardByLines(NetByLines("A & B")),
+       "line 7, column 21: a '&' that starts no reference (write \"&amp;\")."},
+      {"bad character reference", BoardByLines(NetByLines("A&#xZZ;")),
        "line 7, column 20: a malformed character reference \"&#xZZ;\"."},
-      {"'<' in a value", Board(Net("N"), " Note=\"a<b\""),
+      {"'<' in a value", BoardByLines(NetByLines("N"), " Note=\"a<b\""),
        "line 3, column 15: a '<' in the value of the attribute \"Note\"."},
-      {"']]>' in text", Board(Net("A]]>B")), "line 7, column 20: \"]]>\" in text."},
-      {"'--' in a comment", Board(Net("N") + "<!-- a -- b -->\n"), "line 12, column 8: \"--\" inside a comment."},
-      {"comment ending in '-'", Board(Net("N") + "<!-- a --->\n"), "line 12, column 8: \"--\" inside a comment."},
+      {"']]>' in text", BoardByLines(NetByLines("A]]>B")), "line 7, column 20: \"]]>\" in text."},
+      {"'--' in a comment", BoardByLines(NetByLines("N") + "<!-- a -- b -->\n"),
+       "line 12, column 8: \"--\" inside a comment."},
+      {"comment ending in '-'", BoardByLines(NetByLines("N") + "<!-- a --->\n"),
+       "line 12, column 8: \"--\" inside a comment."},
       {"'--' in a comment after the root", board + "<!-- a -- b -->\n", "line 16, column 8: \"--\" inside a comment."},
       {"declaration after the start", board + "<?xml version=\"1.0\"?>\n",
        "line 16, column 1: an XML declaration after the start of the file."},
@@ -217,7 +217,7 @@ TEST(HostileFiles, MalformedXmlIsRefusedWithWhatAndWhere) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
-    TWorkFolder folder;
+    TTempFolder folder;
     const fs::path path = folder.Write(c.xml);
     auto loaded = Load(path);
     EXPECT_FALSE(loaded->ok);
@@ -236,19 +236,19 @@ TEST(HostileFiles, WellFormedLookalikesLoad) {
     std::string name;
   };
   const TCase cases[] = {
-      {"references", Board(Net("&lt;A&amp;B&gt; &#67;&#x44; &quot;&apos;")), "<A&B> CD \"'"},
-      {"']]>' written as ']]&gt;', and in CDATA", Board(Net("A]]&gt;<![CDATA[<&]]>")), "A]]><&"},
+      {"references", BoardByLines(NetByLines("&lt;A&amp;B&gt; &#67;&#x44; &quot;&apos;")), "<A&B> CD \"'"},
+      {"']]>' written as ']]&gt;', and in CDATA", BoardByLines(NetByLines("A]]&gt;<![CDATA[<&]]>")), "A]]><&"},
       {"'>' and ']]>' in a value, '-' in comments",
-       Board(Net("N") + "<!-- a - b -->\n", " Note=\"a]]>b\" Other='x\"y'"), "N"},
-      {"a document type without entities", Board(Net("N"), "", Declaration + "\n" + doctype), "N"},
-      {"many attributes", Board(Net("N"), ManyAttributes(40)), "N"},
-      {"a UTF-8 byte order mark", "\xEF\xBB\xBF" + Board(Net("N")), "N"},
+       BoardByLines(NetByLines("N") + "<!-- a - b -->\n", " Note=\"a]]>b\" Other='x\"y'"), "N"},
+      {"a document type without entities", BoardByLines(NetByLines("N"), "", Declaration + "\n" + doctype), "N"},
+      {"many attributes", BoardByLines(NetByLines("N"), ManyAttributes(40)), "N"},
+      {"a UTF-8 byte order mark", "\xEF\xBB\xBF" + BoardByLines(NetByLines("N")), "N"},
       {"comments and instructions around the root",
-       Board(Net("N"), "", Declaration + "<!-- c --><?pi x?>") + "<!-- c --><?pi x?>\n", "N"},
+       BoardByLines(NetByLines("N"), "", Declaration + "<!-- c --><?pi x?>") + "<!-- c --><?pi x?>\n", "N"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
-    TWorkFolder folder;
+    TTempFolder folder;
     auto loaded = Load(folder.Write(c.xml));
     EXPECT_TRUE(loaded->ok) << (loaded->ui.Messages.empty() ? "" : loaded->ui.Messages[0]);
     ASSERT_EQ(loaded->state.NetList.Count(), 1);
@@ -261,8 +261,8 @@ TEST(HostileFiles, WellFormedLookalikesLoad) {
 TEST(HostileFiles, EntityDeclarationsAreRefusedAndNeverFetched) {
   for (const char* fixture : {"billion-laughs.xml", "external-entity.xml"}) {
     SCOPED_TRACE(fixture);
-    TWorkFolder folder;
-    const fs::path board = folder.CopyFixture(fixture);
+    TTempFolder folder;
+    const fs::path board = testing::CopyFixture(Fixtures / fixture, folder.Path());
     auto loaded = Load(board);
     EXPECT_FALSE(loaded->ok);
     ASSERT_EQ(loaded->ui.Messages.size(), 1u);
@@ -273,9 +273,10 @@ TEST(HostileFiles, EntityDeclarationsAreRefusedAndNeverFetched) {
 }
 
 TEST(HostileFiles, InvalidUtf8InANetNameIsKeptByteForByte) {
-  TWorkFolder folder;
+  TTempFolder folder;
   std::unique_ptr<TLoaded> loaded;
-  const std::string saved = LoadAndWrite(folder.CopyFixture("invalid-utf8-name.xml"), 0.1, &loaded);
+  const std::string saved =
+      LoadAndWrite(testing::CopyFixture(Fixtures / "invalid-utf8-name.xml", folder.Path()), 0.1, &loaded);
   ASSERT_TRUE(loaded);
   ASSERT_EQ(loaded->state.NetList.Count(), 1);
   EXPECT_EQ(loaded->state.NetList.GetNet(0)->Name(), "A\x80" "B\xc3(C\xff");
@@ -331,10 +332,10 @@ std::string FromUtf16(const std::string& bytes, bool littleEndian) {
 
 TEST(HostileFiles, Utf16BoardsAreReadAndSavedAsUtf16) {
   const std::string name = "\xCE\xA9-\xE2\x82\xAC";  // "Ω-€"
-  const std::string text = Board(Net(name), "", R"(<?xml version="1.0" encoding="UTF-16"?>)");
+  const std::string text = BoardByLines(NetByLines(name), "", R"(<?xml version="1.0" encoding="UTF-16"?>)");
   for (const bool littleEndian : {true, false}) {
     SCOPED_TRACE(littleEndian ? "little endian" : "big endian");
-    TWorkFolder folder;
+    TTempFolder folder;
     const fs::path board = folder.Write(ToUtf16(text, littleEndian));
     std::unique_ptr<TLoaded> loaded;
     const std::string saved = LoadAndWrite(board, 0.1, &loaded);
@@ -362,9 +363,9 @@ TEST(HostileFiles, Utf16BoardsAreReadAndSavedAsUtf16) {
 // Latin-1, which pugixml turns into UTF-8 before parsing).
 TEST(HostileFiles, Utf16AndLatin1FilesAreCheckedByCharacter) {
   {
-    TWorkFolder folder;
-    const fs::path path =
-        folder.Write(Board(Net("Caf\xE9\xE9&gnd;"), "", R"(<?xml version="1.0" encoding="ISO-8859-1"?>)"));
+    TTempFolder folder;
+    const fs::path path = folder.Write(
+        BoardByLines(NetByLines("Caf\xE9\xE9&gnd;"), "", R"(<?xml version="1.0" encoding="ISO-8859-1"?>)"));
     auto loaded = Load(path);
     ASSERT_EQ(loaded->ui.Messages.size(), 1u);
     EXPECT_EQ(loaded->ui.Messages[0], "The file \"" + path.string() +
@@ -377,15 +378,16 @@ TEST(HostileFiles, Utf16AndLatin1FilesAreCheckedByCharacter) {
   for (const bool littleEndian : {true, false}) {
     SCOPED_TRACE(littleEndian ? "little endian" : "big endian");
     {
-      TWorkFolder folder;
-      auto loaded = Load(folder.Write(ToUtf16(Board(Net(lookalikes), " Note=\"&lt;\xE2\x98\x80\"", declaration),
-                                              littleEndian)));
+      TTempFolder folder;
+      auto loaded = Load(folder.Write(
+          ToUtf16(BoardByLines(NetByLines(lookalikes), " Note=\"&lt;\xE2\x98\x80\"", declaration), littleEndian)));
       ASSERT_TRUE(loaded->ok) << (loaded->ui.Messages.empty() ? "" : loaded->ui.Messages[0]);
       EXPECT_EQ(loaded->state.NetList.GetNet(0)->Name(), "\xE2\x98\x80\xE3\xB0\xA6&\xE5\xB5\x9D");
     }
     {
-      TWorkFolder folder;
-      const fs::path path = folder.Write(ToUtf16(Board(Net("\xE2\x98\x80&gnd;"), "", declaration), littleEndian));
+      TTempFolder folder;
+      const fs::path path =
+          folder.Write(ToUtf16(BoardByLines(NetByLines("\xE2\x98\x80&gnd;"), "", declaration), littleEndian));
       auto loaded = Load(path);
       EXPECT_FALSE(loaded->ok);
       ASSERT_EQ(loaded->ui.Messages.size(), 1u);
@@ -416,7 +418,8 @@ TEST(HostileFiles, ColumnsInUtf16CountWhatAUserSees) {
     std::string where;
   };
   const auto note = [](const std::string& value, const std::string& after) {
-    return Board(Net("N"), " Note=\"" + value + "\"" + after, R"(<?xml version="1.0" encoding="UTF-16"?>)");
+    return BoardByLines(NetByLines("N"), " Note=\"" + value + "\"" + after,
+                        R"(<?xml version="1.0" encoding="UTF-16"?>)");
   };
   const TCase cases[] = {
       {"a lone high surrogate before a parse error", note(loneHigh, badValue), parseError},
@@ -431,7 +434,7 @@ TEST(HostileFiles, ColumnsInUtf16CountWhatAUserSees) {
   for (const bool littleEndian : {true, false}) {
     for (const TCase& c : cases) {
       SCOPED_TRACE(std::string(c.what) + (littleEndian ? ", little endian" : ", big endian"));
-      TWorkFolder folder;
+      TTempFolder folder;
       const fs::path path = folder.Write(ToUtf16(c.xml, littleEndian));
       auto loaded = Load(path);
       EXPECT_FALSE(loaded->ok);
@@ -464,8 +467,8 @@ TEST(HostileFiles, NamesAreDecodedFromTheDeclaredEncoding) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.encoding);
-    TWorkFolder folder;
-    const fs::path path = folder.Write(Board(Net(c.name), "", declaration(c.encoding)));
+    TTempFolder folder;
+    const fs::path path = folder.Write(BoardByLines(NetByLines(c.name), "", declaration(c.encoding)));
     auto loaded = Load(path);
     if (!c.message.empty()) {
       EXPECT_FALSE(loaded->ok);
@@ -486,8 +489,8 @@ TEST(HostileFiles, DeepNestingLoadsAndSavesWithoutBlowingUp) {
   for (int i = 0; i < Depth; ++i) deep += "</Deep>";
 
   // Deep inside an element the reader does not know: read, written, saved whole.
-  TWorkFolder folder;
-  const std::string text = Board(Net("N") + "<Net Id=\"2\"><Name>X</Name>" + deep + "</Net>\n");
+  TTempFolder folder;
+  const std::string text = BoardByLines(NetByLines("N") + "<Net Id=\"2\"><Name>X</Name>" + deep + "</Net>\n");
   const fs::path board = folder.Write(text);
   const std::string saved = LoadAndWrite(board, 0.1);
   // Indentation grows with depth; the save must not grow with its square.
@@ -501,8 +504,8 @@ TEST(HostileFiles, DeepNestingLoadsAndSavesWithoutBlowingUp) {
   EXPECT_FALSE(WrittenShapes(document).empty());
 
   // Deep inside a value the reader needs as text: a clear message.
-  TWorkFolder other;
-  auto loaded = Load(other.Write(Board(Net("<B>" + deep + "</B>"))));
+  TTempFolder other;
+  auto loaded = Load(other.Write(BoardByLines(NetByLines("<B>" + deep + "</B>"))));
   EXPECT_FALSE(loaded->ok);
   ASSERT_EQ(loaded->ui.Messages.size(), 1u);
   EXPECT_NE(loaded->ui.Messages[0].find("Name"), std::string::npos) << loaded->ui.Messages[0].substr(0, 200);
@@ -512,10 +515,10 @@ TEST(HostileFiles, MegabyteValues) {
   const std::string megabyte(1 << 20, 'n');
   {
     // A megabyte net name and a megabyte attribute of the host: kept whole.
-    TWorkFolder folder;
+    TTempFolder folder;
     std::unique_ptr<TLoaded> loaded;
     const std::string saved =
-        LoadAndWrite(folder.Write(Board(Net(megabyte), " Note=\"" + megabyte + "\"")), 0.1, &loaded);
+        LoadAndWrite(folder.Write(BoardByLines(NetByLines(megabyte), " Note=\"" + megabyte + "\"")), 0.1, &loaded);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->state.NetList.GetNet(0)->Name(), megabyte);
     EXPECT_NE(saved.find("<Name>" + megabyte + "</Name>"), std::string::npos);
@@ -523,18 +526,18 @@ TEST(HostileFiles, MegabyteValues) {
   }
   {
     // A coordinate of a million digits is too large to be a number.
-    TWorkFolder folder;
+    TTempFolder folder;
     const std::string digits(1 << 20, '7');
-    auto loaded = Load(folder.Write(Board(Net("N", "X=\"" + digits + R"(" Y="0" Width="0.2" Lay="0")"))));
+    auto loaded = Load(folder.Write(BoardByLines(NetByLines("N", "X=\"" + digits + R"(" Y="0" Width="0.2" Lay="0")"))));
     EXPECT_FALSE(loaded->ok);
     ASSERT_EQ(loaded->ui.Messages.size(), 1u);
     EXPECT_EQ(loaded->ui.Messages[0], R"(Net N: point #1: incorrect "X" attribute value.)");
   }
   {
     // A million zeros before the digit: a tiny, valid number; the segment is read.
-    TWorkFolder folder;
+    TTempFolder folder;
     const std::string tiny = "0." + std::string(1 << 20, '0') + "5";
-    auto loaded = Load(folder.Write(Board(Net("N", "X=\"" + tiny + R"(" Y="0" Width="0.2" Lay="0")"))));
+    auto loaded = Load(folder.Write(BoardByLines(NetByLines("N", "X=\"" + tiny + R"(" Y="0" Width="0.2" Lay="0")"))));
     EXPECT_TRUE(loaded->ok) << (loaded->ui.Messages.empty() ? "" : loaded->ui.Messages[0]);
   }
 }

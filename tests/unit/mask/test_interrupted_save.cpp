@@ -23,6 +23,7 @@
 #include "file/safe_save.h"
 #include "mask/run_flow.h"
 #include "recording_ui.h"
+#include "snippets.h"
 #include "temp_folder.h"
 
 namespace coppervent {
@@ -31,24 +32,19 @@ namespace {
 namespace fs = std::filesystem;
 
 using testing::ReadBytes;
-using TAgreeingUi = testing::TRecordingUi;
+using testing::TRecordingUi;
 
 // A board of many selected nets, large enough that a save spans many disk blocks.
 std::string LargeBoard() {
   std::string nets;
   for (int n = 1; n <= 400; ++n) {
-    const std::string y = std::to_string(n);
-    nets += "    <Net Id=\"" + y + "\"><Name>N" + y +
-            "</Name><Traces><Trace Selected=\"Y\"><Points>\n"
-            "      <Point X=\"0\" Y=\"" + y + "\" Width=\"0.2\" Lay=\"0\"/>\n"
-            "      <Point X=\"10\" Y=\"" + y + "\" Width=\"0.2\" Lay=\"0\"/>\n"
-            "      <Point X=\"10\" Y=\"" + y + ".5\" Width=\"0.25\" Lay=\"1\"/>\n"
-            "    </Points></Trace></Traces></Net>\n";
+    const std::string points =
+        testing::TracePoint(0, n) + testing::TracePoint(10, n) + testing::TracePoint(10, n + 0.5, 0.25, 1);
+    nets += testing::Net("N" + std::to_string(n), testing::Trace(true, points), n) + "\n";
   }
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Source Units=\"mm\">\n  <Board>\n"
-         "    <Settings><LineWidth/></Settings>\n"
-         "    <CopperLayers><Layer Id=\"0\"/><Layer Id=\"1\"/></CopperLayers>\n    <Nets>\n" +
-         nets + "    </Nets>\n  </Board>\n</Source>\n";
+  return testing::Board(nets, {.Declaration = R"(<?xml version="1.0" encoding="UTF-8"?>)",
+                               .CopperLayers = {0, 1},
+                               .Layout = testing::TBoardLayout::Lines});
 }
 
 class InterruptedSaveTest : public ::testing::Test {
@@ -205,10 +201,10 @@ TEST_F(InterruptedSaveTest, AStopSignalRemovesTheTemporaryFile) {
 TEST_F(InterruptedSaveTest, RunOkOnAFileSizeLimitKeepsTheBoard) {
   // The size of a good save, measured on a copy.
   const fs::path copy = Dir / "copy.xml";
-  fs::copy_file(Board, copy);
+  testing::WriteBytes(copy, Original);
   {
     TProgramState state;
-    TAgreeingUi ui{true};
+    TRecordingUi ui{true};
     ASSERT_TRUE(LoadBoard(state, copy.string(), ui));
     state.MaskSwell = 0.05;
     ASSERT_EQ(RunOk(state, riSelectedNets, ui).Outcome, TOkOutcome::Written);
@@ -223,7 +219,7 @@ TEST_F(InterruptedSaveTest, RunOkOnAFileSizeLimitKeepsTheBoard) {
     SCOPED_TRACE(limit);
     const int status = InChild([&] {
       TProgramState state;
-      TAgreeingUi ui{true};
+      TRecordingUi ui{true};
       if (!LoadBoard(state, Board.string(), ui)) return int{NotLoaded};
       state.MaskSwell = 0.05;
       // Past the limit a write fails with EFBIG instead of stopping the process.

@@ -14,7 +14,11 @@ namespace coppervent {
 namespace {
 
 using testing::Board;
+using testing::Net;
+using testing::PointWith;
 using testing::ReadBytes;
+using testing::Trace;
+using testing::TracePoint;
 using testing::TRecordingUi;
 using testing::TTempFile;
 
@@ -88,14 +92,14 @@ void ExpectUnitsInAnyLetterCase() {
   const std::pair<const char*, int> cases[] = {
       {"MM", uiMm}, {"Mil", uiMil}, {"MIL", uiMil}, {"INCH", uiInch}, {"Inch", uiInch}, {"mm", uiMm}};
   for (const auto& [units, index] : cases) {
-    const auto load = LoadText(Board("", "", units));
+    const auto load = LoadText(Board("", {.Units = units}));
     ASSERT_TRUE(load->Ok) << units << ": " << (load->Ui.Messages.empty() ? "" : load->Ui.Messages[0]);
     EXPECT_EQ(load->State->FileUnitsIndex, index) << units;
     EXPECT_EQ(load->State->SwellUnitsIndex, index) << units;
     EXPECT_EQ(load->State->SourceUnits, UnitName(index)) << units;
   }
   // Only ASCII letters fold: a dotted capital I is no 'i'.
-  const auto load = LoadText(Board("", "", "M\xC4\xB0L"));
+  const auto load = LoadText(Board("", {.Units = "M\xC4\xB0L"}));
   EXPECT_FALSE(load->Ok);
 }
 
@@ -114,7 +118,7 @@ TEST_F(Reader, ToleranceAndDefaultWidthInFileUnits) {
   for (const int units : {uiMil, uiInch}) {
     // A second load must not convert the tolerances again.
     for (int round = 0; round < 2; ++round) {
-      const auto load = LoadText(Board("", "", std::string(UnitName(units))));
+      const auto load = LoadText(Board("", {.Units = std::string(UnitName(units))}));
       ASSERT_TRUE(load->Ok);
       EXPECT_EQ(Epsilon, ConvertUnits(uiMm, units, EpsilonMm));
       EXPECT_EQ(CoarseTolerance, ConvertUnits(uiMm, units, CoarseToleranceMm));
@@ -126,12 +130,10 @@ TEST_F(Reader, ToleranceAndDefaultWidthInFileUnits) {
 }
 
 TEST_F(Reader, DefaultLineWidthKeys) {
-  const std::string xml =
-      "<Source Units=\"mm\"><Board><Settings><LineWidth>"
-      "<Silk>0,15</Silk><Assembly>0.1</Assembly><CompOutline>abc</CompOutline><Courtyard/>"
-      "<BoardOutline>0.2</BoardOutline><Dimension>0.3</Dimension>"
-      "</LineWidth></Settings><CopperLayers><L Id=\"0\"/><L Id=\"3\"/></CopperLayers><Nets/></Board></Source>";
-  const auto load = LoadText(xml);
+  const auto load = LoadText(Board("", {.LineWidths = "<Silk>0,15</Silk><Assembly>0.1</Assembly>"
+                                                      "<CompOutline>abc</CompOutline><Courtyard/>"
+                                                      "<BoardOutline>0.2</BoardOutline><Dimension>0.3</Dimension>",
+                                        .CopperLayers = {0, 3}}));
   ASSERT_TRUE(load->Ok);
   const TLineWidthDictionary& widths = load->State->Settings.DefaultLineWidth();
   EXPECT_EQ(widths.Count(), 10);
@@ -166,11 +168,11 @@ TEST_F(Reader, PlatformErrorsAreThrownWithClearMessages) {
     }
     EXPECT_TRUE(ui.Messages.empty());
   }
-  const std::string head = "<Source Units=\"mm\"><Board><Settings><LineWidth>";
-  const std::string tail =
-      "</LineWidth></Settings><CopperLayers><L Id=\"0\"/></CopperLayers><Nets/></Board></Source>";
+  const auto widths = [](const std::string& elements) {
+    return Board("", {.LineWidths = elements, .CopperLayers = {0}});
+  };
   {
-    const auto text = [&] { LoadText(head + "<Other><Silk>1</Silk></Other>" + tail); };
+    const auto text = [&] { LoadText(widths("<Other><Silk>1</Silk></Other>")); };
     EXPECT_THROW(text(), EXmlError);
     try {
       text();
@@ -179,7 +181,7 @@ TEST_F(Reader, PlatformErrorsAreThrownWithClearMessages) {
     }
   }
   try {
-    LoadText(head + "<Silk>0.1</Silk><Dimension/><Silk>0.2</Silk>" + tail);
+    LoadText(widths("<Silk>0.1</Silk><Dimension/><Silk>0.2</Silk>"));
     FAIL() << "no error for a duplicate default width";
   } catch (const EDuplicateKey& e) {
     EXPECT_STREQ(e.what(), "Duplicates not allowed");
@@ -191,9 +193,7 @@ TEST_F(Reader, PlatformErrorsAreThrownWithClearMessages) {
     EXPECT_NE(std::string(e.what()).find("Source/Board/Nets/Net[2]/Name"), std::string::npos) << e.what();
   }
   try {
-    LoadText(Board("<Net><Name>CLK</Name><Traces><T><Points>"
-                   "<P X=\"0\" Y=\"0\" Width=\"1\" Lay=\"0\"/><P X=\"1\" Y=\"1\" Width=\"1\" Lay=\"0\" Arc=\"Y\"/>"
-                   "</Points></T></Traces></Net>"));
+    LoadText(Board(Net("CLK", Trace(false, TracePoint(0, 0, 1) + TracePoint(1, 1, 1, 0, "Arc=\"Y\"")))));
     FAIL() << "no error for an arc without its end";
   } catch (const EListIndexError& e) {
     const std::string what = e.what();
@@ -301,7 +301,7 @@ TEST_F(Reader, DemoBoardReadsCleanly) {
 
 TEST_F(Reader, ReadingNeverWritesTheFile) {
   const std::string good = ReadBytes(COPPERVENT_EXAMPLES "/demo-board.xml");
-  const std::string bad = Board("<Net><Name>X</Name><Traces><T><Points><P/><P/></Points></T></Traces></Net>");
+  const std::string bad = Board(Net("X", Trace(false, PointWith("") + PointWith(""))));
   for (const auto& [content, readable] : {std::pair{good, true}, std::pair{bad, false}}) {
     TTempFile file(content);
     const auto before = std::filesystem::last_write_time(file.Path());

@@ -11,16 +11,10 @@ namespace {
 
 using testing::Board;
 using testing::LoadText;
-
-// A point with the usual attributes; `extra` adds or, with an empty value, overrides nothing.
-std::string P(const std::string& attributes) { return "<Point " + attributes + "/>"; }
-std::string Good(double x, const std::string& extra = "") {
-  return P("X=\"" + std::to_string(x) + "\" Y=\"1\" Width=\"0.2\" Lay=\"0\" " + extra);
-}
-std::string Net(const std::string& name, const std::string& points, const std::string& traceAttributes = "") {
-  return "<Net Id=\"1\"><Name>" + name + "</Name><Traces><Trace " + traceAttributes + "><Points>" + points +
-         "</Points></Trace></Traces></Net>";
-}
+using testing::Net;
+using testing::PointWith;
+using testing::Trace;
+using testing::TracePoint;
 
 TEST(ReaderNets, FaultsStopTheLoadWithTheirMessages) {
   struct Case {
@@ -33,34 +27,51 @@ TEST(ReaderNets, FaultsStopTheLoadWithTheirMessages) {
       {"net with text only", "<Net>GND</Net>", {"Net #1: no child nodes."}},
       {"no Name", "<Net><Traces/></Net>", {"Net #1: no \"Name\" attribute."}},
       {"empty Name", "<Net><Name></Name><Traces/></Net>", {"Net #1: incorrect \"Name\" attribute value."}},
-      {"P0 without Width", Net("N1", P("X=\"0\" Y=\"0\" Lay=\"0\"") + Good(1)),
+      {"P0 without Width",
+       Net("N1", Trace(false, PointWith("X=\"0\" Y=\"0\" Lay=\"0\"") + TracePoint(1, 1))),
        {"Net N1: point #0: no \"Width\" attribute."}},
-      {"empty Width", Net("N1", Good(0) + P("X=\"1\" Y=\"0\" Width=\"\" Lay=\"0\"")),
+      {"empty Width",
+       Net("N1", Trace(false, TracePoint(0, 1) + PointWith("X=\"1\" Y=\"0\" Width=\"\" Lay=\"0\""))),
        {"Net N1: point #1: incorrect \"Width\" attribute value."}},
-      {"Width not a number", Net("N1", Good(0) + P("X=\"1\" Y=\"0\" Width=\"0.2mm\" Lay=\"0\"")),
+      {"Width not a number",
+       Net("N1", Trace(false, TracePoint(0, 1) + PointWith("X=\"1\" Y=\"0\" Width=\"0.2mm\" Lay=\"0\""))),
        {"Net N1: point #1: incorrect \"Width\" attribute value."}},
-      {"no Lay", Net("N1", Good(0) + P("X=\"1\" Y=\"0\" Width=\"0.2\"")),
+      {"no Lay",
+       Net("N1", Trace(false, TracePoint(0, 1) + PointWith("X=\"1\" Y=\"0\" Width=\"0.2\""))),
        {"Net N1: point #1: no \"Lay\" attribute."}},
-      {"Lay above the last copper layer", Net("N1", Good(0) + P("X=\"1\" Y=\"0\" Width=\"0.2\" Lay=\"4\"")),
+      {"Lay above the last copper layer",
+       Net("N1", Trace(false, TracePoint(0, 1) + PointWith("X=\"1\" Y=\"0\" Width=\"0.2\" Lay=\"4\""))),
        {"Net N1: point #1: incorrect \"Lay\" attribute value."}},
-      {"negative Lay", Net("N1", Good(0) + P("X=\"1\" Y=\"0\" Width=\"0.2\" Lay=\"-1\"")),
+      {"negative Lay",
+       Net("N1", Trace(false, TracePoint(0, 1) + PointWith("X=\"1\" Y=\"0\" Width=\"0.2\" Lay=\"-1\""))),
        {"Net N1: point #1: incorrect \"Lay\" attribute value."}},
-      {"empty Lay", Net("N1", Good(0) + P("X=\"1\" Y=\"0\" Width=\"0.2\" Lay=\"\"")),
+      {"empty Lay",
+       Net("N1", Trace(false, TracePoint(0, 1) + PointWith("X=\"1\" Y=\"0\" Width=\"0.2\" Lay=\"\""))),
        {"Net N1: point #1: incorrect \"Lay\" attribute value."}},
-      {"Lay not an integer", Net("N1", Good(0) + P("X=\"1\" Y=\"0\" Width=\"0.2\" Lay=\"1.0\"")),
+      {"Lay not an integer",
+       Net("N1", Trace(false, TracePoint(0, 1) + PointWith("X=\"1\" Y=\"0\" Width=\"0.2\" Lay=\"1.0\""))),
        {"Net N1: point #1: incorrect \"Lay\" attribute value."}},
-      {"start point's Lay", Net("N1", P("X=\"0\" Y=\"0\" Width=\"0.2\" Lay=\"x\"") + Good(1)),
+      {"start point's Lay",
+       Net("N1", Trace(false, PointWith("X=\"0\" Y=\"0\" Width=\"0.2\" Lay=\"x\"") + TracePoint(1, 1))),
        {"Net N1: point #0: incorrect \"Lay\" attribute value."}},
-      {"no X", Net("N1", Good(0) + P("Y=\"0\" Width=\"0.2\" Lay=\"0\"")), {"Net N1: point #1: no \"X\" attribute."}},
-      {"empty Y", Net("N1", P("X=\"0\" Y=\"\" Width=\"0.2\" Lay=\"0\"") + Good(1)),
+      {"no X",
+       Net("N1", Trace(false, TracePoint(0, 1) + PointWith("Y=\"0\" Width=\"0.2\" Lay=\"0\""))),
+       {"Net N1: point #1: no \"X\" attribute."}},
+      {"empty Y",
+       Net("N1", Trace(false, PointWith("X=\"0\" Y=\"\" Width=\"0.2\" Lay=\"0\"") + TracePoint(1, 1))),
        {"Net N1: point #0: incorrect \"Y\" attribute value."}},
-      {"neither X nor Y", Net("N1", Good(0) + P("Width=\"0.2\" Lay=\"0\"")),
+      {"neither X nor Y",
+       Net("N1", Trace(false, TracePoint(0, 1) + PointWith("Width=\"0.2\" Lay=\"0\""))),
        {"Net N1: point #1: no \"X\" attribute.", "Net N1: point #1: no \"Y\" attribute."}},
-      {"bad X and missing Y", Net("N1", P("X=\"a\" Width=\"0.2\" Lay=\"0\"") + Good(1)),
+      {"bad X and missing Y",
+       Net("N1", Trace(false, PointWith("X=\"a\" Width=\"0.2\" Lay=\"0\"") + TracePoint(1, 1))),
        {"Net N1: point #0: incorrect \"X\" attribute value.", "Net N1: point #0: no \"Y\" attribute."}},
-      {"arc end point without Y", Net("N1", Good(0) + Good(1, "Arc=\"Y\"") + P("X=\"2\" Width=\"0.2\" Lay=\"0\"")),
+      {"arc end point without Y",
+       Net("N1", Trace(false, TracePoint(0, 1) + TracePoint(1, 1, "Arc=\"Y\"") +
+                                  PointWith("X=\"2\" Width=\"0.2\" Lay=\"0\""))),
        {"Net N1: point #2: no \"Y\" attribute."}},
-      {"net name is data", Net("100%s %d", Good(0) + P("X=\"1\" Y=\"0\" Lay=\"0\"")),
+      {"net name is data",
+       Net("100%s %d", Trace(false, TracePoint(0, 1) + PointWith("X=\"1\" Y=\"0\" Lay=\"0\""))),
        {"Net 100%s %d: point #1: no \"Width\" attribute."}},
   };
   for (const Case& c : cases) {
@@ -72,8 +83,8 @@ TEST(ReaderNets, FaultsStopTheLoadWithTheirMessages) {
 }
 
 TEST(ReaderNets, SecondNetFailingKeepsTheFirstAndSkipsTheRest) {
-  const auto load = LoadText(Board(Net("A", Good(0) + Good(1, "Selected=\"Y\"")) + "<Net><Name/></Net>" +
-                                   "<Net>broken</Net>"));
+  const auto load = LoadText(Board(Net("A", Trace(false, TracePoint(0, 1) + TracePoint(1, 1, "Selected=\"Y\""))) +
+                                   "<Net><Name/></Net>" + "<Net>broken</Net>"));
   EXPECT_FALSE(load->Ok);
   EXPECT_EQ(load->Ui.Messages, std::vector<std::string>{"Net #2: incorrect \"Name\" attribute value."});
   ASSERT_EQ(load->State->NetList.Count(), 1);
@@ -90,11 +101,9 @@ TEST(ReaderNets, ManyNetsReadAsFromTheStart) {
     std::string nets;
     for (int i = 0; i < Count; ++i) {
       const std::string name = "N" + std::to_string(i);
-      std::string points = Good(0) + Good(1, i == selected ? "Selected=\"Y\"" : "");
-      if (i == arcWithoutEndAt) points = Good(0) + Good(1, "Arc=\"Y\"");
-      nets += i == faultAt || i == laterFaultAt ? "<Net><Name/></Net>"
-                           : "<Net Id=\"" + std::to_string(i % 4000) + "\"><Name>" + name +
-                                 "</Name><Traces><Trace><Points>" + points + "</Points></Trace></Traces></Net>";
+      std::string points = TracePoint(0, 1) + TracePoint(1, 1, i == selected ? "Selected=\"Y\"" : "");
+      if (i == arcWithoutEndAt) points = TracePoint(0, 1) + TracePoint(1, 1, "Arc=\"Y\"");
+      nets += i == faultAt || i == laterFaultAt ? "<Net><Name/></Net>" : Net(name, Trace(false, points), i % 4000);
     }
     return Board(nets);
   };
@@ -137,8 +146,8 @@ TEST(ReaderNets, NetNumbersCountElementsOnly) {
 }
 
 TEST(ReaderNets, StraightSegmentTakesWidthLayerAndSelectionOfItsEnd) {
-  const auto load = LoadText(Board(
-      Net("GND", P("X=\"0\" Y=\"0\" Width=\"0.2\" Lay=\"0\"") + P("X=\"5\" Y=\"1\" Width=\"0.3\" Lay=\"0\" Selected=\"Y\""))));
+  const auto load =
+      LoadText(Board(Net("GND", Trace(false, TracePoint(0, 0) + TracePoint(5, 1, 0.3, 0, "Selected=\"Y\"")))));
   ASSERT_TRUE(load->Ok);
   EXPECT_TRUE(load->State->HasSelection);
   const TNet& net = *load->State->NetList.GetNet(0);
@@ -162,7 +171,8 @@ TEST(ReaderNets, StraightSegmentTakesWidthLayerAndSelectionOfItsEnd) {
 TEST(ReaderNets, ArcThenStraightAndTheArcsLastPointIsNotValidated) {
   {
     // P2 has no Width: as the end of an arc it is never validated.
-    const auto load = LoadText(Board(Net("A", Good(0) + Good(1, "Arc=\"Y\"") + P("X=\"2\" Y=\"0\""))));
+    const auto load = LoadText(
+        Board(Net("A", Trace(false, TracePoint(0, 1) + TracePoint(1, 1, "Arc=\"Y\"") + PointWith("X=\"2\" Y=\"0\"")))));
     ASSERT_TRUE(load->Ok) << ::testing::PrintToString(load->Ui.Messages);
     const auto& segments = load->State->NetList.GetNet(0)->Traces()[0]->Segments();
     ASSERT_EQ(segments.size(), 1u);
@@ -171,11 +181,14 @@ TEST(ReaderNets, ArcThenStraightAndTheArcsLastPointIsNotValidated) {
   }
   {
     // With a point after it, P2 starts the next segment and must be valid.
-    const auto load = LoadText(Board(Net("A", Good(0) + Good(1, "Arc=\"Y\"") + P("X=\"2\" Y=\"0\"") + Good(3))));
+    const auto load = LoadText(Board(Net("A", Trace(false, TracePoint(0, 1) + TracePoint(1, 1, "Arc=\"Y\"") +
+                                                               PointWith("X=\"2\" Y=\"0\"") + TracePoint(3, 1)))));
     EXPECT_EQ(load->Ui.Messages, std::vector<std::string>{"Net A: point #2: no \"Width\" attribute."});
   }
   {
-    const auto load = LoadText(Board(Net("A", Good(0) + Good(1, "Arc=\"Y\" Selected=\"Y\"") + Good(2) + Good(3))));
+    const auto load =
+        LoadText(Board(Net("A", Trace(false, TracePoint(0, 1) + TracePoint(1, 1, "Arc=\"Y\" Selected=\"Y\"") +
+                                                 TracePoint(2, 1) + TracePoint(3, 1)))));
     ASSERT_TRUE(load->Ok);
     const auto& segments = load->State->NetList.GetNet(0)->Traces()[0]->Segments();
     ASSERT_EQ(segments.size(), 2u);
@@ -188,9 +201,10 @@ TEST(ReaderNets, ArcThenStraightAndTheArcsLastPointIsNotValidated) {
 
 TEST(ReaderNets, MaskSideFromLay) {
   const auto lay = [](const char* value) {
-    return P(std::string("X=\"1\" Y=\"1\" Width=\"0.2\" Lay=\"") + value + "\"");
+    return PointWith(std::string("X=\"1\" Y=\"1\" Width=\"0.2\" Lay=\"") + value + "\"");
   };
-  const auto load = LoadText(Board(Net("A", Good(0) + lay("1") + lay("3") + lay(" +2") + lay("0"))));
+  const auto load =
+      LoadText(Board(Net("A", Trace(false, TracePoint(0, 1) + lay("1") + lay("3") + lay(" +2") + lay("0")))));
   ASSERT_TRUE(load->Ok) << ::testing::PrintToString(load->Ui.Messages);
   const auto& segments = load->State->NetList.GetNet(0)->Traces()[0]->Segments();
   ASSERT_EQ(segments.size(), 4u);
@@ -200,19 +214,20 @@ TEST(ReaderNets, MaskSideFromLay) {
   EXPECT_EQ(segments[3]->Layer(), smlTop);
 
   // A single copper layer: Lay 0 is the top.
-  const auto single = LoadText(
-      "<Source Units=\"mm\"><Board><Settings><LineWidth/></Settings><CopperLayers><L Id=\"0\"/></CopperLayers><Nets>" +
-      Net("A", Good(0) + Good(1)) + "</Nets></Board></Source>");
+  const auto single =
+      LoadText(Board(Net("A", Trace(false, TracePoint(0, 1) + TracePoint(1, 1))), {.CopperLayers = {0}}));
   ASSERT_TRUE(single->Ok);
   EXPECT_EQ(single->State->NetList.GetNet(0)->Traces()[0]->Segments()[0]->Layer(), smlTop);
 }
 
 TEST(ReaderNets, LeftOutNetsTracesAndSelectionFlags) {
-  const auto load = LoadText(Board("<Net Id=\"7\"><Name>NoTraces</Name></Net>"
-                                   "<Net Id=\"8\"><Name>EmptyTraces</Name><Traces/></Net>"
-                                   "<Net Id=\"x\"><Name>Single</Name><Traces><Trace Selected=\"Y\"><Points>" +
-                                   Good(0) + "</Points></Trace><Trace><Points/></Trace><Trace/></Traces></Net>" +
-                                   Net("Lower", Good(0) + Good(1, "Selected=\"y\""), "Selected=\"y\"")));
+  const auto load =
+      LoadText(Board("<Net Id=\"7\"><Name>NoTraces</Name></Net>"
+                     "<Net Id=\"8\"><Name>EmptyTraces</Name><Traces/></Net>"
+                     "<Net Id=\"x\"><Name>Single</Name><Traces>" +
+                     Trace(true, TracePoint(0, 1)) + "<Trace><Points/></Trace><Trace/></Traces></Net>" +
+                     Net("Lower", "<Trace Selected=\"y\"><Points>" + TracePoint(0, 1) +
+                                      TracePoint(1, 1, "Selected=\"y\"") + "</Points></Trace>")));
   ASSERT_TRUE(load->Ok);
   const TNetList& nets = load->State->NetList;
   ASSERT_EQ(nets.Count(), 2);

@@ -15,14 +15,17 @@
 namespace coppervent {
 namespace {
 
+using testing::Board;
+using testing::Net;
 using testing::ReadBytes;
+using testing::StraightTrace;
+using testing::Trace;
+using testing::TracePoint;
 using testing::TTempFile;
 
 // One selected trace of two segments, 0.2 and 0.4 wide.
-const std::string TwoSegments = testing::Board(
-    "<Net><Name>N</Name><Traces><Trace Selected=\"Y\"><Points>"
-    "<P X=\"0\" Y=\"0\" Width=\"0.2\" Lay=\"0\"/><P X=\"1\" Y=\"0\" Width=\"0.2\" Lay=\"0\"/>"
-    "<P X=\"2\" Y=\"0\" Width=\"0.4\" Lay=\"0\"/></Points></Trace></Traces></Net>");
+const std::string TwoSegments =
+    Board(Net("N", Trace(true, TracePoint(0, 0) + TracePoint(1, 0) + TracePoint(2, 0, 0.4))));
 
 int CountShapes(const std::string& path) {
   pugi::xml_document document;
@@ -38,13 +41,11 @@ TEST(LoadBoardTest, ShowsEveryFaultAndDropsTheTree) {
     std::string message;  // the start of the one message shown
   } const cases[] = {
       {TwoSegments, true, ""},
-      {testing::Board("<Net><Name>N</Name><Traces><Trace><Points><P X=\"0\" Y=\"0\" Width=\"1\" Lay=\"0\"/>"
-                      "<P X=\"1\" Y=\"0\" Width=\"1\" Lay=\"0\"/></Points></Trace></Traces></Net>"),
-       false, std::string(texts::NothingSelected)},
+      {Board(Net("N", Trace(false, TracePoint(0, 0, 1) + TracePoint(1, 0, 1)))), false,
+       std::string(texts::NothingSelected)},
       {"<Source Units=\"mm\"><Board>", false, "The file"},  // not well-formed
-      {testing::Board("<Net><Name>N</Name><Traces><Trace Selected=\"Y\"><Points><P X=\"0\" Y=\"0\" Width=\"1\" "
-                      "Lay=\"0\"/><P X=\"1\" Y=\"0\" Width=\"1\" Lay=\"0\" Arc=\"Y\"/></Points></Trace></Traces></Net>"),
-       false, ""},  // an arc without its last point: the list's own error
+      {Board(Net("N", Trace(true, TracePoint(0, 0, 1) + TracePoint(1, 0, 1, 0, "Arc=\"Y\"")))), false,
+       ""},  // an arc without its last point: the list's own error
   };
   for (const Case& c : cases) {
     TTempFile file(c.xml);
@@ -163,36 +164,38 @@ TEST(RunOkTest, ASecondRunWithTheSameChoicesLeavesTheFileAsItIs) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.board);
-    TTempFile file(ReadBytes(std::string(COPPERVENT_FIXTURES) + "/cli/" + c.board));
+    testing::TTempFolder folder;
+    const std::string path =
+        testing::CopyFixture(std::filesystem::path(COPPERVENT_FIXTURES) / "cli" / c.board, folder.Path()).string();
     TOkResult first;
     {
       TProgramState state;
       testing::TRecordingUi ui(true);
-      ASSERT_TRUE(LoadBoard(state, file.Path(), ui));
+      ASSERT_TRUE(LoadBoard(state, path, ui));
       state.MaskSwell = c.swell;
       first = RunOk(state, c.region, ui);
       ASSERT_TRUE(first.Saved);
       ASSERT_GT(first.SegmentShapes + first.ShapeOpenings, 0);
     }
-    const std::string saved = ReadBytes(file.Path());
+    const std::string saved = ReadBytes(path);
     const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, file.Path().c_str(), times, 0), 0);
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 
     TProgramState state;
     testing::TRecordingUi ui(true);
-    ASSERT_TRUE(LoadBoard(state, file.Path(), ui));
+    ASSERT_TRUE(LoadBoard(state, path, ui));
     state.MaskSwell = c.swell;
     const TOkResult second = RunOk(state, c.region, ui);
     EXPECT_EQ(second.Outcome, TOkOutcome::Written);
     EXPECT_FALSE(second.Saved);
     EXPECT_EQ(second.SegmentShapes + second.ShapeOpenings, 0);
     EXPECT_EQ(second.AlreadyOpen, first.SegmentShapes + first.ShapeOpenings);
-    EXPECT_EQ(ReadBytes(file.Path()), saved);
-    EXPECT_EQ(ModifiedTime(file.Path()).tv_sec, 1000000000);
+    EXPECT_EQ(ReadBytes(path), saved);
+    EXPECT_EQ(ModifiedTime(path).tv_sec, 1000000000);
 
     // Other choices still add what is new.
     TProgramState wider;
-    ASSERT_TRUE(LoadBoard(wider, file.Path(), ui));
+    ASSERT_TRUE(LoadBoard(wider, path, ui));
     wider.MaskSwell = c.swell * 2;
     const TOkResult third = RunOk(wider, c.region, ui);
     EXPECT_TRUE(third.Saved);
@@ -203,12 +206,10 @@ TEST(RunOkTest, ASecondRunWithTheSameChoicesLeavesTheFileAsItIs) {
 // Processing instructions carry names too; only elements are Source, Board and
 // Shapes, so what a run says it wrote is what the file then holds.
 TEST(RunOkTest, ProcessingInstructionsNamedLikeTheElementsAreNotThem) {
-  const std::string net =
-      "<Net><Name>N</Name><Traces><Trace Selected=\"Y\"><Points><P X=\"0\" Y=\"0\" Width=\"0.2\" Lay=\"0\"/>"
-      "<P X=\"1\" Y=\"0\" Width=\"0.2\" Lay=\"0\"/></Points></Trace></Traces></Net>";
-  std::string insideBoard = testing::Board(net);
+  const std::string net = Net("N", StraightTrace(true, 0, 0, 1, 0));
+  std::string insideBoard = Board(net);
   insideBoard.replace(insideBoard.find("<Nets>"), 0, "<?Shapes note?>");
-  std::string beforeRoot = testing::Board(net, "<Shape Type=\"Host\"/>");
+  std::string beforeRoot = Board(net, {.Shapes = "<Shape Type=\"Host\"/>"});
   beforeRoot.replace(beforeRoot.find("<Source"), 0, "<?Source note?>");
   for (const std::string& text : {insideBoard, beforeRoot}) {
     SCOPED_TRACE(text);

@@ -165,10 +165,13 @@ TEST(CheckOpeningsTest, CopperWithoutAPositiveWidthIsListedAndNeverWritten) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.fixture) + " at swell " + std::to_string(c.swell));
-    testing::TTempFile file(testing::ReadBytes(std::string(COPPERVENT_FIXTURES) + "/openings/" + c.fixture));
+    testing::TTempFolder folder;
+    const std::string path =
+        testing::CopyFixture(std::filesystem::path(COPPERVENT_FIXTURES) / "openings" / c.fixture, folder.Path())
+            .string();
     TProgramState state;
     testing::TRecordingUi ui(true);
-    ASSERT_TRUE(LoadBoard(state, file.Path(), ui));
+    ASSERT_TRUE(LoadBoard(state, path, ui));
     state.MaskSwell = c.swell;
     const TOkResult result = RunOk(state, riSelectedNets, ui);
     ASSERT_EQ(result.Outcome, TOkOutcome::Written);
@@ -179,7 +182,7 @@ TEST(CheckOpeningsTest, CopperWithoutAPositiveWidthIsListedAndNeverWritten) {
     EXPECT_EQ(ui.Questions(), 1);  // the listed items are shown first
 
     pugi::xml_document saved;
-    ASSERT_TRUE(saved.load_file(file.Path().c_str()));
+    ASSERT_TRUE(saved.load_file(path.c_str()));
     int written = 0;
     for (const pugi::xml_node shape : saved.child("Source").child("Board").child("Shapes").children("Shape")) {
       if (shape.attribute("Selected")) continue;  // the host's own

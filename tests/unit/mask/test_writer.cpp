@@ -12,17 +12,11 @@ namespace {
 
 using testing::AddNet;
 using testing::Chain;
+using testing::Item;
+using testing::MaskShape;
+using testing::Point;
+using testing::PointWith;
 using testing::TSeg;
-
-std::string Pt(const char* name, const char* x, const char* y) {
-  return std::string("<") + name + " X=\"" + x + "\" Y=\"" + y + "\"/>";
-}
-
-std::string Sh(const char* type, const char* width, const std::string& points, const char* layer = "Top Mask") {
-  std::string text = std::string("<Shape Type=\"") + type + "\"";
-  if (width) text += std::string(" LineWidth=\"") + width + "\"";
-  return text + " Layer=\"" + layer + "\"><Points>" + points + "</Points></Shape>";
-}
 
 TEST(SamePointTest, ToleranceAndRelativeRule) {
   struct Case {
@@ -53,10 +47,10 @@ TEST(RegionWriterTest, WidthLayerAndArcPoints) {
     TSeg segment;
     std::string expected;
   } const cases[] = {
-      {0.05, {{{0, 0}, {1, 0}}}, Sh("Line", "0.3", Pt("Point", "0", "0") + Pt("Point", "1", "0"))},
+      {0.05, {{{0, 0}, {1, 0}}}, MaskShape("Line", "0.3", Point(0, 0) + Point(1, 0))},
       {-0.05, {{{0, 0}, {1, 1}, {2, 0}}, 0.2, smlBottom, false, true},
-       Sh("Arc", "0.1", Pt("Item", "0", "0") + Pt("Item", "1", "1") + Pt("Item", "2", "0"), "Bottom Mask")},
-      {0, {{{0, 0}, {1, 0}}, 0.2, smlNone}, Sh("Line", "0.2", Pt("Point", "0", "0") + Pt("Point", "1", "0"), "-1")},
+       MaskShape("Arc", "0.1", Item(0, 0) + Item(1, 1) + Item(2, 0), "Bottom Mask")},
+      {0, {{{0, 0}, {1, 0}}, 0.2, smlNone}, MaskShape("Line", "0.2", Point(0, 0) + Point(1, 0), "-1")},
   };
   for (const Case& c : cases) {
     TProgramState state;
@@ -92,39 +86,38 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // a, then a run too long for one shape: two PolyLines.
         JoinCase{"a", Chain({P0, P1, P2, P3, P4}),
-                 Sh("PolyLine", "0.2", Pt("Point", "0", "0") + Pt("Point", "1", "0") + Pt("Item", "1", "1")) +
-                     Sh("PolyLine", "0.2", Pt("Point", "1", "1") + Pt("Point", "2", "1") + Pt("Item", "2", "2"))},
+                 MaskShape("PolyLine", "0.2", Point(0, 0) + Point(1, 0) + Item(1, 1)) +
+                     MaskShape("PolyLine", "0.2", Point(1, 1) + Point(2, 1) + Item(2, 2))},
         // b: the second segment is stored reversed.
         JoinCase{"b", {{{P0, P1}}, {{P2, P1}}},
-                 Sh("PolyLine", "0.2", Pt("Point", "0", "0") + Pt("Point", "1", "0") + Pt("Item", "1", "1"))},
+                 MaskShape("PolyLine", "0.2", Point(0, 0) + Point(1, 0) + Item(1, 1))},
         // c: both start at the reference's first point.
         JoinCase{"c", {{{P0, P1}}, {{P0, P2}}},
-                 Sh("PolyLine", "0.2", Pt("Item", "1", "1") + Pt("Point", "0", "0") + Pt("Point", "1", "0"))},
+                 MaskShape("PolyLine", "0.2", Item(1, 1) + Point(0, 0) + Point(1, 0))},
         // d: the closed triangle.
         JoinCase{"d", Chain({P0, P1, P2, P0}),
-                 Sh("PolyLine", "0.2",
-                    Pt("Item", "1", "1") + Pt("Point", "0", "0") + Pt("Point", "1", "0") + Pt("Item", "1", "1"))},
+                 MaskShape("PolyLine", "0.2", Item(1, 1) + Point(0, 0) + Point(1, 0) + Item(1, 1))},
         // End points 0.9e-8 apart still join; 2e-8 apart they do not.
         JoinCase{"near", {{{P0, P1}}, {{{1 + 0.9e-8, 0}, P2}}, {{{2e-8, 0}, {-1, 0}}}},
-                 Sh("PolyLine", "0.2", Pt("Point", "0", "0") + Pt("Point", "1", "0") + Pt("Item", "1", "1")) +
-                     Sh("Line", "0.2", Pt("Point", "2E-8", "0") + Pt("Point", "-1", "0"))},
+                 MaskShape("PolyLine", "0.2", Point(0, 0) + Point(1, 0) + Item(1, 1)) +
+                     MaskShape("Line", "0.2", PointWith("X=\"2E-8\" Y=\"0\"") + Point(-1, 0))},
         // Widths within 1e-12 relative join; 0.2001 does not; another layer does not.
         JoinCase{"widths",
                  {{{P0, P1}, 0.2}, {{P1, P2}, 0.2 + 1e-13}, {{P0, {-1, 0}}, 0.2001}, {{{-1, 0}, {-2, 0}}, 0.2001, smlBottom}},
-                 Sh("PolyLine", "0.2", Pt("Point", "0", "0") + Pt("Point", "1", "0") + Pt("Item", "1", "1")) +
-                     Sh("Line", "0.2001", Pt("Point", "0", "0") + Pt("Point", "-1", "0")) +
-                     Sh("Line", "0.2001", Pt("Point", "-1", "0") + Pt("Point", "-2", "0"), "Bottom Mask")},
+                 MaskShape("PolyLine", "0.2", Point(0, 0) + Point(1, 0) + Item(1, 1)) +
+                     MaskShape("Line", "0.2001", Point(0, 0) + Point(-1, 0)) +
+                     MaskShape("Line", "0.2001", Point(-1, 0) + Point(-2, 0), "Bottom Mask")},
         // An arc between straight segments stands alone and ends the run.
         JoinCase{"arc",
                  {{{P0, P1}}, {{P1, {1.5, 0.5}, P2}, 0.2, smlTop, false, true}, {{P2, P3}}},
-                 Sh("Line", "0.2", Pt("Point", "0", "0") + Pt("Point", "1", "0")) +
-                     Sh("Arc", "0.2", Pt("Item", "1", "0") + Pt("Item", "1.5", "0.5") + Pt("Item", "1", "1")) +
-                     Sh("Line", "0.2", Pt("Point", "1", "1") + Pt("Point", "2", "1"))},
+                 MaskShape("Line", "0.2", Point(0, 0) + Point(1, 0)) +
+                     MaskShape("Arc", "0.2", Item(1, 0) + Item(1.5, 0.5) + Item(1, 1)) +
+                     MaskShape("Line", "0.2", Point(1, 1) + Point(2, 1))},
         // A trace that doubles back: each end of a run grows once, so the run
         // P0-P1-P2 is not carried on from P2 along copper that starts at P1.
         JoinCase{"doubling back", Chain({P0, P1, P2, P1, {3, 0}}),
-                 Sh("PolyLine", "0.2", Pt("Point", "0", "0") + Pt("Point", "1", "0") + Pt("Item", "1", "1")) +
-                     Sh("PolyLine", "0.2", Pt("Point", "1", "1") + Pt("Point", "1", "0") + Pt("Item", "3", "0"))}),
+                 MaskShape("PolyLine", "0.2", Point(0, 0) + Point(1, 0) + Item(1, 1)) +
+                     MaskShape("PolyLine", "0.2", Point(1, 1) + Point(1, 0) + Item(3, 0))}),
     [](const ::testing::TestParamInfo<JoinCase>& info) {
       std::string name = info.param.name;
       for (char& c : name)
@@ -140,17 +133,17 @@ TEST(RegionWriterTest, SkippedSegmentsKeepTheRunOpen) {
                       {false, {{{P0, P1}, 0.2, smlTop, true}, {{P1, P2}}, {{P2, P3}, 0.2, smlTop, true}}}});
   EXPECT_EQ(WriteSelectedSegments(state), 3);
   EXPECT_EQ(testing::WrittenShapes(state),
-            Sh("PolyLine", "0.2", Pt("Item", "1", "1") + Pt("Point", "0", "0") + Pt("Point", "1", "0")) +
-                Sh("Line", "0.2", Pt("Point", "0", "0") + Pt("Point", "1", "0")) +
-                Sh("Line", "0.2", Pt("Point", "1", "1") + Pt("Point", "2", "1")));
+            MaskShape("PolyLine", "0.2", Item(1, 1) + Point(0, 0) + Point(1, 0)) +
+                MaskShape("Line", "0.2", Point(0, 0) + Point(1, 0)) +
+                MaskShape("Line", "0.2", Point(1, 1) + Point(2, 1)));
 
   // Excluded after the warning, or not writable as finite numbers: skipped too.
   state.XmlDocument.NewShapes().Clear();
   testing::Segment(net, 0, 0).SetCorrect(false);
   testing::Segment(net, 1, 0).Points()[0].x = std::numeric_limits<double>::infinity();
   EXPECT_EQ(WriteSelectedSegments(state), 2);
-  EXPECT_EQ(testing::WrittenShapes(state), Sh("Line", "0.2", Pt("Point", "1", "1") + Pt("Point", "0", "0")) +
-                                               Sh("Line", "0.2", Pt("Point", "1", "1") + Pt("Point", "2", "1")));
+  EXPECT_EQ(testing::WrittenShapes(state), MaskShape("Line", "0.2", Point(1, 1) + Point(0, 0)) +
+                                               MaskShape("Line", "0.2", Point(1, 1) + Point(2, 1)));
 }
 
 TEST(RegionWriterTest, RunsNeverJoinAcrossTraces) {
@@ -174,11 +167,9 @@ TEST(WriteShapeOpeningsTest, FilledAndOutlinedShapesInListOrder) {
 
   EXPECT_EQ(WriteShapeOpenings(state), 2);
   EXPECT_EQ(testing::WrittenShapes(state),
-            Sh("FillRect", nullptr, Pt("Point", "-0.5", "1.5") + Pt("Point", "2.5", "-0.5")) +
-                Sh("Polyline", "1.25",
-                   Pt("Point", "0", "3") + Pt("Point", "4", "3") + Pt("Point", "4", "0") + Pt("Point", "0", "0") +
-                       Pt("Point", "0", "3"),
-                   "Bottom Mask"));
+            MaskShape("FillRect", "", Point(-0.5, 1.5) + Point(2.5, -0.5)) +
+                MaskShape("Polyline", "1.25", Point(0, 3) + Point(4, 3) + Point(4, 0) + Point(0, 0) + Point(0, 3),
+                          "Bottom Mask"));
 }
 
 // The openings are worked out on several threads, largest shapes first; they
