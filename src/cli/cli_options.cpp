@@ -24,7 +24,8 @@ std::string Description() {
 
 const char* const Footer =
     "Exit codes:\n"
-    "  0  done (written, or dry run)\n"
+    "  0  done (written, nothing new, or dry run); with --output the output file\n"
+    "     always holds the result\n"
     "  1  bad command line, or the result could not be saved (FILE untouched)\n"
     "  2  FILE could not be read, or nothing in it is selected\n"
     "  3  some items cannot take the swell and --yes was not given (listed on\n"
@@ -53,12 +54,23 @@ public:
   }
 };
 
+// Region and unit names are taken in any case: "Nets", "MM".
+std::string LowerCase(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
 int RegionIndexOf(const std::string& text) {
-  if (text == "segments" || text == "0") return riSelectedSegments;
-  if (text == "traces" || text == "1") return riSelectedTraces;
-  if (text == "nets" || text == "2") return riSelectedNets;
+  const std::string name = LowerCase(text);
+  if (name == "segments" || name == "0") return riSelectedSegments;
+  if (name == "traces" || name == "1") return riSelectedTraces;
+  if (name == "nets" || name == "2") return riSelectedNets;
   return -1;
 }
+
+const char* const ValidRegions = "segments, traces, nets (or 0, 1, 2)";
+const char* const ValidUnits = "inch, mil, mm";
 
 std::string Quote(const std::string& text) { return "'" + TerminalText(text) + "'"; }
 
@@ -119,7 +131,8 @@ void SetUpApp(CLI::App& app) {
   app.get_formatter()->column_width(38);
   app.footer(Footer);
   app.allow_extras();
-  // A later option overrides an earlier one, so a script's alias can set defaults.
+  // A value given twice is refused after the parse (RepeatedMessage), with the
+  // option named as the user knows it.
   app.option_defaults()->disable_flag_override()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.set_help_flag("-h,--help", "show this help");
   app.set_version_flag("-V,--version", "coppervent-cli " + TVersionInfo::BuildVersion(), "show the version");
@@ -139,16 +152,20 @@ void AddOptions(CLI::App& app, TCliOptions& options, TOptionTexts& given) {
   app.add_option("-o,--output", options.Ok.OutputPath, "write the result to PATH instead of\nreplacing FILE")
       ->option_text("PATH");
   app.add_flag("-n,--dry-run", options.Ok.DryRun, "read and check only; write nothing");
-  app.add_option("--preview", options.Preview, "draw the copper and the openings as an\nSVG picture")
+  app.add_option("--preview", options.Preview,
+                 "draw the copper and the openings as an\nSVG picture (also when the run stops at\na question)")
       ->option_text("PATH.svg");
-  app.add_option("--report", options.ReportPath, "a JSON report of the run: written, left\nout, conflicts")
+  app.add_option("--report", options.ReportPath,
+                 "a JSON report of the run: outcome, exit\ncode, written, openings, already open,\n"
+                 "left out, conflicts (its schema is\ninstalled with the program)")
       ->option_text("PATH.json");
   app.add_option("--min-web", given.MinWeb,
                  "minimum mask web between openings of\ndifferent nets, in the unit of --units\n"
                  "(default 0.1 mm; 0 turns the check off)")
       ->option_text("VALUE");
   app.add_flag("--no-check", options.NoCheck, "skip the exposure and web check");
-  app.add_flag("-q,--quiet", options.Quiet, "no summary on stdout");
+  app.add_flag("-q,--quiet", options.Quiet,
+               "no summary and no rows; at a question\nstop only the totals");
 }
 
 // Whatever CLI11 could not place (an unknown option, or a second FILE), a
@@ -169,21 +186,32 @@ std::string PlacementMessage(const CLI::App& app) {
 std::string ValueMessage(const CLI::App& app, const TOptionTexts& given, TCliOptions& options) {
   if (app.count("--region") > 0) {
     options.Region = RegionIndexOf(given.Region);
-    if (options.Region < 0) return "unknown region " + Quote(given.Region);
+    if (options.Region < 0) return "unknown region " + Quote(given.Region) + "; valid: " + ValidRegions;
   }
   if (app.count("--swell") > 0) {
     options.SwellText = given.Swell;
     if (std::isnan(TextToFloat(given.Swell))) return "the swell " + Quote(given.Swell) + " is not a number";
   }
   if (app.count("--units") > 0) {
-    options.Units = UnitIndexOf(given.Units);
-    if (options.Units < 0) return "unknown unit " + Quote(given.Units);
+    options.Units = UnitIndexOf(LowerCase(given.Units));
+    if (options.Units < 0) return "unknown unit " + Quote(given.Units) + "; valid: " + ValidUnits;
   }
   if (app.count("--min-web") > 0) {
     const double value = TextToFloat(given.MinWeb);
     if (!std::isfinite(value) || value < 0)
       return "the minimum web " + Quote(given.MinWeb) + " is not a number of 0 or more";
     options.MinWeb = value;
+    if (app.count("--no-check") > 0) return "--min-web and --no-check cannot go together: --no-check skips the web check";
+  }
+  return {};
+}
+
+// An option that takes one value, given more than once: which value was meant
+// is not for us to guess. Flags may repeat.
+std::string RepeatedMessage(const CLI::App& app) {
+  for (const CLI::Option* option : app.get_options()) {
+    if (option->get_positional() || option->get_expected_max() == 0 || option->count() < 2) continue;
+    return "option '" + option->get_name() + "' given more than once";
   }
   return {};
 }
@@ -214,6 +242,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args, std::ostream
     return fail(ParseErrorMessage(error));
   }
   if (const std::string message = PlacementMessage(app); !message.empty()) return fail(message);
+  if (const std::string message = RepeatedMessage(app); !message.empty()) return fail(message);
   if (const std::string message = ValueMessage(app, given, line.Options); !message.empty()) return fail(message);
   return line;
 }

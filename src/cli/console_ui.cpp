@@ -35,26 +35,39 @@ void PrintTable(std::ostream& out, const std::array<std::string_view, N>& header
   for (const auto& row : rows) line([&](size_t c) { return TerminalText(row[c]); });
 }
 
+// "3 segments and 1 shape cannot take the swell; nothing was written; ..."
+std::string LeftOutTotals(size_t segments, size_t shapes) {
+  std::string counts;
+  if (segments > 0) counts = Counted(segments, texts::CountSegment);
+  if (shapes > 0) counts += (counts.empty() ? "" : " and ") + Counted(shapes, texts::CountShape);
+  return texts::Format(texts::CliLeftOutTotals, {counts, texts::CliLeftOutNo});
+}
+
 }  // namespace
 
-void TConsoleUserInterface::ShowMessage(const std::string& text) { std::cerr << TerminalText(text) << '\n'; }
+void TConsoleUserInterface::ShowMessage(const std::string& text) { std::cerr << CliMessage(TerminalText(text)) << '\n'; }
 
 bool TConsoleUserInterface::AskToContinue(const TWarningRows& rows) {
+  if (FQuiet) {
+    // Quiet: no rows; at a stop, how many, so that the exit code is explained.
+    if (!FYes) std::cerr << CliMessage(LeftOutTotals(rows.Segments.size(), rows.Shapes.size())) << '\n';
+    return FYes;
+  }
   std::string text(texts::WarningText);
   if (const size_t at = text.find("\r\n"); at != std::string::npos) text.replace(at, 2, "\n");
-  std::cerr << text << '\n';
+  std::cerr << CliMessage(text) << '\n';
   if (!rows.Segments.empty()) PrintTable(std::cerr, WarningSegmentColumns, rows.Segments);
   if (!rows.Shapes.empty()) PrintTable(std::cerr, WarningShapeColumns, rows.Shapes);
-  std::cerr << (FYes ? texts::CliLeftOutYes : texts::CliLeftOutNo) << '\n';
+  std::cerr << CliMessage(FYes ? texts::CliLeftOutYes : texts::CliLeftOutNo) << '\n';
   return FYes;
 }
 
 bool TConsoleUserInterface::AskToWriteConflicts(const TConflictRows& rows) {
   // A dense board has millions of rows: one write, not one per cell (stderr is unbuffered).
   std::ostringstream text;
-  text << texts::ConflictText << '\n';
+  text << CliMessage(texts::ConflictText) << '\n';
   PrintTable(text, ConflictColumns, rows);
-  text << (FYes ? texts::CliConflictsYes : texts::CliConflictsNo) << '\n';
+  text << CliMessage(FYes ? texts::CliConflictsYes : texts::CliConflictsNo) << '\n';
   std::cerr << text.str();
   return FYes;
 }

@@ -12,6 +12,8 @@
 #include "base/units.h"
 #include "cli_options.h"
 #include "console_ui.h"
+#include "question_stop.h"
+#include "summary.h"
 #include "file/safe_save.h"
 #include "mask/preview.h"
 #include "mask/run_flow.h"
@@ -26,6 +28,7 @@ namespace {
 TOkOptions ApplyCommandLine(const TCliOptions& options, TProgramState& state) {
   const int units = options.Units < 0 ? state.FileUnitsIndex : options.Units;
   state.SwellUnitsIndex = units;  // the warning shows widths in the swell's unit, as the window does
+  state.DisplayDecimalSeparator = '.';
   state.MaskSwell = ConvertUnits(units, state.FileUnitsIndex, TextToFloat(options.SwellText));
   TOkOptions okOptions = options.Ok;
   if (options.MinWeb) okOptions.MinWeb = ConvertUnits(units, state.FileUnitsIndex, *options.MinWeb);
@@ -37,62 +40,52 @@ void SaveText(const std::string& path, const std::string& text) {
   SaveAtomically(path, [&](TSaveStream& out) { return out.Put(text.data(), text.size()); });
 }
 
-std::string Counted(int n, std::string_view word) {
-  return std::to_string(n) + " " + std::string(word) + (n == 1 ? "" : "s");
-}
-
-std::string Summary(const TOkOptions& options, const TProgramState& state, const TOkResult& result) {
-  const std::string& file = SavePathOf(state, options);
-  std::string text;
-  if (!options.DryRun && !result.Saved) {
-    text = texts::Format(texts::SummaryNothingNew, {file});
-  } else {
-    text = texts::Format(options.DryRun ? texts::SummaryWouldWrite : texts::SummaryWrote,
-                         {Counted(result.SegmentShapes + result.ShapeOpenings, texts::CountMaskShape),
-                          std::to_string(result.SegmentShapes), std::to_string(result.ShapeOpenings), file});
+// How a run ended, for the report and the exit code.
+TReportEnd EndOf(const TOkResult& result, TQuestionStopKind stop) {
+  if (result.Outcome == TOkOutcome::Failed || result.Outcome == TOkOutcome::NoRegion)
+    return {TReportOutcome::Error, ExitSaveFailed};
+  switch (stop) {
+    case TQuestionStopKind::LeftOut: return {TReportOutcome::StoppedLeftOut, ExitIncompatible};
+    case TQuestionStopKind::Conflicts: return {TReportOutcome::StoppedConflicts, ExitConflicts};
+    case TQuestionStopKind::None: break;
   }
-  if (result.AlreadyOpen > 0)
-    text += texts::Format(texts::SummaryAlreadyOpen, {Counted(result.AlreadyOpen, texts::CountOpening)});
-  if (result.ExcludedSegments > 0)
-    text += texts::Format(texts::SummaryLeftOut, {Counted(result.ExcludedSegments, texts::CountSegment)});
-  if (result.ExcludedShapes > 0) {
-    text += texts::Format(result.ExcludedSegments > 0 ? texts::SummaryLeftOutToo : texts::SummaryLeftOut,
-                          {Counted(result.ExcludedShapes, texts::CountShape)});
-  }
-  return text;
+  const bool anything = result.SegmentShapes + result.ShapeOpenings > 0;
+  return {anything ? TReportOutcome::Written : TReportOutcome::NothingNew, ExitDone};
 }
 
 // The run on the board loaded, with the report and the picture the command
 // line asks for; returns the exit code.
-int Run(const TCliOptions& options, TProgramState& state, IUserInterface& ui) {
+int Run(const TCliOptions& options, TProgramState& state, IUserInterface& terminal) {
   const TOkOptions okOptions = ApplyCommandLine(options, state);
-  const auto saveReport = [&](const TOkResult& result) {
-    if (!options.ReportPath.empty()) SaveText(options.ReportPath, RunReportJson(state, options.Region, okOptions, result));
+  TQuestionStop ui(terminal);
+  const auto saveReport = [&](const TOkResult& result, const TReportEnd& end) {
+    if (!options.ReportPath.empty())
+      SaveText(options.ReportPath, RunReportJson(state, options.Region, okOptions, result, end));
   };
-  // With a preview, the report and the picture are saved just before the board:
-  // a preview that cannot be saved must leave the board untouched, or a second
-  // run would add its openings twice. Without one, the report follows the run.
-  TBeforeSave beforeSave;
-  if (!options.Preview.empty()) {
-    beforeSave = [&](const TOkResult& result) {
-      saveReport(result);
+  // The report and the picture are saved just before the board, also at a
+  // question's stop: one that cannot be saved leaves the board untouched, or a
+  // second run would add its openings twice.
+  const TBeforeSave beforeSave = [&](const TOkResult& result) {
+    saveReport(result, EndOf(result, ui.Stop()));
+    if (!options.Preview.empty())
       SaveText(options.Preview, PreviewSvg(state, result.SegmentShapes + result.ShapeOpenings, result.Conflicts));
-    };
-  }
+    return ui.Stop() == TQuestionStopKind::None;
+  };
   const TOkResult result = RunOk(state, options.Region, ui, okOptions, beforeSave);
-  if (result.Outcome != TOkOutcome::Written && result.Outcome != TOkOutcome::Declined) return ExitSaveFailed;
-  // The report is written for a declined run too: it lists why nothing was written.
-  if (!beforeSave || result.Outcome == TOkOutcome::Declined) {
+  const TReportEnd end = EndOf(result, ui.Stop());
+  if (end.Outcome == TReportOutcome::Error) {
+    // The report says so when it can; the failure itself has been shown.
     try {
-      saveReport(result);
-    } catch (const ECoppervent& error) {
-      std::cerr << TerminalText(error.what()) << '\n';
-      return ExitSaveFailed;
+      saveReport(result, end);
+    } catch (const ECoppervent&) {
     }
   }
-  if (result.Outcome == TOkOutcome::Declined) return result.Conflicts.empty() ? ExitIncompatible : ExitConflicts;
-  if (!options.Quiet) std::cout << TerminalText(Summary(okOptions, state, result)) << '\n';
-  return ExitDone;
+  if (end.ExitCode == ExitDone && !options.Quiet) {
+    const TSummaryChoices choices{options.Region, TextToFloat(options.SwellText), state.SwellUnitsIndex,
+                                  state.SourceFileName};
+    std::cout << TerminalText(Summary(choices, okOptions, result)) << '\n';
+  }
+  return end.ExitCode;
 }
 
 }  // namespace
@@ -107,7 +100,7 @@ int main(int argc, char** argv) {
   }
   PrepareAllocatorForLargeBoards();
 
-  TConsoleUserInterface ui(options.Yes);
+  TConsoleUserInterface ui(options.Yes, options.Quiet);
   TProgramState state;
   if (!LoadBoard(state, options.File, ui)) return ExitUnreadable;
   return Run(options, state, ui);

@@ -1,5 +1,7 @@
 #include "terminal_text.h"
 
+#include <string>
+
 namespace coppervent {
 
 namespace {
@@ -36,6 +38,12 @@ std::string TerminalText(std::string_view text) {
     }
   }
   return out;
+}
+
+std::string CliMessage(std::string_view text) { return "coppervent-cli: " + std::string(text); }
+
+std::string Counted(size_t n, std::string_view word) {
+  return std::to_string(n) + " " + std::string(word) + (n == 1 ? "" : "s");
 }
 
 }  // namespace coppervent

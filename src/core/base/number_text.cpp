@@ -259,10 +259,10 @@ TNumberText::TNumberText(double x) {
 
 std::string FloatToFileText(double x) { return std::string(TNumberText(x).View()); }
 
-std::string FloatToDisplayText(double x) {
+std::string FloatToDisplayText(double x, char decimalSeparator) {
   std::string text = FloatToFileText(x);
   for (char& c : text)
-    if (c == '.') c = ',';
+    if (c == '.') c = decimalSeparator;
   return text;
 }
 

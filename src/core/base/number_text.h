@@ -39,8 +39,8 @@ private:
   char FText[32];  // "-d.ddddddddddddddE-308" and the terminator fit
   size_t FLength = 0;
 };
-// FloatToFileText with ',' as decimal separator.
-std::string FloatToDisplayText(double x);
+// FloatToFileText with ',' (the window's) or another decimal separator.
+std::string FloatToDisplayText(double x, char decimalSeparator = ',');
 // A 32-bit signed decimal integer: optional leading blanks, optional sign, digits only.
 bool TryIntegerText(std::string_view text, int32_t& value);
 

@@ -96,6 +96,7 @@ inline constexpr std::string_view ConflictShapeItem = "Shape #%d, net %s";
 inline constexpr std::string_view ConflictPosition = "X %s, Y %s";
 inline constexpr std::string_view LeftOutTooNarrow = "too narrow for the swell";
 inline constexpr std::string_view LeftOutNotFinite = "opening not finite";
+inline constexpr std::string_view LeftOutInnerLayer = "inner copper layer: no solder mask";
 
 // The Layer values of the mask shapes the writers give: one per side of the
 // board; a shape on neither side gets "-1". The default line widths of the
@@ -171,16 +172,23 @@ inline constexpr std::string_view ProgramPurpose =
 // coppervent-cli.
 inline constexpr std::string_view CliLeftOutYes = "Going on without them (--yes).";
 inline constexpr std::string_view CliLeftOutNo = "Nothing was written; give --yes to go on without them.";
+// Quiet, at the stop: the totals alone, then CliLeftOutNo.
+inline constexpr std::string_view CliLeftOutTotals = "%s cannot take the swell. %s";
 inline constexpr std::string_view CliConflictsYes = "Writing them anyway (--yes).";
 inline constexpr std::string_view CliConflictsNo = "Nothing was written; give --yes to write them anyway.";
-inline constexpr std::string_view SummaryNothingNew = "Nothing was written to %s: no new mask shape";
-inline constexpr std::string_view SummaryWrote = "Wrote %s (%d for segments, %d for shapes) to %s";
-inline constexpr std::string_view SummaryWouldWrite = "Dry run: would write %s (%d for segments, %d for shapes) to %s";
+// The summary: what was opened, for which items, with which choices
+// (SummaryChoices: the region, the swell and its unit), and where it went.
+inline constexpr std::string_view SummaryChoices = "%s, swell %s %s";
+inline constexpr std::string_view SummaryWrote = "Wrote %s for %s and %s (%s) to %s";
+inline constexpr std::string_view SummaryWouldWrite = "Dry run: would write %s for %s and %s (%s) to %s";
+inline constexpr std::string_view SummaryNothingNew = "Nothing new to write to %s (%s)";
+inline constexpr std::string_view SummaryWouldWriteNothing = "Dry run: nothing new to write to %s (%s)";
+inline constexpr std::string_view SummaryCopied = "Nothing new to write (%s): copied %s unchanged to %s";
 inline constexpr std::string_view SummaryAlreadyOpen = "; %s already open";
 inline constexpr std::string_view SummaryLeftOut = "; left out %s";
 inline constexpr std::string_view SummaryLeftOutToo = " and %s";
+inline constexpr std::string_view SummaryInnerLayer = "; %s on inner copper layers left out (no solder mask)";
 // Counted as "1 segment", "2 segments".
-inline constexpr std::string_view CountMaskShape = "mask shape";
 inline constexpr std::string_view CountOpening = "opening";
 inline constexpr std::string_view CountSegment = "segment";
 inline constexpr std::string_view CountShape = "shape";

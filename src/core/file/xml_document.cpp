@@ -183,4 +183,13 @@ bool TXmlDocument::SaveToFile(const std::string& fileName, const TFileSystemOps&
   return true;
 }
 
+void TXmlDocument::SaveCopyToFile(const std::string& fileName, const TFileSystemOps& ops) const {
+  const Impl& d = *FImpl;
+  // A splice of nothing at the start: no Shapes element is opened or expanded.
+  TSplicePlace nowhere;
+  nowhere.Found = true;
+  const TNewShapes none;
+  SaveSpliced({d.FileName, d.Read, nowhere, none}, fileName, ops);
+}
+
 }  // namespace coppervent

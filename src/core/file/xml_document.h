@@ -63,6 +63,10 @@ public:
   // new elements.
   // ops: the file-system calls, replaceable in tests as for SaveAtomically.
   bool SaveToFile(const std::string& fileName, const TFileSystemOps& ops = TFileSystemOps::Default()) const;
+  // The file as read, byte for byte and with no new element, to fileName (not
+  // the file read itself), by the same safe save: a run told to write its result
+  // elsewhere leaves that result there even when it adds nothing.
+  void SaveCopyToFile(const std::string& fileName, const TFileSystemOps& ops = TFileSystemOps::Default()) const;
 
 private:
   struct Impl;

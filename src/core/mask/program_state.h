@@ -24,6 +24,9 @@ inline constexpr int riSelectedNets = 2;
 
 struct TProgramState {
   TFormatSettings XmlFormatSettings;  // '.' as decimal separator
+  // Of the lengths shown in lists: ',' in the window; the CLI's output is read
+  // by scripts and shows '.'.
+  char DisplayDecimalSeparator = ',';
   TXmlDocument XmlDocument;
   TMaskShapesInFile MaskShapesInFile;           // the mask shapes the file held when it was read
   std::string SourceFileName;

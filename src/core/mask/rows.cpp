@@ -11,7 +11,8 @@ namespace {
 
 // A length of the file shown in the swell's unit.
 std::string Display(const TProgramState& state, double value) {
-  return FloatToDisplayText(ConvertUnits(state.FileUnitsIndex, state.SwellUnitsIndex, value));
+  return FloatToDisplayText(ConvertUnits(state.FileUnitsIndex, state.SwellUnitsIndex, value),
+                            state.DisplayDecimalSeparator);
 }
 
 template <typename T, typename Container>

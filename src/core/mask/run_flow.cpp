@@ -4,9 +4,11 @@
 
 #include <exception>
 #include <future>
+#include <iterator>
 #include <vector>
 
 #include "base/texts.h"
+#include "mask/inner_layers.h"
 #include "mask/reader.h"
 #include "mask/swell_check.h"
 #include "mask/writer.h"
@@ -46,6 +48,24 @@ double MinWebOf(const TProgramState& state, const TOkOptions& options) {
 
 const std::string& SavePathOf(const TProgramState& state, const TOkOptions& options) {
   return options.OutputPath.empty() ? state.SourceFileName : options.OutputPath;
+}
+
+int TOkResult::SegmentsOpened() const {
+  int count = 0;
+  for (const TWrittenOpening& opening : Openings) count += opening.SegmentCount();
+  return count;
+}
+
+int TOkResult::ShapesOpened() const {
+  // A shape's pieces follow one another.
+  int count = 0;
+  const TCopperItem* last = nullptr;
+  for (const TWrittenOpening& opening : Openings) {
+    if (!opening.Item.IsShape()) continue;
+    if (!last || last->Shape != opening.Item.Shape || last->Net != opening.Item.Net) ++count;
+    last = &opening.Item;
+  }
+  return count;
 }
 
 namespace {
@@ -111,6 +131,10 @@ private:
     FResult.ExcludedSegments = static_cast<int>(FState.IncorrectSegments.size());
     FResult.ExcludedShapes = static_cast<int>(FState.IncorrectShapes.size());
     FResult.LeftOut = ListLeftOut(FState);
+    std::vector<TLeftOut> inner = ListInnerLayerSegments(FState, FRegion);
+    FResult.InnerLayerSegments = static_cast<int>(inner.size());
+    FResult.LeftOut.insert(FResult.LeftOut.end(), std::make_move_iterator(inner.begin()),
+                           std::make_move_iterator(inner.end()));
     return true;
   }
 
@@ -124,14 +148,14 @@ private:
     auto openings = std::async(std::launch::async, [this] { return SplitShapeOpenings(FState); }).share();
     // The new elements are only held in memory until the save, so they are made
     // while the openings are worked out and checked; a "No" drops them again.
-    FResult.SegmentShapes = WriteSegmentOpenings(FState, FRegion);
+    FResult.SegmentShapes = WriteSegmentOpenings(FState, FRegion, &FResult.Openings);
     std::future<std::vector<TConflict>> conflicts;
     if (FOptions.CheckConflicts) {
       conflicts = std::async(std::launch::async, [this, openings] {
         return FindConflicts(FState, FRegion, MinWebOf(FState, FOptions), openings.get());
       });
     }
-    FResult.ShapeOpenings = AppendShapeOpenings(FState, openings.get());
+    FResult.ShapeOpenings = AppendShapeOpenings(FState, openings.get(), &FResult.Openings);
     LeaveOutShapesAlreadyOpen();
     if (conflicts.valid()) FResult.Conflicts = conflicts.get();
   }
@@ -142,11 +166,16 @@ private:
   void LeaveOutShapesAlreadyOpen() {
     const std::vector<bool> dropped = FState.MaskShapesInFile.DropFrom(FState.XmlDocument.NewShapes());
     const size_t segmentShapes = static_cast<size_t>(FResult.SegmentShapes);  // they come first
+    TWrittenOpenings kept;
     for (size_t i = 0; i < dropped.size(); ++i) {
-      if (!dropped[i]) continue;
+      if (!dropped[i]) {
+        if (i < FResult.Openings.size()) kept.push_back(FResult.Openings[i]);
+        continue;
+      }
       ++FResult.AlreadyOpen;
       --(i < segmentShapes ? FResult.SegmentShapes : FResult.ShapeOpenings);
     }
+    if (!dropped.empty()) FResult.Openings.swap(kept);
   }
 
   // True to go on. Before anything is saved: "No" goes back to the window, as
@@ -157,13 +186,23 @@ private:
     FResult.Outcome = TOkOutcome::Declined;
     FState.XmlDocument.NewShapes().Clear();
     FResult.SegmentShapes = FResult.ShapeOpenings = FResult.AlreadyOpen = 0;
+    FResult.Openings.clear();
     return false;
   }
 
   void Save() {
     FResult.Outcome = TOkOutcome::Written;
-    if (FBeforeSave) FBeforeSave(FResult);
-    if (!FOptions.DryRun) FResult.Saved = FState.XmlDocument.SaveToFile(SavePathOf(FState, FOptions));
+    if (FBeforeSave && !FBeforeSave(FResult)) {
+      FResult.Outcome = TOkOutcome::Declined;
+      return;
+    }
+    if (FOptions.DryRun) return;
+    const std::string& path = SavePathOf(FState, FOptions);
+    FResult.Saved = FState.XmlDocument.SaveToFile(path);
+    if (!FResult.Saved && !FOptions.OutputPath.empty()) {
+      FState.XmlDocument.SaveCopyToFile(path);
+      FResult.Copied = true;
+    }
   }
 
   void Fail(const std::exception& error) {

@@ -7,6 +7,7 @@
 #include "mask/program_state.h"
 #include "mask/rows.h"
 #include "mask/user_interface.h"
+#include "mask/writer.h"
 
 namespace coppervent {
 
@@ -46,21 +47,32 @@ struct TOkResult {
   int ShapeOpenings = 0;   // Shape elements written for the shapes' openings
   int ExcludedSegments = 0;
   int ExcludedShapes = 0;
+  int InnerLayerSegments = 0;  // segments of the region on inner copper layers: no mask there, no opening
   std::vector<TConflict> Conflicts;  // what the openings uncover or leave too thin
-  std::vector<TLeftOut> LeftOut;     // the items listed by the warning and left out
+  // The items listed by the warning and left out, then the inner-layer segments.
+  std::vector<TLeftOut> LeftOut;
+  TWrittenOpenings Openings;  // one per new element, in their order
   int AlreadyOpen = 0;     // openings left out: the file holds the same mask shape already
   bool Saved = false;      // false: the file was not touched (dry run, or nothing to add)
+  bool Copied = false;     // nothing to add, and OutputPath got the file as read
+
+  // The items with an opening among the new elements.
+  int SegmentsOpened() const;
+  int ShapesOpened() const;
 };
 
 // Called once the questions are answered and the openings made, just before the
 // board is saved (on a dry run too, where nothing is saved after it), with the
 // result as it stands. What it throws fails the run as a failed save does: the
-// message is shown and the board is left untouched.
-using TBeforeSave = std::function<void(const TOkResult& result)>;
+// message is shown and the board is left untouched. false holds the run there:
+// nothing is saved, the outcome is Declined, and the rest of the result (the
+// openings, the items left out, the conflicts) stays as complete as it was.
+using TBeforeSave = std::function<bool(const TOkResult& result)>;
 
 // "OK": check the items, ask about those left out, make the openings, ask about
 // conflicts, save (splicing the new elements into the file read, when it still
-// holds the bytes read). Empties the two lists at the end; the new elements
+// holds the bytes read). With an OutputPath and nothing new, the file as read is
+// saved there, so that the output always holds the result. Empties the two lists at the end; the new elements
 // stay in state.XmlDocument.NewShapes() for a preview.
 TOkResult RunOk(TProgramState& state, int regionIndex, IUserInterface& ui, const TOkOptions& options = {},
                 const TBeforeSave& beforeSave = {});

@@ -35,17 +35,58 @@ json ItemJson(const TCopperItem& item) {
 
 json PointJson(const TDPoint& p) { return json::array({p.x, p.y}); }
 
+const char* OutcomeName(TReportOutcome outcome) {
+  switch (outcome) {
+    case TReportOutcome::Written: return "written";
+    case TReportOutcome::NothingNew: return "nothing new";
+    case TReportOutcome::StoppedLeftOut: return "stopped: left out";
+    case TReportOutcome::StoppedConflicts: return "stopped: conflicts";
+    case TReportOutcome::Error: break;
+  }
+  return "error";
+}
+
+// A straight run lists every segment it covers, in the order of its points.
+json OpeningJson(const TWrittenOpening& opening) {
+  json entry{{"item", ItemJson(opening.Item)}, {"layer", MaskLayerName(opening.Layer)}};
+  if (!opening.Item.IsShape()) {
+    json segments = json::array();
+    if (opening.JoinedFront >= 0) segments.push_back(opening.JoinedFront);
+    segments.push_back(opening.Item.Segment);
+    if (opening.JoinedBack >= 0) segments.push_back(opening.JoinedBack);
+    entry["segments"] = std::move(segments);
+  }
+  return entry;
+}
+
+json OpeningsJson(const TOkResult& result) {
+  json openings = json::array();
+  for (const TWrittenOpening& opening : result.Openings) openings.push_back(OpeningJson(opening));
+  return openings;
+}
+
 }  // namespace
 
 std::string RunReportJson(const TProgramState& state, int regionIndex, const TOkOptions& options,
-                          const TOkResult& result) {
+                          const TOkResult& result, const TReportEnd& end) {
   json report;
+  report["dry_run"] = options.DryRun;
+  report["outcome"] = OutcomeName(end.Outcome);
+  report["exit_code"] = end.ExitCode;
   report["file"] = state.SourceFileName;
   report["units"] = state.SourceUnits;
   report["region"] = RegionName(regionIndex);
   report["swell"] = state.MaskSwell;
   report["min_web"] = options.CheckConflicts ? json(MinWebOf(state, options)) : json(nullptr);
-  report["written"] = {{"segments", result.SegmentShapes}, {"shapes", result.ShapeOpenings}};
+  // Elements, and the items they open: a joined run opens several segments.
+  report["written"] = {{"openings", result.SegmentShapes + result.ShapeOpenings},
+                       {"segments", result.SegmentsOpened()},
+                       {"shapes", result.ShapesOpened()}};
+  report["openings"] = OpeningsJson(result);
+  report["already_open"] = result.AlreadyOpen;
+  report["left_out_counts"] = {{"segments", result.ExcludedSegments},
+                               {"shapes", result.ExcludedShapes},
+                               {"inner_layer_segments", result.InnerLayerSegments}};
   json leftOut = json::array();
   for (const TLeftOut& item : result.LeftOut) leftOut.push_back({{"item", ItemJson(item.Item)}, {"reason", item.Reason}});
   report["left_out"] = std::move(leftOut);

@@ -7,9 +7,17 @@
 
 namespace coppervent {
 
+// How the run ended, in the words of the report's "outcome".
+enum class TReportOutcome { Written, NothingNew, StoppedLeftOut, StoppedConflicts, Error };
+
+struct TReportEnd {
+  TReportOutcome Outcome = TReportOutcome::Error;
+  int ExitCode = 1;
+};
+
 // The run made with options: its minimum web is null when the check of the
-// openings was off.
+// openings was off. The schema of what it writes: schema/report.schema.json.
 std::string RunReportJson(const TProgramState& state, int regionIndex, const TOkOptions& options,
-                          const TOkResult& result);
+                          const TOkResult& result, const TReportEnd& end);
 
 }  // namespace coppervent

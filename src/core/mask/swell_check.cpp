@@ -26,6 +26,8 @@ bool PointsFinite(std::span<const TDPoint> points) {
 
 }  // namespace
 
+bool SegmentOnMask(const TLineSegment& segment) { return segment.Layer() != smlNone; }
+
 bool SegmentOpeningFinite(const TLineSegment& segment, double maskSwell) {
   return std::isfinite(segment.Width() + 2 * maskSwell) && PointsFinite(segment.Points());
 }
@@ -82,7 +84,7 @@ void CheckSegments(TProgramState& state, int regionIndex) {
   const double shrink = 2 * std::abs(swell);
   ForEachVisitedTrace(state.NetList, regionIndex, [&](TNetTrace& trace) {
     for (const auto& segment : trace.Segments()) {
-      if (!SegmentVisited(*segment, regionIndex)) continue;
+      if (!SegmentVisited(*segment, regionIndex) || !SegmentOnMask(*segment)) continue;
       const bool tooNarrow = IsNegative(swell) && segment->Width() - shrink <= 0;
       const bool unwritable = !PositiveWidth(segment->Width()) || !SegmentOpeningFinite(*segment, swell);
       // Only a negative swell touches PredSize, unless the segment is listed anyway.

@@ -11,6 +11,10 @@ void ForEachVisitedTrace(const TNetList& nets, int regionIndex, const std::funct
 // Whether a segment of a visited trace is visited by the region.
 bool SegmentVisited(const TLineSegment& segment, int regionIndex);
 
+// Whether the segment lies on a side with a solder mask: an inner copper layer
+// has none, so it gets no opening and is not checked against the swell.
+bool SegmentOnMask(const TLineSegment& segment);
+
 // Whether every number the opening puts into the file is finite: a segment's
 // widened width and its points; the points of a shape's split pieces and the
 // line width of those that are not filled. Items failing this are never written.

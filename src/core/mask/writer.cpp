@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <unordered_map>
 
 #include "mask/swell_check.h"
 
@@ -80,14 +81,16 @@ struct TOpenRun {
   const TLineSegment* Reference = nullptr;
   std::optional<TDPoint> Front;
   std::optional<TDPoint> Back;
+  TWrittenOpening Written;  // the segments it covers, by their place in the trace
 };
 
 bool Joinable(const TLineSegment& R, const TLineSegment& S) {
   return !R.Arc() && !S.Arc() && R.Layer() == S.Layer() && SameValue(R.Width(), S.Width(), 0);
 }
 
-// Tests a to d against the segment that opened the run; true when S was joined.
-bool TryJoin(TOpenRun& run, const TLineSegment& S) {
+// Tests a to d against the segment that opened the run; true when S, the
+// trace's segment number index, was joined.
+bool TryJoin(TOpenRun& run, const TLineSegment& S, int index) {
   const TLineSegment& R = *run.Reference;
   if (!Joinable(R, S)) return false;
   const TDPoint& rFirst = R.Points().front();
@@ -95,17 +98,18 @@ bool TryJoin(TOpenRun& run, const TLineSegment& S) {
   const TDPoint& sFirst = S.Points().front();
   const TDPoint& sLast = S.Points().back();
   // The end of S that meets the run; the other end is what the run grows by.
-  const auto grow = [](std::optional<TDPoint>& end, const TDPoint& by) {
+  const auto grow = [index](std::optional<TDPoint>& end, int& joined, const TDPoint& by) {
     end = by;
+    joined = index;
     return true;
   };
   if (!run.Back) {
-    if (SamePoint(rLast, sFirst, JoinTolerance)) return grow(run.Back, sLast);
-    if (SamePoint(rLast, sLast, JoinTolerance)) return grow(run.Back, sFirst);
+    if (SamePoint(rLast, sFirst, JoinTolerance)) return grow(run.Back, run.Written.JoinedBack, sLast);
+    if (SamePoint(rLast, sLast, JoinTolerance)) return grow(run.Back, run.Written.JoinedBack, sFirst);
   }
   if (!run.Front) {
-    if (SamePoint(rFirst, sFirst, JoinTolerance)) return grow(run.Front, sLast);
-    if (SamePoint(rFirst, sLast, JoinTolerance)) return grow(run.Front, sFirst);
+    if (SamePoint(rFirst, sFirst, JoinTolerance)) return grow(run.Front, run.Written.JoinedFront, sLast);
+    if (SamePoint(rFirst, sLast, JoinTolerance)) return grow(run.Front, run.Written.JoinedFront, sFirst);
   }
   return false;
 }
@@ -133,6 +137,42 @@ void WriteShape(TNewShapes& out, TShapeText& text, const TShapeBase& T) {
   out.Append(text.Finish());
 }
 
+// The place of each visited trace in its net, found by walking on from the
+// last one: the region visits a net's traces in their order.
+class TTraceNumbers {
+public:
+  int Of(const TNetTrace& trace) {
+    const TNet* net = trace.Net();
+    if (!net) return -1;
+    if (net != FNet) {
+      FNet = net;
+      FNext = 0;
+    }
+    const auto& traces = net->Traces();
+    while (FNext < traces.size() && traces[FNext].get() != &trace) ++FNext;
+    return FNext < traces.size() ? static_cast<int>(FNext++) : -1;
+  }
+
+private:
+  const TNet* FNet = nullptr;  // borrowed
+  size_t FNext = 0;
+};
+
+// The items of the enabled shapes, in list order: a shape is named by its
+// place among the element children of Shapes, as the board's copper knows it.
+std::vector<TCopperItem> EnabledShapeItems(const TProgramState& state) {
+  std::unordered_map<const TShapeBase*, int> places;
+  for (const TCopperShape& copper : state.BoardCopper.Shapes)
+    if (copper.Listed) places.emplace(copper.Listed, copper.Index);
+  std::vector<TCopperItem> items;
+  for (const auto& shape : state.ShapeList) {
+    if (!shape->Enabled()) continue;
+    const auto found = places.find(shape.get());
+    items.push_back({shape->Net(), -1, -1, found != places.end() ? found->second : -1});
+  }
+  return items;
+}
+
 }  // namespace
 
 bool SameValue(double a, double b, double tolerance) {
@@ -144,29 +184,46 @@ bool SamePoint(const TDPoint& A, const TDPoint& B, double tolerance) {
   return SameValue(A.x, B.x, tolerance) && SameValue(A.y, B.y, tolerance);
 }
 
-int WriteSegmentOpenings(TProgramState& state, int regionIndex) {
+int WriteSegmentOpenings(TProgramState& state, int regionIndex, TWrittenOpenings* log) {
   TNewShapes& shapes = state.XmlDocument.NewShapes();
   TShapeText text;
+  TTraceNumbers traceNumbers;
   int written = 0;
+  const auto logged = [log](const TWrittenOpening& opening) {
+    if (log) log->push_back(opening);
+  };
   ForEachVisitedTrace(state.NetList, regionIndex, [&](TNetTrace& trace) {
+    const TCopperItem traceItem{trace.Net(), traceNumbers.Of(trace), -1, -1};
     // A run is written once no later segment can join it; an arc stands alone.
     TOpenRun run;
-    for (const auto& segment : trace.Segments()) {
-      const TLineSegment& S = *segment;
+    const auto& segments = trace.Segments();
+    for (size_t i = 0; i < segments.size(); ++i) {
+      const TLineSegment& S = *segments[i];
+      const int index = static_cast<int>(i);
       // A skipped segment leaves the run open.
-      if (!SegmentVisited(S, regionIndex) || !S.Correct()) continue;
+      if (!SegmentVisited(S, regionIndex) || !S.Correct() || !SegmentOnMask(S)) continue;
       if (!SegmentOpeningFinite(S, state.MaskSwell)) continue;
-      if (run.Reference && TryJoin(run, S)) continue;
-      if (run.Reference) WriteRun(shapes, text, run, state.MaskSwell);
+      if (run.Reference && TryJoin(run, S, index)) continue;
+      if (run.Reference) {
+        WriteRun(shapes, text, run, state.MaskSwell);
+        logged(run.Written);
+      }
       run = TOpenRun{};
+      TWrittenOpening opening{traceItem, -1, -1, S.Layer()};
+      opening.Item.Segment = index;
       if (S.Arc()) {
         WriteArc(shapes, text, S, state.MaskSwell);
+        logged(opening);
       } else {
         run.Reference = &S;
+        run.Written = opening;
       }
       ++written;
     }
-    if (run.Reference) WriteRun(shapes, text, run, state.MaskSwell);
+    if (run.Reference) {
+      WriteRun(shapes, text, run, state.MaskSwell);
+      logged(run.Written);
+    }
   });
   return written;
 }
@@ -175,13 +232,15 @@ int WriteSelectedSegments(TProgramState& state) { return WriteSegmentOpenings(st
 int WriteSelectedTraces(TProgramState& state) { return WriteSegmentOpenings(state, riSelectedTraces); }
 int WriteSelectedNets(TProgramState& state) { return WriteSegmentOpenings(state, riSelectedNets); }
 
-int AppendShapeOpenings(TProgramState& state, const TShapeOpenings& openings) {
+int AppendShapeOpenings(TProgramState& state, const TShapeOpenings& openings, TWrittenOpenings* log) {
   TNewShapes& shapes = state.XmlDocument.NewShapes();
   TShapeText text;
+  const std::vector<TCopperItem> owners = log ? EnabledShapeItems(state) : std::vector<TCopperItem>{};
   int written = 0;
-  for (const TShapeList& pieces : openings) {
-    for (const auto& piece : pieces) {
+  for (size_t k = 0; k < openings.size(); ++k) {
+    for (const auto& piece : openings[k]) {
       WriteShape(shapes, text, *piece);
+      if (log) log->push_back({k < owners.size() ? owners[k] : TCopperItem{}, -1, -1, piece->Layer()});
       ++written;
     }
   }

@@ -40,7 +40,8 @@ TEST(SamePointTest, ToleranceAndRelativeRule) {
 }
 
 // One segment's element: its width swelled on both sides (narrowed by a
-// negative swell), the mask side of its copper, an arc's points as Items.
+// negative swell), the mask side of its copper, an arc's points as Items; an
+// inner layer has no mask, and its segment no element.
 TEST(RegionWriterTest, WidthLayerAndArcPoints) {
   struct Case {
     double swell;
@@ -50,13 +51,13 @@ TEST(RegionWriterTest, WidthLayerAndArcPoints) {
       {0.05, {{{0, 0}, {1, 0}}}, MaskShape("Line", "0.3", Point(0, 0) + Point(1, 0))},
       {-0.05, {{{0, 0}, {1, 1}, {2, 0}}, 0.2, smlBottom, false, true},
        MaskShape("Arc", "0.1", Item(0, 0) + Item(1, 1) + Item(2, 0), "Bottom Mask")},
-      {0, {{{0, 0}, {1, 0}}, 0.2, smlNone}, MaskShape("Line", "0.2", Point(0, 0) + Point(1, 0), "-1")},
+      {0, {{{0, 0}, {1, 0}}, 0.2, smlNone}, ""},
   };
   for (const Case& c : cases) {
     TProgramState state;
     state.MaskSwell = c.swell;
     AddNet(state.NetList, "N", {{true, {c.segment}}});
-    EXPECT_EQ(WriteSelectedTraces(state), 1);
+    EXPECT_EQ(WriteSelectedTraces(state), c.expected.empty() ? 0 : 1);
     EXPECT_EQ(testing::WrittenShapes(state), c.expected);
   }
 }

@@ -1,0 +1,53 @@
+#include "summary.h"
+
+#include "base/number_text.h"
+#include "base/texts.h"
+#include "base/units.h"
+#include "terminal_text.h"
+
+namespace coppervent {
+
+namespace {
+
+std::string_view RegionText(int region) {
+  switch (region) {
+    case riSelectedTraces: return texts::RegionTraces;
+    case riSelectedNets: return texts::RegionNets;
+    default: return texts::RegionSegments;
+  }
+}
+
+// What happened to the openings, and where.
+std::string Done(const TSummaryChoices& choices, const TOkOptions& options, const TOkResult& result) {
+  const std::string chosen = texts::Format(
+      texts::SummaryChoices, {RegionText(choices.Region), FloatToFileText(choices.Swell), UnitName(choices.SwellUnits)});
+  const std::string& target = options.OutputPath.empty() ? choices.Board : options.OutputPath;
+  const int openings = result.SegmentShapes + result.ShapeOpenings;
+  if (openings == 0) {
+    if (options.DryRun) return texts::Format(texts::SummaryWouldWriteNothing, {target, chosen});
+    if (result.Copied) return texts::Format(texts::SummaryCopied, {chosen, choices.Board, target});
+    return texts::Format(texts::SummaryNothingNew, {target, chosen});
+  }
+  return texts::Format(options.DryRun ? texts::SummaryWouldWrite : texts::SummaryWrote,
+                       {Counted(openings, texts::CountOpening), Counted(result.SegmentsOpened(), texts::CountSegment),
+                        Counted(result.ShapesOpened(), texts::CountShape), chosen, target});
+}
+
+}  // namespace
+
+std::string Summary(const TSummaryChoices& choices, const TOkOptions& options, const TOkResult& result) {
+  std::string text = Done(choices, options, result);
+  if (result.AlreadyOpen > 0)
+    text += texts::Format(texts::SummaryAlreadyOpen, {Counted(result.AlreadyOpen, texts::CountOpening)});
+  if (result.ExcludedSegments > 0)
+    text += texts::Format(texts::SummaryLeftOut, {Counted(result.ExcludedSegments, texts::CountSegment)});
+  if (result.ExcludedShapes > 0) {
+    text += texts::Format(result.ExcludedSegments > 0 ? texts::SummaryLeftOutToo : texts::SummaryLeftOut,
+                          {Counted(result.ExcludedShapes, texts::CountShape)});
+  }
+  if (result.InnerLayerSegments > 0)
+    text += texts::Format(texts::SummaryInnerLayer, {Counted(result.InnerLayerSegments, texts::CountSegment)});
+  return text;
+}
+
+}  // namespace coppervent

@@ -1,0 +1,20 @@
+#pragma once
+// The line coppervent-cli prints when a run ends: what was opened, for which
+// items, with which choices, where it went, and what was left out.
+#include <string>
+
+#include "mask/run_flow.h"
+
+namespace coppervent {
+
+struct TSummaryChoices {
+  int Region = riSelectedSegments;
+  double Swell = 0;       // as given, in SwellUnits
+  int SwellUnits = uiMm;
+  std::string Board;      // FILE
+};
+
+// "Wrote 16 openings for 12 segments and 8 shapes (Selected Nets, swell 0.05 mm) to FILE".
+std::string Summary(const TSummaryChoices& choices, const TOkOptions& options, const TOkResult& result);
+
+}  // namespace coppervent
