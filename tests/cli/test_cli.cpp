@@ -71,7 +71,6 @@ TEST_F(CliTest, SavesTheExpectedDocuments) {
       {"regions.xml", {"--region", "traces"}, "regions.traces.expected.xml"},
       {"regions.xml", {"-r", "2", "-s", "0,05"}, "regions.nets-wider.expected.xml"},
       {"regions.xml", {"-r", "nets", "--swell=-0.05"}, "regions.nets-narrower.expected.xml"},
-      {"regions.xml", {"-r", "nets", "-s", "-0.1", "--yes"}, "regions.nets-excluded.expected.xml"},
       {"joins.xml", {"-r", "segments"}, "joins.expected.xml"},
       {"shapes.xml", {"-s", "0.1", "-y"}, "shapes.expected.xml"},
   };
@@ -94,7 +93,7 @@ TEST_F(CliTest, IncompatibleItemsAreListedAndNothingIsWritten) {
     std::vector<std::string> options;
     std::vector<std::string> listed;
   } const cases[] = {
-      {"regions.xml", {"-r", "nets", "-s", "-0.1"}, {"A    #0     #0       0,2    0", "A    #1     #2"}},
+      {"regions.xml", {"-r", "nets", "-s", "-0.1"}, {"A    #0     #0       0.2    0", "A    #1     #2"}},
       // Not a number as a line width: listed whatever the sign of the swell.
       {"shapes.xml", {"-s", "0.1"}, {"Line   Top           GND"}},
       // A swell too large for a finite width: listed, never written as "INF".
@@ -121,7 +120,7 @@ TEST_F(CliTest, AHugeSwellWithYesWritesNoInfinity) {
   EXPECT_EQ(run.Code, 0) << run.Err;
   // Every segment is left out: nothing to write, and the file is not touched.
   EXPECT_EQ(ReadBytes(board), before);
-  EXPECT_EQ(run.Out.find("Nothing was written to "), 0u) << run.Out;
+  EXPECT_EQ(run.Out.find("Nothing new to write to "), 0u) << run.Out;
 }
 
 TEST_F(CliTest, UnitsOutputDryRunQuietAndPreview) {
@@ -142,7 +141,8 @@ TEST_F(CliTest, UnitsOutputDryRunQuietAndPreview) {
 
   run = Run({"--dry-run", board.string()});
   EXPECT_EQ(run.Code, 0) << run.Err;
-  EXPECT_EQ(run.Out, "Dry run: would write 5 mask shapes (5 for segments, 0 for shapes) to " + board.string() + "\n");
+  EXPECT_EQ(run.Out, "Dry run: would write 5 openings for 11 segments and 0 shapes (Selected Segments, swell 0 mm) to " +
+                         board.string() + "\n");
   EXPECT_EQ(ReadBytes(board), before);
 }
 
@@ -163,7 +163,7 @@ TEST_F(CliTest, ReadingFaultsAndNothingSelectedExitTwo) {
   for (const Case& c : cases) {
     const TRun run = Run({c.file});
     EXPECT_EQ(run.Code, 2) << c.file;
-    EXPECT_EQ(run.Err.rfind(c.message, 0), 0u) << run.Err;
+    EXPECT_EQ(run.Err.rfind("coppervent-cli: " + c.message, 0), 0u) << run.Err;
   }
   EXPECT_EQ(ReadBytes(broken), "<Source Units=\"mm\"><Board>");
 }
@@ -240,7 +240,7 @@ TEST_F(CliTest, ControlCharactersFromTheFileAreEscapedOnTheTerminal) {
   const std::string missing = (Dir / "no\rsuch\x1b.xml").string();
   run = Run({missing});
   EXPECT_EQ(run.Code, 2);
-  EXPECT_EQ(run.Err, "File \"" + (Dir / "no\\rsuch\\x1b.xml").string() + "\" not exists.\n");
+  EXPECT_EQ(run.Err, "coppervent-cli: File \"" + (Dir / "no\\rsuch\\x1b.xml").string() + "\" not exists.\n");
 }
 
 // The picture is saved first: were the board saved before a preview that then

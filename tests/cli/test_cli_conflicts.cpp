@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -45,7 +46,7 @@ TEST_F(CliConflictsTest, ConflictsStopTheRunWithExitFourUnlessYesIsGiven) {
   EXPECT_EQ(ReadBytes(File), original) << "nothing is written";
   EXPECT_NE(refused.Err.find("Net A, trace #0, segment #0"), std::string::npos) << refused.Err;
   EXPECT_NE(refused.Err.find("web"), std::string::npos) << refused.Err;
-  EXPECT_NE(refused.Err.find("0,06"), std::string::npos) << "the gap in the swell's unit: " << refused.Err;
+  EXPECT_NE(refused.Err.find("0.06"), std::string::npos) << "the gap in the swell's unit: " << refused.Err;
   EXPECT_NE(refused.Err.find("--yes"), std::string::npos);
 
   const TRun written = Run({"--region", "nets", "--swell", "0.12", "--yes"});
@@ -69,7 +70,8 @@ TEST_F(CliConflictsTest, MinWebAndNoCheckDecideWhatConflicts) {
       {{"--min-web", "-1"}, 1},
   };
   for (const Case& c : cases) {
-    std::vector<std::string> args{"--region", "nets", "--swell", "0.12", "--dry-run"};
+    std::vector<std::string> args{"--region", "nets", "--dry-run"};
+    if (std::find(c.args.begin(), c.args.end(), "--swell") == c.args.end()) args.insert(args.end(), {"--swell", "0.12"});
     args.insert(args.end(), c.args.begin(), c.args.end());
     const TRun run = Run(args);
     EXPECT_EQ(run.Code, c.code) << c.args[0] << " " << (c.args.size() > 1 ? c.args[1] : "") << "\n" << run.Err;
@@ -86,7 +88,7 @@ TEST_F(CliConflictsTest, TheReportHoldsTheRunAndEveryConflict) {
   EXPECT_EQ(json["region"], "nets");
   EXPECT_DOUBLE_EQ(json["swell"].get<double>(), 0.35);
   EXPECT_DOUBLE_EQ(json["min_web"].get<double>(), 0.1);
-  EXPECT_EQ(json["written"], (nlohmann::json{{"segments", 2}, {"shapes", 0}}));
+  EXPECT_EQ(json["written"], (nlohmann::json{{"openings", 2}, {"segments", 2}, {"shapes", 0}}));
   EXPECT_EQ(json["left_out"], nlohmann::json::array());
 
   const nlohmann::json a = {{"net", "A"}, {"trace", 0}, {"segment", 0}};
@@ -121,7 +123,10 @@ TEST_F(CliConflictsTest, ARefusedRunStillWritesItsReport) {
   const TRun run = Run({"--region", "nets", "--swell", "0.12", "--report", report.string()});
   ASSERT_EQ(run.Code, 4) << run.Err;
   const nlohmann::json json = nlohmann::json::parse(ReadBytes(report));
-  EXPECT_EQ(json["written"], (nlohmann::json{{"segments", 0}, {"shapes", 0}}));
+  // What the run would have written, had it gone on: nothing was.
+  EXPECT_EQ(json["outcome"], "stopped: conflicts");
+  EXPECT_EQ(json["exit_code"], 4);
+  EXPECT_EQ(json["written"], (nlohmann::json{{"openings", 2}, {"segments", 2}, {"shapes", 0}}));
   EXPECT_EQ(json["conflicts"].size(), 1u);
 }
 

@@ -48,9 +48,8 @@ TEST(CliOptions, ShortLongAndEqualsFormsGiveTheSameChoices) {
       {{"b.xml", "--region", "1", "-s", "-2", "--units", "mm"}, riSelectedTraces, "-2", 2, false, false, false, "", "",
        "b.xml"},
       {{"-r2", "-qny", "b.xml"}, riSelectedNets, "0", -1, true, true, true, "", "", "b.xml"},
-      // The last of a repeated option counts.
-      {{"-s", "1", "--swell=2", "-u", "mm", "-u", "mil", "-y", "-y", "b.xml"}, riSelectedSegments, "2", 1, true,
-       false, false, "", "", "b.xml"},
+      // Names in any case; a flag may repeat.
+      {{"-r", "Nets", "-u", "MM", "-y", "-y", "b.xml"}, riSelectedNets, "0", 2, true, false, false, "", "", "b.xml"},
       // After "--" a FILE may start with '-'.
       {{"-r", "0", "--", "-b.xml"}, riSelectedSegments, "0", -1, false, false, false, "", "", "-b.xml"},
   };
@@ -77,11 +76,11 @@ TEST(CliOptions, TheExposureCheckOptionsAreCollected) {
   EXPECT_FALSE(parsed.Line.Options.NoCheck);
   EXPECT_EQ(parsed.Line.Options.ReportPath, "");
 
-  parsed = Parse({"--min-web", "0,05", "--no-check", "--report=r.json", "b.xml"});
+  parsed = Parse({"--min-web", "0,05", "--report=r.json", "b.xml"});
   ASSERT_FALSE(parsed.Line.ExitCode) << parsed.Err;
   EXPECT_EQ(parsed.Line.Options.MinWeb, 0.05);
-  EXPECT_TRUE(parsed.Line.Options.NoCheck);
   EXPECT_EQ(parsed.Line.Options.ReportPath, "r.json");
+  EXPECT_TRUE(Parse({"--no-check", "b.xml"}).Line.Options.NoCheck);
 
   parsed = Parse({"--min-web=0", "b.xml"});
   EXPECT_EQ(parsed.Line.Options.MinWeb, 0.0);
@@ -107,13 +106,17 @@ TEST(CliOptions, BadCommandLinesExitOneNamingTheArgumentAtFault) {
       {{"b.xml", "--output="}, "option '--output' needs a value that is not empty"},
       {{"-s", "", "b.xml"}, "option '--swell' needs a value that is not empty"},
       {{"-s", "abc", "b.xml"}, "the swell 'abc' is not a number"},
-      {{"-r", "everything", "b.xml"}, "unknown region 'everything'"},
-      {{"-r", "3", "b.xml"}, "unknown region '3'"},
-      {{"-u", "furlong", "b.xml"}, "unknown unit 'furlong'"},
+      {{"-r", "everything", "b.xml"}, "unknown region 'everything'; valid: segments, traces, nets (or 0, 1, 2)"},
+      {{"-r", "3", "b.xml"}, "unknown region '3'; valid: segments, traces, nets (or 0, 1, 2)"},
+      {{"-u", "furlong", "b.xml"}, "unknown unit 'furlong'; valid: inch, mil, mm"},
+      {{"-s", "1", "--swell=2", "b.xml"}, "option '--swell' given more than once"},
+      {{"-o", "a.xml", "b.xml", "--output", "a.xml"}, "option '--output' given more than once"},
+      {{"--no-check", "--min-web", "0.1", "b.xml"},
+       "--min-web and --no-check cannot go together: --no-check skips the web check"},
       {{"--min-web", "-0.1", "b.xml"}, "the minimum web '-0.1' is not a number of 0 or more"},
       {{"--min-web", "wide", "b.xml"}, "the minimum web 'wide' is not a number of 0 or more"},
       // A control character typed into an argument is shown, not obeyed.
-      {{"-r", "\x1b[2J", "b.xml"}, "unknown region '\\x1b[2J'"},
+      {{"-r", "\x1b[2J", "b.xml"}, "unknown region '\\x1b[2J'; valid: segments, traces, nets (or 0, 1, 2)"},
   };
   for (const Case& c : cases) {
     const TParsed parsed = Parse(c.args);
