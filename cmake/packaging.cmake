@@ -15,6 +15,8 @@ install(TARGETS ${COPPERVENT_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDI
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${COPPERVENT_DOC_DIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION ${COPPERVENT_DOC_DIR}/docs FILES_MATCHING PATTERN "*.png")
 install(FILES ${CMAKE_SOURCE_DIR}/examples/demo-board.xml DESTINATION ${COPPERVENT_DOC_DIR}/examples)
+# The JSON Schema of coppervent-cli's --report, for scripts that read it.
+install(FILES ${CMAKE_SOURCE_DIR}/schema/report.schema.json DESTINATION ${CMAKE_INSTALL_DATADIR}/coppervent)
 
 # The sanitizers' leak report at exit would make help2man refuse the output;
 # the installed tree is checked in the plain build.
