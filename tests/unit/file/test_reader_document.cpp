@@ -219,6 +219,24 @@ TEST(SplicedSave, KeepsEveryByteAndAddsTheWritersElementsInOnePlace) {
   }
 }
 
+// A run with nothing new that was told to write elsewhere leaves the file as
+// read there: every byte, whatever the encoding or the form of Shapes.
+TEST(SplicedSave, ACopyToAnotherFileKeepsEveryByte) {
+  for (const TSpliceCase& c : SpliceCases) {
+    SCOPED_TRACE(c.name);
+    const std::string input = Encoded(c.input, c.encoding);
+    TTempFile file(input);
+    TXmlDocument doc;
+    doc.LoadFromFile(file.Path());
+    doc.SetActive(false);
+    const std::string copy = file.Path() + ".copy";
+    doc.SaveCopyToFile(copy);
+    EXPECT_EQ(ReadBytes(copy), input);
+    EXPECT_EQ(ReadBytes(file.Path()), input);
+    fs::remove(copy);
+  }
+}
+
 // The new elements are held as text and laid out by hand: as pugixml indents
 // the same elements when it prints a tree, with Items, no LineWidth, no points.
 TEST(SplicedSave, LaysOutTheElementsAsPugixmlIndentsThem) {
