@@ -75,6 +75,18 @@ void ForEachVisitedTrace(const TNetList& nets, int regionIndex, const std::funct
   }
 }
 
+int TTraceNumbers::Of(const TNetTrace& trace) {
+  const TNet* net = trace.Net();
+  if (!net) return -1;
+  if (net != FNet) {
+    FNet = net;
+    FNext = 0;
+  }
+  const auto& traces = net->Traces();
+  while (FNext < traces.size() && traces[FNext].get() != &trace) ++FNext;
+  return FNext < traces.size() ? static_cast<int>(FNext++) : -1;
+}
+
 bool SegmentVisited(const TLineSegment& segment, int regionIndex) {
   return regionIndex != riSelectedSegments || segment.Selected();
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Which segments a region visits, and the checks against a negative swell.
+#include <cstddef>
 #include <functional>
 
 #include "mask/program_state.h"
@@ -8,6 +9,17 @@ namespace coppervent {
 
 // Calls visit for each trace the region visits, in net and trace order.
 void ForEachVisitedTrace(const TNetList& nets, int regionIndex, const std::function<void(TNetTrace&)>& visit);
+// The place of each visited trace in its net, found by walking on from the
+// last one: the region visits a net's traces in their order.
+class TTraceNumbers {
+public:
+  int Of(const TNetTrace& trace);
+
+private:
+  const TNet* FNet = nullptr;  // borrowed
+  size_t FNext = 0;
+};
+
 // Whether a segment of a visited trace is visited by the region.
 bool SegmentVisited(const TLineSegment& segment, int regionIndex);
 

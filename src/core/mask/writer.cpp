@@ -137,27 +137,6 @@ void WriteShape(TNewShapes& out, TShapeText& text, const TShapeBase& T) {
   out.Append(text.Finish());
 }
 
-// The place of each visited trace in its net, found by walking on from the
-// last one: the region visits a net's traces in their order.
-class TTraceNumbers {
-public:
-  int Of(const TNetTrace& trace) {
-    const TNet* net = trace.Net();
-    if (!net) return -1;
-    if (net != FNet) {
-      FNet = net;
-      FNext = 0;
-    }
-    const auto& traces = net->Traces();
-    while (FNext < traces.size() && traces[FNext].get() != &trace) ++FNext;
-    return FNext < traces.size() ? static_cast<int>(FNext++) : -1;
-  }
-
-private:
-  const TNet* FNet = nullptr;  // borrowed
-  size_t FNext = 0;
-};
-
 // The items of the enabled shapes, in list order: a shape is named by its
 // place among the element children of Shapes, as the board's copper knows it.
 std::vector<TCopperItem> EnabledShapeItems(const TProgramState& state) {
