@@ -201,7 +201,8 @@ std::string ValueMessage(const CLI::App& app, const TOptionTexts& given, TCliOpt
     if (!std::isfinite(value) || value < 0)
       return "the minimum web " + Quote(given.MinWeb) + " is not a number of 0 or more";
     options.MinWeb = value;
-    if (app.count("--no-check") > 0) return "--min-web and --no-check cannot go together: --no-check skips the web check";
+    if (app.count("--no-check") > 0)
+      return "--min-web and --no-check cannot go together: --no-check skips the web check";
   }
   return {};
 }

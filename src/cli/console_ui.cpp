@@ -45,7 +45,9 @@ std::string LeftOutTotals(size_t segments, size_t shapes) {
 
 }  // namespace
 
-void TConsoleUserInterface::ShowMessage(const std::string& text) { std::cerr << CliMessage(TerminalText(text)) << '\n'; }
+void TConsoleUserInterface::ShowMessage(const std::string& text) {
+  std::cerr << CliMessage(TerminalText(text)) << '\n';
+}
 
 bool TConsoleUserInterface::AskToContinue(const TWarningRows& rows) {
   if (FQuiet) {

@@ -19,8 +19,9 @@ std::string_view RegionText(int region) {
 
 // What happened to the openings, and where.
 std::string Done(const TSummaryChoices& choices, const TOkOptions& options, const TOkResult& result) {
-  const std::string chosen = texts::Format(
-      texts::SummaryChoices, {RegionText(choices.Region), FloatToFileText(choices.Swell), UnitName(choices.SwellUnits)});
+  const std::string chosen =
+      texts::Format(texts::SummaryChoices,
+                    {RegionText(choices.Region), FloatToFileText(choices.Swell), UnitName(choices.SwellUnits)});
   const std::string& target = options.OutputPath.empty() ? choices.Board : options.OutputPath;
   const int openings = result.SegmentShapes + result.ShapeOpenings;
   if (openings == 0) {

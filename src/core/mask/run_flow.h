@@ -72,8 +72,9 @@ using TBeforeSave = std::function<bool(const TOkResult& result)>;
 // "OK": check the items, ask about those left out, make the openings, ask about
 // conflicts, save (splicing the new elements into the file read, when it still
 // holds the bytes read). With an OutputPath and nothing new, the file as read is
-// saved there, so that the output always holds the result. Empties the two lists at the end; the new elements
-// stay in state.XmlDocument.NewShapes() for a preview.
+// saved there, so that the output always holds the result. Empties the two
+// lists at the end; the new elements stay in state.XmlDocument.NewShapes() for
+// a preview.
 TOkResult RunOk(TProgramState& state, int regionIndex, IUserInterface& ui, const TOkOptions& options = {},
                 const TBeforeSave& beforeSave = {});
 
