@@ -35,7 +35,7 @@ void PrintTable(std::ostream& out, const std::array<std::string_view, N>& header
   for (const auto& row : rows) line([&](size_t c) { return TerminalText(row[c]); });
 }
 
-// "3 segments and 1 shape cannot take the swell; nothing was written; ..."
+// "3 segments and 1 shape cannot take the swell. Nothing was written; ..."
 std::string LeftOutTotals(size_t segments, size_t shapes) {
   std::string counts;
   if (segments > 0) counts = Counted(segments, texts::CountSegment);
