@@ -12,6 +12,7 @@
 #include "base/units.h"
 #include "cli_options.h"
 #include "console_ui.h"
+#include "progress_meter.h"
 #include "file/safe_save.h"
 #include "mask/preview.h"
 #include "mask/run_flow.h"
@@ -64,7 +65,7 @@ std::string Summary(const TOkOptions& options, const TProgramState& state, const
 
 // The run on the board loaded, with the report and the picture the command
 // line asks for; returns the exit code.
-int Run(const TCliOptions& options, TProgramState& state, IUserInterface& ui) {
+int Run(const TCliOptions& options, TProgramState& state, IUserInterface& ui, TProgressMeter& meter) {
   const TOkOptions okOptions = ApplyCommandLine(options, state);
   const auto saveReport = [&](const TOkResult& result) {
     if (!options.ReportPath.empty()) SaveText(options.ReportPath, RunReportJson(state, options.Region, okOptions, result));
@@ -80,6 +81,7 @@ int Run(const TCliOptions& options, TProgramState& state, IUserInterface& ui) {
     };
   }
   const TOkResult result = RunOk(state, options.Region, ui, okOptions, beforeSave);
+  meter.Stop();  // what follows is the run's own output
   if (result.Outcome != TOkOutcome::Written && result.Outcome != TOkOutcome::Declined) return ExitSaveFailed;
   // The report is written for a declined run too: it lists why nothing was written.
   if (!beforeSave || result.Outcome == TOkOutcome::Declined) {
@@ -107,8 +109,10 @@ int main(int argc, char** argv) {
   }
   PrepareAllocatorForLargeBoards();
 
-  TConsoleUserInterface ui(options.Yes);
+  TConsoleUserInterface console(options.Yes);
   TProgramState state;
+  TProgressMeter meter(state.Progress, std::cerr, ProgressMeterWanted(options.Quiet));
+  TMeteredUserInterface ui(console, meter);
   if (!LoadBoard(state, options.File, ui)) return ExitUnreadable;
-  return Run(options, state, ui);
+  return Run(options, state, ui, meter);
 }
