@@ -40,9 +40,10 @@ void TFormProgressBar::Update() {
     return;
   }
   const bool counting = now.Step == TProgressStep::Reading && now.Parsed && now.Nets > 0;
-  // Without a count the bar runs to and fro: it says the program is busy, not how far it has come.
-  setRange(0, counting ? 1000 : 0);
-  if (counting) setValue(static_cast<int>(1000 * now.NetsRead / now.Nets));
+  // Without a count the bar stays empty and says what runs. (A bar that runs to
+  // and fro would say it too, but the styles draw no text on one.)
+  setRange(0, 1000);
+  setValue(counting ? static_cast<int>(1000 * now.NetsRead / now.Nets) : 0);
   setFormat(text);
   setToolTip(text);
   show();
