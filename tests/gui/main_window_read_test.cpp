@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "gui_test_support.h"
+#include "large_board.h"
 #include "mask/program_state.h"
 
 using namespace coppervent;

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "gui_test_support.h"
+#include "large_board.h"
 
 using namespace coppervent;
 using namespace coppervent::testing;
