@@ -298,6 +298,9 @@ void TFormMain::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  // The read stops at its next net, or once the parse it is in has ended:
+  // the window is gone from the screen meanwhile.
+  if (FReader) hide();
   StopReading();
   FormClose();
   event->accept();
