@@ -12,11 +12,11 @@
 #include "base/units.h"
 #include "cli_options.h"
 #include "console_ui.h"
-#include "progress_meter.h"
 #include "file/safe_save.h"
 #include "mask/preview.h"
 #include "mask/run_flow.h"
 #include "mask/run_report.h"
+#include "progress_meter.h"
 #include "terminal_text.h"
 
 using namespace coppervent;

@@ -20,7 +20,8 @@ struct TProgressSnapshot {
   uint64_t Nets = 0;         // 0 until the parse has found them
 };
 
-// The user stopped the run before it wrote anything.
+// The user stopped the read. Not a std::exception on purpose: no handler that
+// shows an error's message to the user takes it for one.
 class ECancelled {};
 
 class TProgress {
@@ -46,7 +47,6 @@ public:
 
   // Asked by the user; the steps that can stop look at it between their pieces.
   void Cancel() { FCancelled = true; }
-  bool Cancelled() const { return FCancelled; }
   // Ends the step that calls it, by ECancelled, once the user has asked.
   void StopIfCancelled() const {
     if (FCancelled) throw ECancelled();
@@ -60,10 +60,6 @@ private:
   std::atomic<uint64_t> FNets{0};
   std::atomic<bool> FCancelled{false};
 };
-
-}  // namespace coppervent
-
-namespace coppervent {
 
 // The step as the window's bar and the terminal show it: the megabytes being
 // parsed, then the nets read, then "Checking" or "Writing"; empty when idle.
