@@ -26,8 +26,8 @@ int main(int argc, char* argv[]) {
   }
   coppervent::TFormMain formMain(argv[1]);
   formMain.show();
-  // Reading happens just after the window is shown; look again whenever the
-  // events are done, until it waits or has closed. Quitting closes the window,
+  // Reading starts just after the window is shown; look again every few
+  // milliseconds, until it waits or has closed. Quitting closes the window,
   // which empties it, so everything is taken down while it waits.
   bool waited = false;
   double seconds = 0;
@@ -42,7 +42,9 @@ int main(int argc, char* argv[]) {
     shapes = formMain.State().ShapeList.Count();
     QApplication::quit();
   });
-  probe.start(0);
+  // Not at every turn of the event loop: the board is read on another thread,
+  // and a probe that never sleeps would take a core from it.
+  probe.start(5);
   QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
   QApplication::exec();
   if (!waited) {

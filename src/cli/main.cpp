@@ -18,6 +18,7 @@
 #include "mask/preview.h"
 #include "mask/run_flow.h"
 #include "mask/run_report.h"
+#include "progress_meter.h"
 #include "terminal_text.h"
 
 using namespace coppervent;
@@ -55,7 +56,7 @@ TReportEnd EndOf(const TOkResult& result, TQuestionStopKind stop) {
 
 // The run on the board loaded, with the report and the picture the command
 // line asks for; returns the exit code.
-int Run(const TCliOptions& options, TProgramState& state, IUserInterface& terminal) {
+int Run(const TCliOptions& options, TProgramState& state, IUserInterface& terminal, TProgressMeter& meter) {
   const TOkOptions okOptions = ApplyCommandLine(options, state);
   TQuestionStop ui(terminal);
   const auto saveReport = [&](const TOkResult& result, const TReportEnd& end) {
@@ -72,6 +73,7 @@ int Run(const TCliOptions& options, TProgramState& state, IUserInterface& termin
     return ui.Stop() == TQuestionStopKind::None;
   };
   const TOkResult result = RunOk(state, options.Region, ui, okOptions, beforeSave);
+  meter.Stop();  // what follows is the run's own output
   const TReportEnd end = EndOf(result, ui.Stop());
   if (end.Outcome == TReportOutcome::Error) {
     // The report says so when it can; the failure itself has been shown.
@@ -100,8 +102,10 @@ int main(int argc, char** argv) {
   }
   PrepareAllocatorForLargeBoards();
 
-  TConsoleUserInterface ui(options.Yes, options.Quiet);
+  TConsoleUserInterface console(options.Yes, options.Quiet);
   TProgramState state;
+  TProgressMeter meter(state.Progress, std::cerr, ProgressMeterWanted(options.Quiet));
+  TMeteredUserInterface ui(console, meter);
   if (!LoadBoard(state, options.File, ui)) return ExitUnreadable;
-  return Run(options, state, ui);
+  return Run(options, state, ui, meter);
 }

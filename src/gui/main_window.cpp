@@ -10,9 +10,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
+#include <QThread>
 #include <QTimer>
 
 #include "base/texts.h"
@@ -21,7 +23,9 @@
 #include "form_look.h"
 #include "grid_models.h"
 #include "mask/run_flow.h"
+#include "progress_bar.h"
 #include "warning_dialog.h"
+#include "worker.h"
 
 namespace coppervent {
 
@@ -31,6 +35,23 @@ constexpr int GridWidth = 288;
 
 }  // namespace
 
+// What the read says, kept while it runs on its own thread and shown over the
+// window once it has ended (a read the user cancelled says nothing).
+class TCollectedMessages final : public IUserInterface {
+public:
+  void ShowMessage(const std::string& text) override { FMessages.push_back(text); }
+  // The read asks nothing; were it to, it would get "No".
+  bool AskToContinue(const TWarningRows&) override { return false; }
+  bool AskToWriteConflicts(const TConflictRows&) override { return false; }
+  void ShowThrough(IUserInterface& ui) {
+    for (const std::string& text : FMessages) ui.ShowMessage(text);
+    FMessages.clear();
+  }
+
+private:
+  std::vector<std::string> FMessages;
+};
+
 // The flow's way to the user in this window: message boxes over the window and
 // the warning dialog.
 class TWindowUserInterface final : public IUserInterface {
@@ -38,21 +59,38 @@ public:
   TWindowUserInterface(QWidget& window, TFormWarning& formWarning) : FWindow(window), FFormWarning(formWarning) {}
 
   void ShowMessage(const std::string& text) override {
-    QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), QString::fromStdString(text),
-                    QMessageBox::Ok, &FWindow);
-    // Messages quote the file (net names, paths): never let them render as markup.
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    OnWindowThread([&] {
+      QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), QString::fromStdString(text),
+                      QMessageBox::Ok, &FWindow);
+      // Messages quote the file (net names, paths): never let them render as markup.
+      box.setTextFormat(Qt::PlainText);
+      box.exec();
+      return true;
+    });
   }
 
-  bool AskToContinue(const TWarningRows& rows) override { return FFormWarning.AskToContinue(rows); }
+  bool AskToContinue(const TWarningRows& rows) override {
+    return OnWindowThread([&] { return FFormWarning.AskToContinue(rows); });
+  }
 
   bool AskToWriteConflicts(const TConflictRows& rows) override {
-    TFormConflicts dialog(&FWindow);
-    return dialog.AskToWriteConflicts(rows);
+    return OnWindowThread([&] {
+      TFormConflicts dialog(&FWindow);
+      return dialog.AskToWriteConflicts(rows);
+    });
   }
 
 private:
+  // "OK" runs on a thread of its own; its boxes and dialogs belong to the
+  // window's thread, and the run waits for the answer.
+  template <class TAsk>
+  bool OnWindowThread(TAsk ask) {
+    if (QThread::currentThread() == FWindow.thread()) return ask();
+    bool answer = false;
+    QMetaObject::invokeMethod(&FWindow, [&] { answer = ask(); }, Qt::BlockingQueuedConnection);
+    return answer;
+  }
+
   QWidget& FWindow;             // borrowed: the main window
   TFormWarning& FFormWarning;   // borrowed: owned by the main window
 };
@@ -61,7 +99,8 @@ TFormMain::TFormMain(std::string firstArgument, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
       FFirstArgument(std::move(firstArgument)),
-      FState(std::make_unique<TProgramState>()) {
+      FState(std::make_unique<TProgramState>()),
+      FReadMessages(std::make_unique<TCollectedMessages>()) {
   setObjectName(QStringLiteral("FormMain"));
   setFont(FormFont());
   setWindowIcon(AppIcon());
@@ -75,6 +114,7 @@ TFormMain::TFormMain(std::string firstArgument, QWidget* parent)
 }
 
 TFormMain::~TFormMain() {
+  StopReading();
   // The models borrow from the state: let go of it before it is freed.
   FNetsModel->Clear();
   FShapesModel->Clear();
@@ -91,6 +131,10 @@ void TFormMain::CreateControls() {
   BtnCancel->setGeometry(237, 500, 75, 25);
   BtnCancel->setText(ToQString(texts::ButtonCancel));
 
+  // Over the left of the button row, and only while a step takes its time.
+  FProgressBar = new TFormProgressBar(FState->Progress, this);
+  FProgressBar->setGeometry(8, 503, 142, 19);
+
   CreateNetsGroup();
   CreateSolderMaskGroup();
   CreateShapesGroup();
@@ -101,14 +145,14 @@ void TFormMain::CreateControls() {
   setTabOrder(ComboSolderMaskRegion, EditSolderMaskSwell);
   setTabOrder(EditSolderMaskSwell, ComboSolderMaskUnits);
   setTabOrder(ComboSolderMaskUnits, StringGridShapes);
-  BtnOK->setFocus();
-  // Until the board is read and the window waits, "OK" and "Cancel" do nothing.
-  BtnOK->setEnabled(false);
-  BtnCancel->setEnabled(false);
+  // Until the board is read and the window waits, the buttons and the choices
+  // take no click: one made meanwhile is no choice made on the board shown.
+  SetChoicesEnabled(false);
 
   connect(BtnOK, &QPushButton::clicked, this, &TFormMain::BtnOKClick);
   connect(BtnCancel, &QPushButton::clicked, this, &TFormMain::BtnCancelClick);
   connect(EditSolderMaskSwell, &QLineEdit::textChanged, this, &TFormMain::EditSolderMaskSwellChange);
+  connect(EditSolderMaskSwell, &QLineEdit::textChanged, this, &TFormMain::ShowSwellState);
   // activated, not currentIndexChanged: only the user's choice re-expresses the swell.
   connect(ComboSolderMaskUnits, &QComboBox::activated, this, &TFormMain::ComboSolderMaskUnitsChange);
 }
@@ -123,6 +167,8 @@ void TFormMain::CreateNetsGroup() {
   FNetsModel = new TNetsTableModel(this);
   StringGridNets->setModel(FNetsModel);
   SetUpGrid(*StringGridNets, {.ColumnWidth = (GridWidth - 5) / 3, .WholeRowSelection = true, .ColumnSizing = true});
+  // One stop of Tab: the arrow keys move inside the grid.
+  StringGridNets->setTabKeyNavigation(false);
 }
 
 void TFormMain::CreateSolderMaskGroup() {
@@ -165,6 +211,7 @@ void TFormMain::CreateShapesGroup() {
   StringGridShapes->setModel(FShapesModel);
   SetUpGrid(*StringGridShapes,
             {.ColumnWidth = (GridWidth - 5) / 3, .WholeRowSelection = false, .ColumnSizing = false});
+  StringGridShapes->setTabKeyNavigation(false);
 }
 
 void TFormMain::FormCreate() {
@@ -202,27 +249,42 @@ void TFormMain::showEvent(QShowEvent* event) {
   QTimer::singleShot(0, this, &TFormMain::FormShow);
 }
 
+// The board is read on a thread of its own: the window meanwhile repaints,
+// moves, and takes a close, which stops the read.
 void TFormMain::FormShow() {
-  try {
-    if (!LoadBoard(*FState, FFirstArgument, *FUserInterface)) {
-      close();
-      return;
-    }
-    // The file's unit, set without running the change handler.
-    ComboSolderMaskUnits->setCurrentIndex(FState->FileUnitsIndex);
-    FillGrids();
-    // A click that came while the board was read waits in the queue: it meets
-    // the disabled buttons now, and is not taken for a choice made on the board shown.
-    QCoreApplication::processEvents();
-    if (!isVisible()) return;  // closed meanwhile
-    BtnOK->setEnabled(true);
-    BtnCancel->setEnabled(true);
-    BtnOK->setFocus();
-    FWaiting = true;
-  } catch (const std::exception& error) {
-    ShowError(error);
+  FProgressBar->Begin();
+  FReader.reset(QThread::create([this] { FBoardRead = LoadBoard(*FState, FFirstArgument, *FReadMessages); }));
+  connect(FReader.get(), &QThread::finished, this, &TFormMain::BoardRead);
+  FReader->start();
+}
+
+void TFormMain::BoardRead() {
+  if (!FReader) return;  // closed meanwhile: StopReading has waited for the read
+  FReader->wait();
+  FReader.reset();
+  FProgressBar->End();
+  FReadMessages->ShowThrough(*FUserInterface);
+  if (!FBoardRead) {
     close();
+    return;
   }
+  // The file's unit, set without running the change handler.
+  ComboSolderMaskUnits->setCurrentIndex(FState->FileUnitsIndex);
+  FillGrids();
+  FWaiting = true;
+  SetChoicesEnabled(true);
+  // The swell is what the user types first; a Space or an Enter there writes nothing unmeant.
+  EditSolderMaskSwell->setFocus();
+  EditSolderMaskSwell->selectAll();
+}
+
+// Stops a read that still runs and waits for it; the file was only ever read.
+void TFormMain::StopReading() {
+  if (!FReader) return;
+  FState->Progress.Cancel();
+  FReader->wait();
+  FReader.reset();
+  FProgressBar->End();
 }
 
 void TFormMain::FillGrids() {
@@ -231,6 +293,15 @@ void TFormMain::FillGrids() {
 }
 
 void TFormMain::closeEvent(QCloseEvent* event) {
+  // "OK" runs to its end: its questions are modal, and a save is never cut short.
+  if (FRunningOk) {
+    event->ignore();
+    return;
+  }
+  // The read stops at its next net, or once the parse it is in has ended:
+  // the window is gone from the screen meanwhile.
+  if (FReader) hide();
+  StopReading();
   FormClose();
   event->accept();
 }
@@ -243,19 +314,71 @@ void TFormMain::FormClose() {
   UnloadBoard(*FState);
 }
 
+// The run goes on a thread of its own, so that the window shows its progress;
+// its questions come up over the window as before.
 void TFormMain::BtnOKClick() {
+  // However "OK" is reached, never with a swell that is not a number.
+  if (!FWaiting || !SwellIsNumber()) return;
+  const int region = ComboSolderMaskRegion->currentIndex();
+  QWidget* const focused = focusWidget();
+  SetChoicesEnabled(false);
+  FRunningOk = true;
+  FProgressBar->Begin();
+  TOkResult result;
   try {
-    const TOkResult result = RunOk(*FState, ComboSolderMaskRegion->currentIndex(), *FUserInterface);
-    if (result.Outcome == TOkOutcome::Written) close();
+    RunWhileEventsGoOn([&] { result = RunOk(*FState, region, *FUserInterface); });
   } catch (const std::exception& error) {
     // Whatever the flow did not report itself: shown, and the window stays for another try.
     ShowError(error);
   }
+  FProgressBar->End();
+  FRunningOk = false;
+  if (result.Outcome == TOkOutcome::Written) {
+    close();
+    return;
+  }
+  SetChoicesEnabled(true);
+  if (focused) focused->setFocus();
 }
 
 void TFormMain::BtnCancelClick() { close(); }
 
 void TFormMain::ShowError(const std::exception& error) { FUserInterface->ShowMessage(error.what()); }
+
+// Enter is "OK" (and does nothing while the swell is no number), Esc is
+// "Cancel"; Enter on a focused "Cancel" means that button.
+void TFormMain::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    QPushButton* button = focusWidget() == BtnCancel ? BtnCancel : BtnOK;
+    if (button->isEnabled()) button->click();
+  } else if (key == Qt::Key_Escape) {
+    if (BtnCancel->isEnabled()) BtnCancel->click();
+  } else {
+    QWidget::keyPressEvent(event);
+  }
+}
+
+void TFormMain::SetChoicesEnabled(bool enabled) {
+  for (QWidget* control : std::initializer_list<QWidget*>{BtnCancel, ComboSolderMaskRegion, EditSolderMaskSwell,
+                                                          ComboSolderMaskUnits})
+    control->setEnabled(enabled);
+  ShowSwellState();
+}
+
+bool TFormMain::SwellIsNumber() const {
+  return !std::isnan(TextToFloat(EditSolderMaskSwell->text().toStdString(), FState->XmlFormatSettings));
+}
+
+// A text that is not a number is marked, and "OK" waits until it is one.
+void TFormMain::ShowSwellState() {
+  const bool number = SwellIsNumber();
+  QPalette palette = GBSolderMask->palette();
+  if (!number) palette.setColor(QPalette::Base, QColor(255, 214, 214));
+  EditSolderMaskSwell->setPalette(palette);
+  EditSolderMaskSwell->setToolTip(number ? QString() : ToQString(texts::SwellNotANumber));
+  BtnOK->setEnabled(FWaiting && EditSolderMaskSwell->isEnabled() && number);
+}
 
 bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
   if (watched == EditSolderMaskSwell && event->type() == QEvent::KeyPress)
@@ -296,7 +419,7 @@ void TFormMain::EditSolderMaskSwellChange() {
   TProgramState& state = *FState;
   if (state.SwellEditLock) return;
   const double value = TextToFloat(EditSolderMaskSwell->text().toStdString(), state.XmlFormatSettings);
-  // An empty box, a lone '-' or a misplaced one is no number: the last swell stays.
+  // An empty box, a lone '-' or a misplaced one is no number: "OK" waits for one.
   if (!std::isnan(value)) state.MaskSwell = ConvertUnits(state.SwellUnitsIndex, state.FileUnitsIndex, value);
 }
 
@@ -305,6 +428,8 @@ void TFormMain::ComboSolderMaskUnitsChange(int index) {
   // Picking the unit already chosen changes nothing: the typed text stays as typed.
   if (index == state.SwellUnitsIndex) return;
   state.SwellUnitsIndex = index;
+  // A text that is no number stays as typed, marked: it is never replaced by an earlier swell.
+  if (!SwellIsNumber()) return;
   // The stored swell is shown anew in the chosen unit; the typed text is not converted.
   state.SwellEditLock = true;
   EditSolderMaskSwell->setText(

@@ -13,10 +13,13 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+class QThread;
 
 namespace coppervent {
 
 struct TProgramState;
+class TCollectedMessages;
+class TFormProgressBar;
 class TFormWarning;
 class TNetsTableModel;
 class TShapesTableModel;
@@ -33,12 +36,15 @@ public:
   const TProgramState& State() const { return *FState; }
   // True from the filled grids until the window closes.
   bool Waiting() const { return FWaiting; }
+  // True while the board is read, on a thread of its own.
+  bool Reading() const { return FReader != nullptr; }
   TFormWarning& FormWarning() const { return *FFormWarning; }
 
 protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
 private:
   void CreateControls();
@@ -47,7 +53,12 @@ private:
   void CreateShapesGroup();
   void FormCreate();
   void FormShow();
+  void BoardRead();
+  void StopReading();
   void FormClose();
+  void SetChoicesEnabled(bool enabled);
+  bool SwellIsNumber() const;
+  void ShowSwellState();
   void FillGrids();
   void BtnOKClick();
   void BtnCancelClick();
@@ -61,6 +72,11 @@ private:
   std::unique_ptr<TWindowUserInterface> FUserInterface;
   bool FShowHandled = false;
   bool FWaiting = false;
+  // The read: its thread while it runs, what it said, and whether it read the board.
+  std::unique_ptr<QThread> FReader;
+  std::unique_ptr<TCollectedMessages> FReadMessages;
+  bool FBoardRead = false;
+  bool FRunningOk = false;  // "OK" runs: the window waits for it before it closes
 
   // Widgets are owned by this window through Qt's parent links.
   QPushButton* BtnOK = nullptr;
@@ -78,6 +94,7 @@ private:
   TNetsTableModel* FNetsModel = nullptr;
   TShapesTableModel* FShapesModel = nullptr;
   TFormWarning* FFormWarning = nullptr;
+  TFormProgressBar* FProgressBar = nullptr;
 };
 
 }  // namespace coppervent

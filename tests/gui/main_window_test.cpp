@@ -297,16 +297,35 @@ private slots:
     form->close();
   }
 
-  void okSavesWithTheLastSwellAndCloses() {
+  // An emptied or garbled swell is no swell: "OK" waits, and never writes an earlier value.
+  void okWaitsForASwellThatIsANumber() {
     QTemporaryDir dir;
     const std::filesystem::path path = CopyFixture(Fixtures / "board-mm.xml", dir.path().toStdString());
+    const QByteArray before = ReadAll(path);
     TModalDriver driver;
     auto form = OpenWindow(path);
     auto& edit = Child<QLineEdit>(*form, "EditSolderMaskSwell");
-    edit.selectAll();
-    Type(edit, "\b0.05\x01\b");  // typed, then cleared: 0.05 stays
-    QCOMPARE(edit.text(), QString());
-    QTest::mouseClick(&Child<QPushButton>(*form, "BtnOK"), Qt::LeftButton);
+    auto& ok = Child<QPushButton>(*form, "BtnOK");
+    auto& units = Child<QComboBox>(*form, "ComboSolderMaskUnits");
+    for (const QString& keys : {QString("\x01\b"), QString("\x01\b1e-3"), QString("\x01\b-")}) {
+      Type(edit, "\x01\b0.05");
+      QVERIFY(ok.isEnabled());
+      QVERIFY(edit.toolTip().isEmpty());
+      Type(edit, keys);
+      QVERIFY2(!ok.isEnabled(), qPrintable(edit.text()));
+      QVERIFY(!edit.toolTip().isEmpty());
+      QTest::mouseClick(&ok, Qt::LeftButton);
+      QVERIFY(form->isVisible());
+    }
+    // Another unit keeps the text as typed: no earlier swell comes back into the field.
+    ChooseUnit(units, uiMil);
+    QCOMPARE(edit.text(), QString("-"));
+    QVERIFY(!ok.isEnabled());
+    QCOMPARE(ReadAll(path), before);
+
+    ChooseUnit(units, uiMm);
+    Type(edit, "\x01\b0.05");
+    QTest::mouseClick(&ok, Qt::LeftButton);
     QVERIFY(!form->isVisible());
     QVERIFY(driver.Messages.isEmpty());
     QVERIFY(driver.Warnings.isEmpty());
@@ -314,6 +333,67 @@ private slots:
     QVERIFY(after.contains("Type=\"PolyLine\" LineWidth=\"0.3\" Layer=\"Top Mask\""));  // 0.2 + 2 x 0.05
     QVERIFY(after.contains("Type=\"Line\" LineWidth=\"0.4\" Layer=\"Bottom Mask\""));
     QVERIFY(after.contains("Type=\"FillRect\" Layer=\"Top Mask\""));
+  }
+
+  // The swell field has the focus at the start; Enter is "OK" only while it holds
+  // a number, Esc is "Cancel".
+  void keysAtTheWindow_data() {
+    QTest::addColumn<QString>("typed");  // into the focused field, over its selected "0"
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<bool>("open");  // the window still waits
+    QTest::newRow("Space at the start") << "" << int(Qt::Key_Space) << false << true;
+    QTest::newRow("Enter with a number") << "0.05" << int(Qt::Key_Return) << true << false;
+    QTest::newRow("keypad Enter with a number") << "0.05" << int(Qt::Key_Enter) << true << false;
+    QTest::newRow("Enter on an empty field") << "\b" << int(Qt::Key_Return) << false << true;
+    QTest::newRow("Enter on a garbled field") << "1e-3" << int(Qt::Key_Return) << false << true;
+    QTest::newRow("Esc") << "0.05" << int(Qt::Key_Escape) << false << false;
+  }
+
+  void keysAtTheWindow() {
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(bool, written);
+    QFETCH(bool, open);
+    QTemporaryDir dir;
+    const std::filesystem::path path = CopyFixture(Fixtures / "board-mm.xml", dir.path().toStdString());
+    const QByteArray before = ReadAll(path);
+    TModalDriver driver;
+    auto form = OpenWindow(path);
+    auto& edit = Child<QLineEdit>(*form, "EditSolderMaskSwell");
+    QCOMPARE(form->focusWidget(), &edit);
+    Type(edit, typed);
+    QTest::keyClick(form->focusWidget(), Qt::Key(key));
+    QCOMPARE(form->isVisible(), open);
+    QCOMPARE(ReadAll(path) != before, written);
+    if (written) QVERIFY(ReadAll(path).contains("Type=\"PolyLine\" LineWidth=\"0.3\" Layer=\"Top Mask\""));
+    QVERIFY(driver.Messages.isEmpty());
+    form->close();
+  }
+
+  // Tab visits every control once, a grid as one stop; the arrow keys move inside it.
+  void tabVisitsEachControlOnce() {
+    QTemporaryDir dir;
+    TModalDriver driver;
+    auto form = OpenWindow(CopyFixture(Fixtures / "board-mm.xml", dir.path().toStdString()));
+    QStringList visited;
+    for (int i = 0; i < 7; ++i) {
+      QTest::keyClick(form->focusWidget(), Qt::Key_Tab);
+      visited << form->focusWidget()->objectName();
+    }
+    QCOMPARE(visited, (QStringList{"ComboSolderMaskUnits", "StringGridShapes", "BtnOK", "BtnCancel", "StringGridNets",
+                                   "ComboSolderMaskRegion", "EditSolderMaskSwell"}));
+    auto& nets = Child<QTableView>(*form, "StringGridNets");
+    nets.setFocus();
+    nets.setCurrentIndex(nets.model()->index(0, 0));
+    QTest::keyClick(&nets, Qt::Key_Down);
+    QCOMPARE(nets.currentIndex().row(), 1);
+    QCOMPARE(form->focusWidget(), &nets);
+    // Enter on a focused "Cancel" is that button, not "OK".
+    Child<QPushButton>(*form, "BtnCancel").setFocus();
+    QTest::keyClick(form->focusWidget(), Qt::Key_Return);
+    QVERIFY(!form->isVisible());
+    QCOMPARE(form->State().NetList.Count(), 0);
   }
 
   void negativeSwellAsksFirst() {

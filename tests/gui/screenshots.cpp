@@ -6,9 +6,11 @@
 // Without COPPERVENT_SCREENSHOTS it has nothing to do.
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QTest>
 
 #include "gui_test_support.h"
+#include "large_board.h"
 
 using namespace coppervent;
 using namespace coppervent::testing;
@@ -58,6 +60,14 @@ private slots:
     QTest::mouseClick(crowded->findChild<QPushButton*>("BtnOK"), Qt::LeftButton);
     QVERIFY(saved);
     crowded->close();
+
+    // The progress bar, while a board that takes a while is read.
+    auto reading = std::make_unique<TFormMain>(WriteLargeBoard(dir.path().toStdString(), 12000).string());
+    reading->show();
+    const auto* bar = reading->findChild<QProgressBar*>("ProgressBar");
+    QVERIFY(QTest::qWaitFor([&] { return bar->isVisible() && bar->value() > bar->maximum() / 3; }, 20000));
+    QVERIFY(reading->grab().save(QDir(folder).filePath(PictureName("main-window-reading"))));
+    reading->close();
   }
 };
 

@@ -218,6 +218,14 @@ inline constexpr std::string_view PreviewTitle = "%s \xE2\x80\x94 mask swell %s 
 // A conflict's tooltip: the item, the kind of conflict, the other item.
 inline constexpr std::string_view PreviewConflictTitle = "%s %s %s";
 
+// Progress of a long step, in the window's progress bar and on the terminal.
+inline constexpr std::string_view ProgressParsing = "Parsing %s MB";
+inline constexpr std::string_view ProgressNets = "%d of %d nets";
+inline constexpr std::string_view ProgressChecking = "Checking";
+inline constexpr std::string_view ProgressWriting = "Writing";
+// The swell field's tip while its text is not a number.
+inline constexpr std::string_view SwellNotANumber = "Not a number: type the mask swell with ',' or '.' as decimal separator.";
+
 // Fills %s and %d in order with the given texts. The arguments are data, never
 // a format: a net named "100%s" appears as it is.
 std::string Format(std::string_view format, std::initializer_list<std::string_view> args);

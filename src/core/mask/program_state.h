@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/number_text.h"
+#include "base/progress.h"
 #include "base/units.h"
 #include "base/versioninfo.h"
 #include "board/copper.h"
@@ -44,6 +45,9 @@ struct TProgramState {
   double MaskSwell = 0;                         // always in file units
   bool HasSelection = false;
   bool SwellEditLock = false;
+  // Written by the reading and the run from their threads, read by the front
+  // end from its own: changed through a const state too.
+  mutable TProgress Progress;
 };
 
 }  // namespace coppervent

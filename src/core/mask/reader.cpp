@@ -150,7 +150,11 @@ bool LoadExchangeFile(TProgramState& state, const std::string& firstArgument, IU
   state.SourceFileName = firstArgument;
   if (state.SourceFileName.empty()) return ShowFault(ui, texts::NoFilePath);
   if (!FileExists(state.SourceFileName)) return ShowFault(ui, texts::FileNotExists, {state.SourceFileName});
+  std::error_code sizeUnknown;
+  const std::uintmax_t size = std::filesystem::file_size(state.SourceFileName, sizeUnknown);
+  if (!sizeUnknown) state.Progress.SetBytes(size);
   state.XmlDocument.LoadFromFile(state.SourceFileName);
+  state.Progress.StopIfCancelled();
   state.MaskShapesInFile.Read(state.XmlDocument.Top().FirstChild("Source").FirstChild("Board").FirstChild("Shapes"));
   // The walk for faults and the reading only look at the parsed tree and the
   // bytes, so they go on at once.

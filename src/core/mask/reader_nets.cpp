@@ -234,8 +234,11 @@ bool ReadNetIn(const TProgramState& state, TNetList& into, bool& hasSelection, c
 bool ReadNetRange(const TProgramState& state, TNetList& into, bool& hasSelection,
                   const std::vector<TXmlElement>& nets, size_t from, size_t to, const TDeclaredEncoding& encoding,
                   IUserInterface& ui) {
-  for (size_t k = from; k < to; ++k)
+  for (size_t k = from; k < to; ++k) {
+    state.Progress.StopIfCancelled();
     if (!ReadNetIn(state, into, hasSelection, nets[k], static_cast<int>(k + 1), &encoding, ui)) return false;
+    state.Progress.AddNetRead();
+  }
   return true;
 }
 
@@ -300,6 +303,7 @@ bool TBoardReader::ReadNets() {
   const TXmlElement netsNode = FBoard.FirstChild("Nets");
   if (!netsNode) return ShowFault(FUi, texts::NothingSelected);
   const std::vector<TXmlElement> nets = netsNode.ChildElements();
+  FState.Progress.SetParsed(nets.size());
   const size_t half = nets.size() < NetsForTwoThreads ? nets.size() : nets.size() / 2;
   TSecondHalf second(FState, nets, half, FUi);
   const bool first = ReadNetRange(FState, FState.NetList, FState.HasSelection, nets, 0, half, FEncoding, FUi);

@@ -77,6 +77,7 @@ void ReadCopperShape(TProgramState& state, const TXmlElement& node, int index, c
 namespace reader_detail {
 
 void TBoardReader::ReadShapes() {
+  FState.Progress.StopIfCancelled();
   const TXmlElement shapes = FBoard.FirstChild("Shapes");  // none when the board has no Shapes
   int index = 0;
   for (TXmlElement shape = shapes.FirstChild(); shape; shape = shape.Next())

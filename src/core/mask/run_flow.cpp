@@ -15,8 +15,27 @@
 
 namespace coppervent {
 
+namespace {
+
+// The step a front end shows while a part of the flow runs, ended however it ends.
+class TProgressStepScope {
+public:
+  TProgressStepScope(const TProgramState& state, TProgressStep step) : FProgress(state.Progress) {
+    FProgress.Start(step);
+  }
+  ~TProgressStepScope() { FProgress.Finish(); }
+  TProgressStepScope(const TProgressStepScope&) = delete;
+  TProgressStepScope& operator=(const TProgressStepScope&) = delete;
+
+private:
+  TProgress& FProgress;  // borrowed from the state
+};
+
+}  // namespace
+
 bool LoadBoard(TProgramState& state, const std::string& firstArgument, IUserInterface& ui) {
   state.HasSelection = false;
+  const TProgressStepScope reading(state, TProgressStep::Reading);
   try {
     if (!LoadExchangeFile(state, firstArgument, ui)) return false;
     if (!state.HasSelection) {
@@ -27,6 +46,8 @@ bool LoadBoard(TProgramState& state, const std::string& firstArgument, IUserInte
     // the file's bytes at the place found while it was parsed.
     state.XmlDocument.SetActive(false);
     return true;
+  } catch (const ECancelled&) {
+    return false;  // the user closed the window: nothing to say
   } catch (const std::exception& error) {
     ui.ShowMessage(error.what());
     return false;
@@ -102,8 +123,14 @@ public:
     if (AskAboutLeftOut()) {
       try {
         const TLeftOutItems leftOut(FState);
-        MakeOpenings();
-        if (AskAboutConflicts()) Save();
+        {
+          const TProgressStepScope checking(FState, TProgressStep::Checking);
+          MakeOpenings();
+        }
+        if (AskAboutConflicts()) {
+          const TProgressStepScope writing(FState, TProgressStep::Writing);
+          Save();
+        }
       } catch (const std::exception& error) {
         Fail(error);
       }
