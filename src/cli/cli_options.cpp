@@ -112,6 +112,7 @@ namespace {
 // The options whose text is checked once the command line is parsed.
 struct TOptionTexts {
   std::string Region, Swell, Units, MinWeb;
+  std::string PreviewSize;
 };
 
 void SetUpApp(CLI::App& app) {
@@ -141,6 +142,10 @@ void AddOptions(CLI::App& app, TCliOptions& options, TOptionTexts& given) {
   app.add_flag("-n,--dry-run", options.Ok.DryRun, "read and check only; write nothing");
   app.add_option("--preview", options.Preview, "draw the copper and the openings as an\nSVG picture")
       ->option_text("PATH.svg");
+  app.add_option("--preview-size", given.PreviewSize,
+                 "the longer side of the board in the\npicture, in pixels (default " +
+                     std::to_string(DefaultPreviewPixels) + ")")
+      ->option_text("PIXELS");
   app.add_option("--report", options.ReportPath, "a JSON report of the run: written, left\nout, conflicts")
       ->option_text("PATH.json");
   app.add_option("--min-web", given.MinWeb,
@@ -164,6 +169,18 @@ std::string PlacementMessage(const CLI::App& app) {
   return EmptyValueMessage(app);
 }
 
+std::string PreviewSizeMessage(const CLI::App& app, const TOptionTexts& given, TCliOptions& options) {
+  if (app.count("--preview-size") == 0) return {};
+  if (app.count("--preview") == 0) return "option '--preview-size' needs --preview";
+  const double value = TextToFloat(given.PreviewSize);
+  if (!(value >= MinPreviewPixels && value <= MaxPreviewPixels) || value != std::floor(value)) {
+    return "the preview size " + Quote(given.PreviewSize) + " is not a whole number of pixels from " +
+           std::to_string(MinPreviewPixels) + " to " + std::to_string(MaxPreviewPixels);
+  }
+  options.PreviewPixels = static_cast<int>(value);
+  return {};
+}
+
 // Reads the checked options into options; empty when they are good, otherwise
 // the message that says which is at fault.
 std::string ValueMessage(const CLI::App& app, const TOptionTexts& given, TCliOptions& options) {
@@ -185,7 +202,7 @@ std::string ValueMessage(const CLI::App& app, const TOptionTexts& given, TCliOpt
       return "the minimum web " + Quote(given.MinWeb) + " is not a number of 0 or more";
     options.MinWeb = value;
   }
-  return {};
+  return PreviewSizeMessage(app, given, options);
 }
 
 }  // namespace

@@ -76,7 +76,8 @@ int Run(const TCliOptions& options, TProgramState& state, IUserInterface& ui) {
   if (!options.Preview.empty()) {
     beforeSave = [&](const TOkResult& result) {
       saveReport(result);
-      SaveText(options.Preview, PreviewSvg(state, result.SegmentShapes + result.ShapeOpenings, result.Conflicts));
+      SaveText(options.Preview, PreviewSvg(state, result.SegmentShapes + result.ShapeOpenings, result.Conflicts,
+                                               options.PreviewPixels));
     };
   }
   const TOkResult result = RunOk(state, options.Region, ui, okOptions, beforeSave);
