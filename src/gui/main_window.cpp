@@ -21,6 +21,7 @@
 #include "form_look.h"
 #include "grid_models.h"
 #include "mask/run_flow.h"
+#include "preview_window.h"
 #include "warning_dialog.h"
 
 namespace coppervent {
@@ -111,6 +112,7 @@ void TFormMain::CreateControls() {
   connect(EditSolderMaskSwell, &QLineEdit::textChanged, this, &TFormMain::EditSolderMaskSwellChange);
   // activated, not currentIndexChanged: only the user's choice re-expresses the swell.
   connect(ComboSolderMaskUnits, &QComboBox::activated, this, &TFormMain::ComboSolderMaskUnitsChange);
+  CreatePreviewButton();
 }
 
 void TFormMain::CreateNetsGroup() {
@@ -217,6 +219,7 @@ void TFormMain::FormShow() {
     if (!isVisible()) return;  // closed meanwhile
     BtnOK->setEnabled(true);
     BtnCancel->setEnabled(true);
+    BtnPreview->setEnabled(true);
     BtnOK->setFocus();
     FWaiting = true;
   } catch (const std::exception& error) {
@@ -237,6 +240,8 @@ void TFormMain::closeEvent(QCloseEvent* event) {
 
 void TFormMain::FormClose() {
   FWaiting = false;
+  // The preview borrows the board too.
+  if (FFormPreview) FFormPreview->close();
   // The grids borrow from the board: they let go of it first.
   FNetsModel->Clear();
   FShapesModel->Clear();
@@ -254,6 +259,34 @@ void TFormMain::BtnOKClick() {
 }
 
 void TFormMain::BtnCancelClick() { close(); }
+
+// "Preview" sits left of "OK" in the button row; the preview window follows
+// the region and the swell from then on.
+void TFormMain::CreatePreviewButton() {
+  BtnPreview = new QPushButton(this);
+  BtnPreview->setObjectName(QStringLiteral("BtnPreview"));
+  BtnPreview->setGeometry(75, 500, 75, 25);
+  BtnPreview->setText(ToQString(texts::ButtonPreview));
+  BtnPreview->setEnabled(false);
+  connect(BtnPreview, &QPushButton::clicked, this, &TFormMain::BtnPreviewClick);
+  // Connected after the handlers that keep MaskSwell, so the preview sees the new swell.
+  connect(ComboSolderMaskRegion, &QComboBox::currentIndexChanged, this, &TFormMain::ChoicesChange);
+  connect(EditSolderMaskSwell, &QLineEdit::textChanged, this, &TFormMain::ChoicesChange);
+}
+
+void TFormMain::BtnPreviewClick() {
+  if (!FWaiting) return;
+  if (!FFormPreview) FFormPreview = new TFormPreview(*FState, this);
+  FFormPreview->show();
+  FFormPreview->raise();
+  FFormPreview->activateWindow();
+  FFormPreview->ShowChoices(ComboSolderMaskRegion->currentIndex());
+}
+
+void TFormMain::ChoicesChange() {
+  if (FWaiting && FFormPreview && FFormPreview->isVisible())
+    FFormPreview->ShowChoices(ComboSolderMaskRegion->currentIndex());
+}
 
 void TFormMain::ShowError(const std::exception& error) { FUserInterface->ShowMessage(error.what()); }
 

@@ -2,6 +2,7 @@
 // The plug-in's main window: shows what was selected in the host, collects the
 // region, the swell and its unit, and hands "OK" to the core. It holds the
 // program state for the whole run and no business logic of its own.
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@ class QTableView;
 namespace coppervent {
 
 struct TProgramState;
+class TFormPreview;
 class TFormWarning;
 class TNetsTableModel;
 class TShapesTableModel;
@@ -55,6 +57,9 @@ private:
   bool EditSolderMaskSwellKeyPress(QKeyEvent& event);
   void ComboSolderMaskUnitsChange(int index);
   void ShowError(const std::exception& error);
+  void CreatePreviewButton();
+  void BtnPreviewClick();
+  void ChoicesChange();
 
   std::string FFirstArgument;
   std::unique_ptr<TProgramState> FState;
@@ -78,6 +83,8 @@ private:
   TNetsTableModel* FNetsModel = nullptr;
   TShapesTableModel* FShapesModel = nullptr;
   TFormWarning* FFormWarning = nullptr;
+  QPushButton* BtnPreview = nullptr;
+  QPointer<TFormPreview> FFormPreview;  // owned through Qt's parent link; made on the first "Preview"
 };
 
 }  // namespace coppervent

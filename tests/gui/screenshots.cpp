@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "gui_test_support.h"
+#include "preview_window.h"
 
 using namespace coppervent;
 using namespace coppervent::testing;
@@ -58,6 +59,18 @@ private slots:
     QTest::mouseClick(crowded->findChild<QPushButton*>("BtnOK"), Qt::LeftButton);
     QVERIFY(saved);
     crowded->close();
+
+    // The preview of the demo board's nets at a swell of 0.05 mm.
+    auto previewed = OpenWindow(CopyFixture(COPPERVENT_EXAMPLES "/demo-board.xml", dir.path().toStdString()));
+    QVERIFY(previewed->Waiting());
+    previewed->findChild<QComboBox*>("ComboSolderMaskRegion")->setCurrentIndex(2);
+    previewed->findChild<QLineEdit*>("EditSolderMaskSwell")->setText("0,05");
+    QTest::mouseClick(previewed->findChild<QPushButton*>("BtnPreview"), Qt::LeftButton);
+    TFormPreview* preview = previewed->findChild<TFormPreview*>();
+    QVERIFY(preview != nullptr);
+    QVERIFY(QTest::qWaitFor([&] { return preview->Updates() > 0; }, 10000));
+    QVERIFY(preview->grab().save(QDir(folder).filePath(PictureName("preview-window"))));
+    previewed->close();
   }
 };
 
