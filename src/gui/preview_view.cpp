@@ -5,6 +5,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "base/texts.h"
 #include "form_look.h"
@@ -15,8 +16,10 @@ namespace coppervent {
 namespace {
 
 constexpr double FitMargin = 16;
-constexpr int LegendHeight = 24;  // the strip along the bottom edge that the board is fitted above
+// The legend's strip along the bottom edge, which the board is fitted above.
+constexpr int LegendPadding = 8, LegendRow = 20, LegendSwatchRoom = 28;
 constexpr double WheelStep = 1.25;  // zoom per notch of the wheel
+constexpr int RestMilliseconds = 120;  // after the last zoom or move, the board is drawn anew
 
 QPolygonF Polygon(std::span<const TDPoint> points) {
   QPolygonF polygon;
@@ -27,12 +30,26 @@ QPolygonF Polygon(std::span<const TDPoint> points) {
 
 QColor Colour(std::string_view text) { return QColor(ToQString(text)); }
 
+QRectF Bounds(std::span<const TDPoint> points, double half) {
+  double left = points[0].x, right = left, bottom = points[0].y, top = bottom;
+  for (const TDPoint& p : points) {
+    left = std::min(left, p.x), right = std::max(right, p.x);
+    bottom = std::min(bottom, p.y), top = std::max(top, p.y);
+  }
+  return QRectF(QPointF(left - half, bottom - half), QPointF(right + half, top + half));
+}
+
 // The renderer's canvas on screen. Each layer is painted into an image of its
 // own (a cut erases from it), then laid over the view with the layer's opacity.
 class TPainterCanvas final : public IPreviewCanvas {
 public:
   TPainterCanvas(QPainter& target, const QTransform& transform, QSize size, qreal pixelRatio)
-      : FTarget(target), FTransform(transform), FSize(size * pixelRatio), FPixelRatio(pixelRatio) {}
+      : FTarget(target),
+        FTransform(transform),
+        FSize(size * pixelRatio),
+        FPixelRatio(pixelRatio),
+        // A few pixels more, for the hairlines drawn a pixel wide whatever the scale.
+        FVisible(transform.inverted().mapRect(QRectF(QPointF(0, 0), QSizeF(size)).adjusted(-4, -4, 4, 4))) {}
 
   void BeginLayer(std::string_view colour, double opacity) override {
     FLayer = QImage(FSize, QImage::Format_ARGB32_Premultiplied);
@@ -44,7 +61,9 @@ public:
     FColour = Colour(colour);
     FOpacity = opacity;
   }
+  // Figures wholly outside the view are passed by: a zoomed view draws a few of many.
   void Stroke(std::span<const TDPoint> points, double width, bool closed) override {
+    if (points.empty() || !FVisible.intersects(Bounds(points, std::max(width, 0.0) / 2))) return;
     QPen pen(FColour, width > 0 ? width : 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     pen.setCosmetic(width <= 0);
     FPainter.setPen(pen);
@@ -55,6 +74,7 @@ public:
       FPainter.drawPolyline(Polygon(points));
   }
   void Fill(std::span<const TDPoint> points) override {
+    if (points.empty() || !FVisible.intersects(Bounds(points, 0))) return;
     FPainter.setPen(Qt::NoPen);
     FPainter.setBrush(FColour);
     FPainter.drawPolygon(Polygon(points), Qt::WindingFill);
@@ -81,6 +101,7 @@ private:
   const QTransform FTransform;
   const QSize FSize;
   const qreal FPixelRatio;
+  const QRectF FVisible;  // the view's rectangle in board units
   QImage FLayer;
   QPainter FPainter;
   QColor FColour;
@@ -93,10 +114,17 @@ TPreviewView::TPreviewView(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("PreviewView"));
   setMinimumSize(200, 150);
   setAutoFillBackground(false);
+  FRenderTimer.setSingleShot(true);
+  FRenderTimer.setInterval(RestMilliseconds);
+  connect(&FRenderTimer, &QTimer::timeout, this, [this] {
+    FPicture = QImage();
+    update();
+  });
 }
 
 void TPreviewView::SetScene(TPreviewScene scene) {
   FScene = std::move(scene);
+  FPicture = QImage();
   if (!FMoved) Fit();
   update();
 }
@@ -105,7 +133,9 @@ void TPreviewView::Fit() {
   const TPreviewExtent& e = FScene.Extent;
   if (e.Empty) return;
   const double spanX = std::max(e.Right - e.Left, 1e-9), spanY = std::max(e.Top - e.Bottom, 1e-9);
-  const double plotHeight = height() - LegendHeight;
+  int stripHeight = 0;
+  LegendLayout(stripHeight);
+  const double plotHeight = height() - stripHeight;
   FScale = std::max(1e-9, std::min((width() - 2 * FitMargin) / spanX, (plotHeight - 2 * FitMargin) / spanY));
   // The board's middle in the middle above the legend; y up.
   FOrigin = QPointF(width() / 2.0 - (e.Left + e.Right) / 2 * FScale, plotHeight / 2 + (e.Bottom + e.Top) / 2 * FScale);
@@ -117,45 +147,85 @@ QTransform TPreviewView::BoardToView() const {
   return QTransform(FScale, 0, 0, -FScale, FOrigin.x(), FOrigin.y());
 }
 
+// A large board takes a good part of a second to draw: zooming and moving show
+// the last drawing moved and scaled at once, and the board is drawn anew once
+// the wheel or the drag rests.
 void TPreviewView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
+  if (FPicture.isNull() || FPicture.deviceIndependentSize() != QSizeF(size())) Render();
   painter.fillRect(rect(), Colour(PreviewBackground));
-  painter.setRenderHint(QPainter::Antialiasing);
-  TPainterCanvas canvas(painter, BoardToView(), size(), devicePixelRatioF());
-  DrawPreview(FScene, canvas, FScale);
+  if (FPictureScale == FScale && FPictureOrigin == FOrigin) {
+    painter.drawImage(QPointF(0, 0), FPicture);
+  } else {
+    const double factor = FScale / FPictureScale;
+    painter.setTransform(QTransform(factor, 0, 0, factor, FOrigin.x() - FPictureOrigin.x() * factor,
+                                    FOrigin.y() - FPictureOrigin.y() * factor));
+    painter.drawImage(QPointF(0, 0), FPicture);
+    painter.resetTransform();
+    FRenderTimer.start();
+  }
   PaintLegend(painter);
 }
 
-// The legend along the bottom edge, as in the picture.
+void TPreviewView::Render() {
+  const qreal ratio = devicePixelRatioF();
+  FPicture = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+  FPicture.setDevicePixelRatio(ratio);
+  FPicture.fill(Colour(PreviewBackground));
+  QPainter painter(&FPicture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  TPainterCanvas canvas(painter, BoardToView(), size(), ratio);
+  DrawPreview(FScene, canvas, FScale);
+  FPictureScale = FScale;
+  FPictureOrigin = FOrigin;
+}
+
+std::vector<TPreviewView::TLegendItem> TPreviewView::LegendLayout(int& stripHeight) const {
+  std::vector<TLegendItem> items;
+  for (const TPreviewLegendEntry& entry : PreviewLegend(FScene)) items.push_back({entry, ToQString(entry.Label), {}});
+  if (!FScene.Markers.empty()) {
+    const std::string label = texts::Format(texts::PreviewConflicts, {std::to_string(FScene.Markers.size())});
+    items.push_back({{}, ToQString(label), {}});
+  }
+  // Rows as wide as the view, as many as the entries need.
+  int x = LegendPadding, row = 0;
+  for (TLegendItem& item : items) {
+    const int itemWidth = LegendSwatchRoom + fontMetrics().horizontalAdvance(item.Label);
+    if (x > LegendPadding && x + itemWidth > width()) x = LegendPadding, ++row;
+    item.At = QPoint(x, LegendPadding + row * LegendRow);
+    x += itemWidth + LegendPadding;
+  }
+  stripHeight = items.empty() ? 0 : 2 * LegendPadding + (row + 1) * LegendRow - 8;
+  return items;
+}
+
+// The legend in a strip along the bottom edge, as in the picture.
 void TPreviewView::PaintLegend(QPainter& painter) const {
-  int x = 8;
-  const int y = height() - LegendHeight + 6;
-  painter.setRenderHint(QPainter::Antialiasing, false);
-  // A zoomed board reaches under the legend: the strip keeps the legend legible.
+  int stripHeight = 0;
+  const std::vector<TLegendItem> items = LegendLayout(stripHeight);
+  const int top = height() - stripHeight;
+  // A zoomed board reaches under the legend: the strip keeps it legible.
   QColor strip = Colour(PreviewBackground);
   strip.setAlphaF(0.85);
-  painter.fillRect(0, height() - LegendHeight, width(), LegendHeight, strip);
-  const auto label = [&](const QString& text) {
+  painter.fillRect(0, top, width(), stripHeight, strip);
+  for (const TLegendItem& item : items) {
+    const int x = item.At.x(), y = top + item.At.y();
+    painter.setRenderHint(QPainter::Antialiasing, item.Entry.Colour.empty());
+    if (item.Entry.Colour.empty()) {
+      painter.setPen(QPen(Colour(PreviewConflictColour), 2));
+      painter.setBrush(Qt::NoBrush);
+      painter.drawEllipse(QPointF(x + 11, y + 6), 6, 6);
+    } else {
+      const QColor colour = Colour(item.Entry.Colour);
+      if (!item.Entry.Under.empty()) painter.fillRect(x + 3, y + 4, 16, 4, Colour(item.Entry.Under));
+      QColor fill = colour;
+      if (item.Entry.Opening) fill.setAlphaF(0.3);
+      painter.setPen(item.Entry.Opening ? QPen(colour, 1.5) : Qt::NoPen);
+      painter.setBrush(fill);
+      painter.drawRect(x, y, 22, 12);
+    }
     painter.setPen(Colour(PreviewTextColour));
-    painter.drawText(x + 28, y + 11, text);
-    x += 36 + painter.fontMetrics().horizontalAdvance(text);
-  };
-  for (const TPreviewLegendEntry& entry : PreviewLegend(FScene)) {
-    const QColor colour = Colour(entry.Colour);
-    if (!entry.Under.empty()) painter.fillRect(x + 3, y + 4, 16, 4, Colour(entry.Under));
-    QColor fill = colour;
-    if (entry.Opening) fill.setAlphaF(0.3);
-    painter.setPen(entry.Opening ? QPen(colour, 1.5) : Qt::NoPen);
-    painter.setBrush(fill);
-    painter.drawRect(x, y, 22, 12);
-    label(ToQString(entry.Label));
-  }
-  if (!FScene.Markers.empty()) {
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Colour(PreviewConflictColour), 2));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(QPointF(x + 11, y + 6), 6, 6);
-    label(ToQString(texts::Format(texts::PreviewConflicts, {std::to_string(FScene.Markers.size())})));
+    painter.drawText(x + 28, y + 11, item.Label);
   }
 }
 

@@ -2,10 +2,13 @@
 // The board of a preview scene on screen, drawn by the core's renderer through
 // a QPainter canvas: the wheel zooms about the cursor, a drag moves the board,
 // a double-click shows the whole board again.
+#include <QImage>
 #include <QPointF>
+#include <QTimer>
 #include <QWidget>
+#include <vector>
 
-#include "mask/preview_scene.h"
+#include "mask/preview.h"
 
 namespace coppervent {
 
@@ -32,6 +35,13 @@ protected:
 
 private:
   QTransform BoardToView() const;
+  void Render();
+  struct TLegendItem {
+    TPreviewLegendEntry Entry;  // no colour: the conflicts' ring
+    QString Label;
+    QPoint At;  // the swatch's top left, from the strip's top
+  };
+  std::vector<TLegendItem> LegendLayout(int& stripHeight) const;
   void PaintLegend(QPainter& painter) const;
 
   TPreviewScene FScene;
@@ -39,6 +49,11 @@ private:
   double FScale = 1;  // pixels per board unit
   QPointF FOrigin;    // where the board's (0, 0) is in the view
   QPointF FDragFrom;
+  // The last drawing of the board, at the scale and origin it was drawn at.
+  QImage FPicture;
+  double FPictureScale = 0;
+  QPointF FPictureOrigin;
+  QTimer FRenderTimer;
 };
 
 }  // namespace coppervent
