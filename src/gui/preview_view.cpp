@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -257,5 +258,22 @@ void TPreviewView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TPreviewView::mouseDoubleClickEvent(QMouseEvent*) { Fit(); }
+
+// Over a ring, what it marks: the item, the kind of conflict, the other item.
+bool TPreviewView::event(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+  auto* help = static_cast<QHelpEvent*>(event);
+  const QPointF at = BoardToView().inverted().map(QPointF(help->pos()));
+  const double reach = PreviewRingPixels / FScale;
+  for (const TPreviewMarker& marker : FScene.Markers) {
+    if (std::hypot(at.x() - marker.Centre.x, at.y() - marker.Centre.y) <= marker.Radius + reach) {
+      QToolTip::showText(help->globalPos(), ToQString(marker.Title), this);
+      return true;
+    }
+  }
+  QToolTip::hideText();
+  event->ignore();
+  return true;
+}
 
 }  // namespace coppervent

@@ -100,6 +100,19 @@ private slots:
     QVERIFY(std::abs(view.Scale() - scale) < 1e-9 * scale);
     form->close();
   }
+
+  void ringsTheConflicts() {
+    QTemporaryDir dir;
+    auto form = OpenWindow(CopyFixture(COPPERVENT_FIXTURES "/exposure/conflicts.xml", dir.path().toStdString()));
+    form->findChild<QComboBox*>("ComboSolderMaskRegion")->setCurrentIndex(riSelectedNets);
+    form->findChild<QLineEdit*>("EditSolderMaskSwell")->setText("0,12");
+    TFormPreview& preview = OpenPreview(*form);
+    QVERIFY(!preview.View().Scene().Markers.empty());
+    const QImage picture = const_cast<TPreviewView&>(preview.View()).grab().toImage();
+    // Above the legend, whose entry for the conflicts is a ring too.
+    QVERIFY(PixelsLike(picture.copy(0, 0, picture.width(), picture.height() - 40), QColor("#ff3030")) > 20);
+    form->close();
+  }
 };
 
 QTEST_MAIN(PreviewWindowTest)

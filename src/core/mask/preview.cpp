@@ -27,7 +27,6 @@ constexpr TLayerStyle Styles[plCount] = {
 
 constexpr double OpeningFillOpacity = 0.3;
 constexpr double OutlinePixels = 1.5;
-constexpr double RingPixels = 7;      // how far a ring stands off the conflict's two points
 constexpr double RingLinePixels = 2;
 
 bool Stroked(const TPreviewFigure& figure) { return std::isfinite(figure.Width) && figure.Width > 0; }
@@ -85,7 +84,7 @@ void DrawPreview(const TPreviewScene& scene, IPreviewCanvas& canvas, double pixe
   }
   // A ring a few pixels wider than the gap, so that a conflict shows at any scale.
   for (const TPreviewMarker& marker : scene.Markers)
-    canvas.Ring(marker.Centre, marker.Radius + RingPixels * pixel, RingLinePixels * pixel, PreviewConflictColour,
+    canvas.Ring(marker.Centre, marker.Radius + PreviewRingPixels * pixel, RingLinePixels * pixel, PreviewConflictColour,
                 marker.Title);
 }
 

@@ -46,6 +46,8 @@ struct TPreviewLegendEntry {
 // is not among them: PreviewConflictColour with texts::PreviewConflicts.
 std::vector<TPreviewLegendEntry> PreviewLegend(const TPreviewScene& scene);
 inline constexpr std::string_view PreviewConflictColour = "#ff3030";
+// How far, in pixels, a conflict's ring stands off its two nearest points.
+inline constexpr double PreviewRingPixels = 7;
 inline constexpr std::string_view PreviewBackground = "#10281b";
 inline constexpr std::string_view PreviewTextColour = "#e8e8e8";
 
