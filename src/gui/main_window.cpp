@@ -249,6 +249,7 @@ void TFormMain::FormClose() {
 }
 
 void TFormMain::BtnOKClick() {
+  if (FFormPreview) FFormPreview->Hold(true);
   try {
     const TOkResult result = RunOk(*FState, ComboSolderMaskRegion->currentIndex(), *FUserInterface);
     if (result.Outcome == TOkOutcome::Written) close();
@@ -256,6 +257,7 @@ void TFormMain::BtnOKClick() {
     // Whatever the flow did not report itself: shown, and the window stays for another try.
     ShowError(error);
   }
+  if (FFormPreview) FFormPreview->Hold(false);
 }
 
 void TFormMain::BtnCancelClick() { close(); }

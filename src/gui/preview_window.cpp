@@ -51,8 +51,15 @@ void TFormPreview::ShowChoices(int regionIndex) {
   FUpdateTimer.start();
 }
 
+void TFormPreview::Hold(bool held) {
+  FHeld = held;
+  if (!held && FUpdateWaits && isVisible()) FUpdateTimer.start();
+}
+
 void TFormPreview::UpdateNow() {
   FUpdateTimer.stop();
+  FUpdateWaits = FHeld;
+  if (FHeld) return;
   std::string fault;
   TPreviewScene scene = PreviewChoices(FState, FRegion, fault);
   const std::string name = std::filesystem::path(scene.FileName).filename().string();

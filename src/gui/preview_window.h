@@ -23,8 +23,11 @@ public:
   // Works out the openings of region with the state's swell once the choices
   // have stopped changing for a moment.
   void ShowChoices(int regionIndex);
-  // The same at once.
+  // The same at once; while held, once the hold ends.
   void UpdateNow();
+  // While "OK" runs, the state is the run's own, also while its questions wait
+  // for the user: no preview may be worked out on it until the run has ended.
+  void Hold(bool held);
   // How many times the picture has been worked out.
   int Updates() const { return FUpdates; }
   const TPreviewView& View() const { return *FView; }
@@ -36,6 +39,8 @@ private:
   TProgramState& FState;  // borrowed from the main window
   int FRegion = 0;
   int FUpdates = 0;
+  bool FHeld = false;
+  bool FUpdateWaits = false;  // asked for while held
   QTimer FUpdateTimer;
   // Widgets are owned by this window through Qt's parent links.
   QLabel* LabelTitle = nullptr;

@@ -101,6 +101,32 @@ private slots:
     form->close();
   }
 
+  // The preview works on the main window's board: one worked out while "OK"
+  // waits for an answer would change what the run writes.
+  void aPreviewDueDuringOkChangesNothingOfTheRun() {
+    QTemporaryDir withPreview, without;
+    QByteArray written[2];
+    for (QTemporaryDir* dir : {&withPreview, &without}) {
+      const auto board = CopyFixture(COPPERVENT_EXAMPLES "/demo-board.xml", dir->path().toStdString());
+      auto form = OpenWindow(board);
+      form->findChild<QComboBox*>("ComboSolderMaskRegion")->setCurrentIndex(riSelectedNets);
+      form->findChild<QLineEdit*>("EditSolderMaskSwell")->setText("-0,2");
+      TFormPreview* preview = dir == &withPreview ? &OpenPreview(*form) : nullptr;
+      TModalDriver driver;
+      driver.WarningAnswers = {true};
+      bool warned = false;
+      driver.OnWarning = [&](TFormWarning&) {
+        warned = true;
+        if (preview) preview->UpdateNow();  // as its timer would, were it due now
+      };
+      QTest::mouseClick(form->findChild<QPushButton*>("BtnOK"), Qt::LeftButton);
+      QVERIFY(warned);
+      QVERIFY(!form->isVisible());
+      written[dir == &without] = ReadAll(board);
+    }
+    QCOMPARE(written[0], written[1]);
+  }
+
   void ringsTheConflicts() {
     QTemporaryDir dir;
     auto form = OpenWindow(CopyFixture(COPPERVENT_FIXTURES "/exposure/conflicts.xml", dir.path().toStdString()));
