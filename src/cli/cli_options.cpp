@@ -124,6 +124,7 @@ namespace {
 // The options whose text is checked once the command line is parsed.
 struct TOptionTexts {
   std::string Region, Swell, Units, MinWeb;
+  std::string PreviewSize;
 };
 
 void SetUpApp(CLI::App& app) {
@@ -155,6 +156,10 @@ void AddOptions(CLI::App& app, TCliOptions& options, TOptionTexts& given) {
   app.add_option("--preview", options.Preview,
                  "draw the copper and the openings as an\nSVG picture (also when the run stops at\na question)")
       ->option_text("PATH.svg");
+  app.add_option("--preview-size", given.PreviewSize,
+                 "the longer side of the board in the\npicture, in pixels (default " +
+                     std::to_string(DefaultPreviewPixels) + ")")
+      ->option_text("PIXELS");
   app.add_option("--report", options.ReportPath,
                  "a JSON report of the run: outcome, exit\ncode, written, openings, already open,\n"
                  "left out, conflicts (its schema is\ninstalled with the program)")
@@ -181,6 +186,18 @@ std::string PlacementMessage(const CLI::App& app) {
   return EmptyValueMessage(app);
 }
 
+std::string PreviewSizeMessage(const CLI::App& app, const TOptionTexts& given, TCliOptions& options) {
+  if (app.count("--preview-size") == 0) return {};
+  if (app.count("--preview") == 0) return "option '--preview-size' needs --preview";
+  const double value = TextToFloat(given.PreviewSize);
+  if (!(value >= MinPreviewPixels && value <= MaxPreviewPixels) || value != std::floor(value)) {
+    return "the preview size " + Quote(given.PreviewSize) + " is not a whole number of pixels from " +
+           std::to_string(MinPreviewPixels) + " to " + std::to_string(MaxPreviewPixels);
+  }
+  options.PreviewPixels = static_cast<int>(value);
+  return {};
+}
+
 // Reads the checked options into options; empty when they are good, otherwise
 // the message that says which is at fault.
 std::string ValueMessage(const CLI::App& app, const TOptionTexts& given, TCliOptions& options) {
@@ -204,7 +221,7 @@ std::string ValueMessage(const CLI::App& app, const TOptionTexts& given, TCliOpt
     if (app.count("--no-check") > 0)
       return "--min-web and --no-check cannot go together: --no-check skips the web check";
   }
-  return {};
+  return PreviewSizeMessage(app, given, options);
 }
 
 // An option that takes one value, given more than once: which value was meant

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "mask/preview.h"
 #include "mask/run_flow.h"
 
 namespace coppervent {
@@ -26,6 +27,7 @@ struct TCliOptions {
   bool Yes = false;
   bool Quiet = false;
   std::string Preview;  // empty: no picture
+  int PreviewPixels = DefaultPreviewPixels;  // the longer side of the board in the picture
   TOkOptions Ok;
   std::string File;
   std::optional<double> MinWeb;

@@ -69,7 +69,8 @@ int Run(const TCliOptions& options, TProgramState& state, IUserInterface& termin
   const TBeforeSave beforeSave = [&](const TOkResult& result) {
     saveReport(result, EndOf(result, ui.Stop()));
     if (!options.Preview.empty())
-      SaveText(options.Preview, PreviewSvg(state, result.SegmentShapes + result.ShapeOpenings, result.Conflicts));
+      SaveText(options.Preview, PreviewSvg(state, result.SegmentShapes + result.ShapeOpenings, result.Conflicts,
+                                               options.PreviewPixels));
     return ui.Stop() == TQuestionStopKind::None;
   };
   const TOkResult result = RunOk(state, options.Region, ui, okOptions, beforeSave);

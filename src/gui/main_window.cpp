@@ -24,6 +24,7 @@
 #include "grid_models.h"
 #include "mask/run_flow.h"
 #include "progress_bar.h"
+#include "preview_window.h"
 #include "warning_dialog.h"
 #include "worker.h"
 
@@ -155,6 +156,7 @@ void TFormMain::CreateControls() {
   connect(EditSolderMaskSwell, &QLineEdit::textChanged, this, &TFormMain::ShowSwellState);
   // activated, not currentIndexChanged: only the user's choice re-expresses the swell.
   connect(ComboSolderMaskUnits, &QComboBox::activated, this, &TFormMain::ComboSolderMaskUnitsChange);
+  CreatePreviewButton();
 }
 
 void TFormMain::CreateNetsGroup() {
@@ -308,6 +310,8 @@ void TFormMain::closeEvent(QCloseEvent* event) {
 
 void TFormMain::FormClose() {
   FWaiting = false;
+  // The preview borrows the board too.
+  if (FFormPreview) FFormPreview->close();
   // The grids borrow from the board: they let go of it first.
   FNetsModel->Clear();
   FShapesModel->Clear();
@@ -324,6 +328,8 @@ void TFormMain::BtnOKClick() {
   SetChoicesEnabled(false);
   FRunningOk = true;
   FProgressBar->Begin();
+  // The preview works on the same board: it waits until the run is over.
+  if (FFormPreview) FFormPreview->Hold(true);
   TOkResult result;
   try {
     RunWhileEventsGoOn([&] { result = RunOk(*FState, region, *FUserInterface); });
@@ -331,6 +337,7 @@ void TFormMain::BtnOKClick() {
     // Whatever the flow did not report itself: shown, and the window stays for another try.
     ShowError(error);
   }
+  if (FFormPreview) FFormPreview->Hold(false);
   FProgressBar->End();
   FRunningOk = false;
   if (result.Outcome == TOkOutcome::Written) {
@@ -342,6 +349,34 @@ void TFormMain::BtnOKClick() {
 }
 
 void TFormMain::BtnCancelClick() { close(); }
+
+// "Preview" sits left of "OK" in the button row; the preview window follows
+// the region and the swell from then on.
+void TFormMain::CreatePreviewButton() {
+  BtnPreview = new QPushButton(this);
+  BtnPreview->setObjectName(QStringLiteral("BtnPreview"));
+  BtnPreview->setGeometry(75, 500, 75, 25);
+  BtnPreview->setText(ToQString(texts::ButtonPreview));
+  BtnPreview->setEnabled(false);
+  connect(BtnPreview, &QPushButton::clicked, this, &TFormMain::BtnPreviewClick);
+  // Connected after the handlers that keep MaskSwell, so the preview sees the new swell.
+  connect(ComboSolderMaskRegion, &QComboBox::currentIndexChanged, this, &TFormMain::ChoicesChange);
+  connect(EditSolderMaskSwell, &QLineEdit::textChanged, this, &TFormMain::ChoicesChange);
+}
+
+void TFormMain::BtnPreviewClick() {
+  if (!FWaiting) return;
+  if (!FFormPreview) FFormPreview = new TFormPreview(*FState, this);
+  FFormPreview->show();
+  FFormPreview->raise();
+  FFormPreview->activateWindow();
+  FFormPreview->ShowChoices(ComboSolderMaskRegion->currentIndex());
+}
+
+void TFormMain::ChoicesChange() {
+  if (FWaiting && FFormPreview && FFormPreview->isVisible())
+    FFormPreview->ShowChoices(ComboSolderMaskRegion->currentIndex());
+}
 
 void TFormMain::ShowError(const std::exception& error) { FUserInterface->ShowMessage(error.what()); }
 
@@ -360,7 +395,7 @@ void TFormMain::keyPressEvent(QKeyEvent* event) {
 }
 
 void TFormMain::SetChoicesEnabled(bool enabled) {
-  for (QWidget* control : std::initializer_list<QWidget*>{BtnCancel, ComboSolderMaskRegion, EditSolderMaskSwell,
+  for (QWidget* control : std::initializer_list<QWidget*>{BtnCancel, BtnPreview, ComboSolderMaskRegion, EditSolderMaskSwell,
                                                           ComboSolderMaskUnits})
     control->setEnabled(enabled);
   ShowSwellState();

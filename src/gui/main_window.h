@@ -2,6 +2,7 @@
 // The plug-in's main window: shows what was selected in the host, collects the
 // region, the swell and its unit, and hands "OK" to the core. It holds the
 // program state for the whole run and no business logic of its own.
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@ namespace coppervent {
 struct TProgramState;
 class TCollectedMessages;
 class TFormProgressBar;
+class TFormPreview;
 class TFormWarning;
 class TNetsTableModel;
 class TShapesTableModel;
@@ -66,6 +68,9 @@ private:
   bool EditSolderMaskSwellKeyPress(QKeyEvent& event);
   void ComboSolderMaskUnitsChange(int index);
   void ShowError(const std::exception& error);
+  void CreatePreviewButton();
+  void BtnPreviewClick();
+  void ChoicesChange();
 
   std::string FFirstArgument;
   std::unique_ptr<TProgramState> FState;
@@ -95,6 +100,8 @@ private:
   TShapesTableModel* FShapesModel = nullptr;
   TFormWarning* FFormWarning = nullptr;
   TFormProgressBar* FProgressBar = nullptr;
+  QPushButton* BtnPreview = nullptr;
+  QPointer<TFormPreview> FFormPreview;  // owned through Qt's parent link; made on the first "Preview"
 };
 
 }  // namespace coppervent

@@ -139,6 +139,16 @@ TEST_F(CliTest, UnitsOutputDryRunQuietAndPreview) {
   EXPECT_EQ(svg.rfind("<svg", 0), 0u);
   EXPECT_NE(svg.find("Bottom mask opening"), std::string::npos);
 
+  // This board is taller than wide: --preview-size is its height in the picture.
+  const auto pictureHeight = [&](const std::string& size) {
+    const TRun sized = Run({"-n", "--preview", (Dir / "sized.svg").string(), "--preview-size", size, board.string()});
+    EXPECT_EQ(sized.Code, 0) << sized.Err;
+    const std::string text = ReadBytes(Dir / "sized.svg");
+    const size_t at = text.find("height=\"") + 8;
+    return std::stod(text.substr(at, text.find('"', at) - at));
+  };
+  EXPECT_DOUBLE_EQ(pictureHeight("600") - pictureHeight("300"), 300);
+
   run = Run({"--dry-run", board.string()});
   EXPECT_EQ(run.Code, 0) << run.Err;
   EXPECT_EQ(run.Out, "Dry run: would write 5 openings for 11 segments and 0 shapes (Selected Segments, swell 0 mm) to " +

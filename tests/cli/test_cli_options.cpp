@@ -70,6 +70,11 @@ TEST(CliOptions, ShortLongAndEqualsFormsGiveTheSameChoices) {
   }
 }
 
+TEST(CliOptions, ThePictureSizeIsCollected) {
+  EXPECT_EQ(Parse({"--preview", "p.svg", "b.xml"}).Line.Options.PreviewPixels, DefaultPreviewPixels);
+  EXPECT_EQ(Parse({"--preview", "p.svg", "--preview-size", "20000", "b.xml"}).Line.Options.PreviewPixels, 20000);
+}
+
 TEST(CliOptions, TheExposureCheckOptionsAreCollected) {
   TParsed parsed = Parse({"b.xml"});
   EXPECT_FALSE(parsed.Line.Options.MinWeb);
@@ -115,6 +120,11 @@ TEST(CliOptions, BadCommandLinesExitOneNamingTheArgumentAtFault) {
        "--min-web and --no-check cannot go together: --no-check skips the web check"},
       {{"--min-web", "-0.1", "b.xml"}, "the minimum web '-0.1' is not a number of 0 or more"},
       {{"--min-web", "wide", "b.xml"}, "the minimum web 'wide' is not a number of 0 or more"},
+      {{"--preview-size", "600", "b.xml"}, "option '--preview-size' needs --preview"},
+      {{"--preview=p.svg", "--preview-size", "99", "b.xml"},
+       "the preview size '99' is not a whole number of pixels from 100 to 20000"},
+      {{"--preview=p.svg", "--preview-size=600,5", "b.xml"},
+       "the preview size '600,5' is not a whole number of pixels from 100 to 20000"},
       // A control character typed into an argument is shown, not obeyed.
       {{"-r", "\x1b[2J", "b.xml"}, "unknown region '\\x1b[2J'; valid: segments, traces, nets (or 0, 1, 2)"},
   };
@@ -134,7 +144,7 @@ TEST(CliOptions, HelpAndVersionGoToStdoutAndExitZero) {
   for (const char* expected :
        {"Usage: coppervent-cli [OPTIONS] FILE", "  -r, --region segments|traces|nets", "  -s, --swell VALUE",
         "  -u, --units inch|mil|mm", "  -y, --yes", "  -o, --output PATH", "  -n, --dry-run",
-        "      --preview PATH.svg", "      --report PATH.json", "      --min-web VALUE", "      --no-check",
+        "      --preview PATH.svg", "      --preview-size PIXELS", "      --report PATH.json", "      --min-web VALUE", "      --no-check",
         "  -q, --quiet", "  -h, --help", "  -V, --version", "Exit codes:", "  4  ", "Example:"})
     EXPECT_NE(parsed.Out.find(expected), std::string::npos) << expected << "\n" << parsed.Out;
 

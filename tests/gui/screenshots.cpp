@@ -11,6 +11,7 @@
 
 #include "gui_test_support.h"
 #include "large_board.h"
+#include "preview_window.h"
 
 using namespace coppervent;
 using namespace coppervent::testing;
@@ -68,6 +69,18 @@ private slots:
     QVERIFY(QTest::qWaitFor([&] { return bar->isVisible() && bar->value() > bar->maximum() / 3; }, 20000));
     QVERIFY(reading->grab().save(QDir(folder).filePath(PictureName("main-window-reading"))));
     reading->close();
+
+    // The preview of the demo board's nets at a swell of 0.05 mm.
+    auto previewed = OpenWindow(CopyFixture(COPPERVENT_EXAMPLES "/demo-board.xml", dir.path().toStdString()));
+    QVERIFY(previewed->Waiting());
+    previewed->findChild<QComboBox*>("ComboSolderMaskRegion")->setCurrentIndex(2);
+    previewed->findChild<QLineEdit*>("EditSolderMaskSwell")->setText("0,05");
+    QTest::mouseClick(previewed->findChild<QPushButton*>("BtnPreview"), Qt::LeftButton);
+    TFormPreview* preview = previewed->findChild<TFormPreview*>();
+    QVERIFY(preview != nullptr);
+    QVERIFY(QTest::qWaitFor([&] { return preview->Updates() > 0; }, 10000));
+    QVERIFY(preview->grab().save(QDir(folder).filePath(PictureName("preview-window"))));
+    previewed->close();
   }
 };
 

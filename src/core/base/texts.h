@@ -51,6 +51,7 @@ inline constexpr std::string_view LabelRegion = "Open Mask for";
 inline constexpr std::string_view LabelSwell = "Mask Swell";
 inline constexpr std::string_view ButtonOK = "OK";
 inline constexpr std::string_view ButtonCancel = "Cancel";
+inline constexpr std::string_view ButtonPreview = "Preview";
 inline constexpr std::string_view RegionSegments = "Selected Segments";
 inline constexpr std::string_view RegionTraces = "Selected Traces";
 inline constexpr std::string_view RegionNets = "Selected Nets";
@@ -212,9 +213,14 @@ inline constexpr std::string_view PreviewTopCopper = "Top copper";
 inline constexpr std::string_view PreviewBottomOpening = "Bottom mask opening";
 inline constexpr std::string_view PreviewTopOpening = "Top mask opening";
 inline constexpr std::string_view PreviewOtherOpening = "Mask opening (no side)";
+inline constexpr std::string_view PreviewBottomOpen = "Bottom mask, open already";
+inline constexpr std::string_view PreviewTopOpen = "Top mask, open already";
 inline constexpr std::string_view PreviewConflicts = "Conflicts (%d)";
 // The file's name, the swell and its unit.
 inline constexpr std::string_view PreviewTitle = "%s \xE2\x80\x94 mask swell %s %s";
+// The preview window: its caption, and how to move about in it.
+inline constexpr std::string_view PreviewCaption = "Preview";
+inline constexpr std::string_view PreviewHint = "Wheel: zoom \xC2\xB7 drag: move \xC2\xB7 double-click: whole board";
 // A conflict's tooltip: the item, the kind of conflict, the other item.
 inline constexpr std::string_view PreviewConflictTitle = "%s %s %s";
 

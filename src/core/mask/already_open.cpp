@@ -21,12 +21,13 @@ uint64_t TextHash(std::string_view text) { return XXH3_64bits(text.data(), text.
 }  // namespace
 
 void TMaskShapesInFile::Read(const TXmlElement& shapes) {
-  FHashes.clear();
+  Clear();
   if (!shapes) return;
   for (TXmlElement shape = shapes.FirstChild(); shape; shape = shape.Next()) {
     // Held as the new elements are: printed without layout.
-    if (std::strcmp(shape.Name(), "Shape") == 0 && IsWrittenLayer(shape.AttributeText("Layer")))
-      FHashes.insert(TextHash(shape.CompactText()));
+    if (std::strcmp(shape.Name(), "Shape") != 0 || !IsWrittenLayer(shape.AttributeText("Layer"))) continue;
+    FTexts.push_back(shape.CompactText());
+    FHashes.insert(TextHash(FTexts.back()));
   }
 }
 

@@ -2,6 +2,7 @@
 // The mask shapes the file holds already, as hashes of their text: an opening
 // written by an earlier run with the same choices is not written again.
 #include <cstdint>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -15,14 +16,21 @@ public:
   // Notes the Shape elements of shapes (the board's Shapes element; empty when
   // it has none) that lie on a Layer the writers give.
   void Read(const TXmlElement& shapes);
-  void Clear() { FHashes.clear(); }
+  void Clear() {
+    FHashes.clear();
+    FTexts.clear();
+  }
   // Leaves out the new elements whose text is that of a mask shape the file
   // already holds; returns, per element that was there, whether it was left
   // out, or nothing at all when the file holds no mask shape.
   std::vector<bool> DropFrom(TNewShapes& newShapes) const;
+  // The mask shapes noted, each as its text, in file order: the preview draws
+  // them as the openings the board has already.
+  const std::vector<std::string>& Texts() const { return FTexts; }
 
 private:
   std::unordered_set<uint64_t> FHashes;
+  std::vector<std::string> FTexts;
 };
 
 }  // namespace coppervent

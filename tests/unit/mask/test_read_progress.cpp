@@ -49,7 +49,10 @@ TEST(ReadProgressTest, TheRunSaysItWritesWhileItSaves) {
   ASSERT_TRUE(LoadBoard(state, file.Path(), ui));
   TProgressStep whileSaving = TProgressStep::Idle;
   const TOkResult result = RunOk(state, riSelectedSegments, ui, {},
-                                 [&](const TOkResult&) { whileSaving = state.Progress.Now().Step; });
+                                 [&](const TOkResult&) {
+                                   whileSaving = state.Progress.Now().Step;
+                                   return true;
+                                 });
   EXPECT_EQ(result.Outcome, TOkOutcome::Written);
   EXPECT_EQ(whileSaving, TProgressStep::Writing);
   EXPECT_EQ(state.Progress.Now().Step, TProgressStep::Idle);

@@ -1,0 +1,196 @@
+// Turns every figure (segment, copper shape, mask shape already in the file,
+// new opening) into a stroked chain or a filled outline in board units.
+#include "mask/preview_scene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <optional>
+#include <span>
+
+#include "base/number_text.h"
+#include "base/texts.h"
+#include "board/mask_side.h"
+#include "file/xml_nodes.h"
+#include "geometry/circle.h"
+#include "mask/rows.h"
+#include "mask/run_flow.h"
+
+namespace coppervent {
+
+namespace {
+
+constexpr double Pi = std::numbers::pi;
+
+std::vector<TDPoint> ArcPoints(const TDPoint& p0, const TDPoint& p1, const TDPoint& p2) {
+  const double chord = std::hypot(p2.x - p0.x, p2.y - p0.y);
+  const double span = std::hypot(p1.x - p0.x, p1.y - p0.y);
+  TDPoint centre;
+  double start = 0;
+  double sweep = 0;
+  if (chord <= span * 1e-9) {
+    // Start and end coincide: a full circle through the opposite point.
+    centre = {(p0.x + p1.x) / 2, (p0.y + p1.y) / 2};
+    start = std::atan2(p0.y - centre.y, p0.x - centre.x);
+    sweep = 2 * Pi;
+  } else {
+    const std::optional<TDPoint> found = CircleCentre(p0, p1, p2);
+    if (!found) return {p0, p1, p2};  // on one line
+    centre = *found;
+    start = std::atan2(p0.y - centre.y, p0.x - centre.x);
+    sweep = std::atan2(p2.y - centre.y, p2.x - centre.x) - start;
+    const bool counterClockwise = (p1 - p0).Cross(p2 - p0) > 0;
+    if (counterClockwise)
+      while (sweep <= 0) sweep += 2 * Pi;
+    else
+      while (sweep >= 0) sweep -= 2 * Pi;
+  }
+  const double radius = std::hypot(p0.x - centre.x, p0.y - centre.y);
+  const int steps = std::max(8, static_cast<int>(std::ceil(std::abs(sweep) / (Pi / 48))));
+  std::vector<TDPoint> points;
+  for (int i = 0; i <= steps; ++i) {
+    const double a = start + sweep * i / steps;
+    points.push_back({centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)});
+  }
+  return points;
+}
+
+// The outline of the box of a and b; an obround's short sides are half circles.
+std::vector<TDPoint> RoundedBox(const TDPoint& a, const TDPoint& b, bool obround) {
+  const double left = std::min(a.x, b.x), right = std::max(a.x, b.x);
+  const double bottom = std::min(a.y, b.y), top = std::max(a.y, b.y);
+  const double r = obround ? std::min(right - left, top - bottom) / 2 : 0;
+  const TDPoint corners[4] = {{right - r, top - r}, {left + r, top - r}, {left + r, bottom + r}, {right - r, bottom + r}};
+  std::vector<TDPoint> points;
+  for (int c = 0; c < 4; ++c) {
+    const int steps = r > 0 ? 12 : 0;
+    for (int i = 0; i <= steps; ++i) {
+      const double angle = Pi / 2 * (c + static_cast<double>(i) / std::max(steps, 1));
+      points.push_back({corners[c].x + r * std::cos(angle), corners[c].y + r * std::sin(angle)});
+    }
+  }
+  return points;
+}
+
+bool Finite(const TDPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+void AddFigure(TPreviewScene& scene, TPreviewLayer layer, std::string_view type, std::span<const TDPoint> points,
+               double width) {
+  if (points.empty() || !std::all_of(points.begin(), points.end(), Finite)) return;
+  TPreviewFigure figure{layer, {points.begin(), points.end()}, width};
+  if (type == "Arc" && points.size() >= 3) {
+    figure.Points = ArcPoints(points[0], points[1], points[2]);
+  } else if ((type == "Rectangle" || type == "Obround" || type == "FillRect" || type == "FillObround") &&
+             points.size() >= 2) {
+    figure.Points = RoundedBox(points[0], points[1], type.find("Obround") != std::string_view::npos);
+    figure.Closed = true;
+    figure.Filled = type.starts_with("Fill");
+  } else if (type == "Polygon") {
+    figure.Filled = true;
+    figure.Closed = true;
+  }
+  const double half = !figure.Filled && std::isfinite(figure.Width) && figure.Width > 0 ? figure.Width / 2 : 0;
+  for (const TDPoint& p : figure.Points) scene.Extent.Take(p, half);
+  scene.Present[layer] = true;
+  scene.Figures.push_back(std::move(figure));
+}
+
+TPreviewLayer CopperLayer(TSolderMaskLayer layer) {
+  return layer == smlTop ? plTopCopper : layer == smlBottom ? plBottomCopper : plInnerCopper;
+}
+
+void AddCopper(TPreviewScene& scene, const TProgramState& state) {
+  for (const auto& net : state.NetList.Items())
+    for (const auto& trace : net->Traces())
+      for (const auto& segment : trace->Segments())
+        AddFigure(scene, CopperLayer(segment->Layer()), segment->Arc() ? "Arc" : "Line", segment->Points(),
+                  segment->Width());
+  for (const TCopperShape& copper : state.BoardCopper.Shapes) {
+    const TShapeBase& shape = *copper.Shape;
+    AddFigure(scene, CopperLayer(shape.Layer()), ShapeTypeName(shape.ShapeType()), shape.Points(), shape.LineWidth());
+  }
+}
+
+// Mask shapes as the writers print them (Shape elements with a Layer, a
+// LineWidth when stroked and a Points list), on the layers of one kind of opening.
+void AddMaskShapes(TPreviewScene& scene, const std::string& shapes, TPreviewLayer top, TPreviewLayer bottom) {
+  const TXmlFragment fragment("<Shapes>" + shapes + "</Shapes>");
+  for (TXmlElement shape = fragment.Top().FirstChild().FirstChild(); shape; shape = shape.Next()) {
+    std::vector<TDPoint> points;
+    for (TXmlElement point = shape.FirstChild("Points").FirstChild(); point; point = point.Next())
+      points.push_back({TextToFloat(point.AttributeText("X")), TextToFloat(point.AttributeText("Y"))});
+    const std::string layer = shape.AttributeText("Layer");
+    const TPreviewLayer kind = layer == MaskLayerName(smlTop) ? top : layer == MaskLayerName(smlBottom) ? bottom : plOtherOpening;
+    const TXmlAttribute width = shape.Attribute("LineWidth");
+    AddFigure(scene, kind, shape.AttributeText("Type"), points, width ? TextToFloat(width.Value()) : 0);
+  }
+}
+
+void AddMarkers(TPreviewScene& scene, const std::vector<TConflict>& conflicts) {
+  for (const TConflict& c : conflicts) {
+    if (!Finite(c.At) || !Finite(c.OtherAt)) continue;
+    const std::string_view kind = c.Kind == TConflictKind::Exposes ? texts::ConflictExposes : texts::ConflictWeb;
+    scene.Markers.push_back(
+        {{(c.At.x + c.OtherAt.x) / 2, (c.At.y + c.OtherAt.y) / 2},
+         std::hypot(c.At.x - c.OtherAt.x, c.At.y - c.OtherAt.y) / 2,
+         texts::Format(texts::PreviewConflictTitle, {ConflictItemText(c.Item), kind, ConflictItemText(c.Other)})});
+    scene.Extent.Take(c.At, 0);
+    scene.Extent.Take(c.OtherAt, 0);
+  }
+}
+
+// The run's way to the user while a preview is worked out: nobody is asked;
+// the run goes on as after "Yes", and a message is kept as the fault.
+class TPreviewUserInterface final : public IUserInterface {
+public:
+  explicit TPreviewUserInterface(std::string& fault) : FFault(fault) {}
+  void ShowMessage(const std::string& text) override { FFault = text; }
+  bool AskToContinue(const TWarningRows&) override { return true; }
+  bool AskToWriteConflicts(const TConflictRows&) override { return true; }
+
+private:
+  std::string& FFault;  // borrowed from the caller
+};
+
+}  // namespace
+
+void TPreviewExtent::Take(const TDPoint& p, double half) {
+  if (Empty) Left = Right = p.x, Bottom = Top = p.y;
+  Empty = false;
+  Left = std::min(Left, p.x - half), Right = std::max(Right, p.x + half);
+  Bottom = std::min(Bottom, p.y - half), Top = std::max(Top, p.y + half);
+}
+
+TPreviewScene MakePreviewScene(const TProgramState& state, int openings, const std::vector<TConflict>& conflicts) {
+  TPreviewScene scene;
+  scene.FileName = state.SourceFileName;
+  scene.Swell = state.MaskSwell;
+  scene.UnitsIndex = state.FileUnitsIndex;
+  AddCopper(scene, state);
+  std::string before;
+  for (const std::string& shape : state.MaskShapesInFile.Texts()) before += shape;
+  AddMaskShapes(scene, before, plTopOpen, plBottomOpen);
+
+  // The last `openings` new elements, read back from their text.
+  const TNewShapes& added = state.XmlDocument.NewShapes();
+  const size_t count = std::min(added.Count(), static_cast<size_t>(std::max(openings, 0)));
+  std::string written;
+  for (size_t i = added.Count() - count; i < added.Count(); ++i) written += added[i];
+  AddMaskShapes(scene, written, plTopOpening, plBottomOpening);
+  AddMarkers(scene, conflicts);
+  return scene;
+}
+
+TPreviewScene PreviewChoices(TProgramState& state, int regionIndex, std::string& fault) {
+  fault.clear();
+  TPreviewUserInterface ui(fault);
+  TOkOptions options;
+  options.DryRun = true;
+  const TOkResult result = RunOk(state, regionIndex, ui, options);
+  TPreviewScene scene = MakePreviewScene(state, result.SegmentShapes + result.ShapeOpenings, result.Conflicts);
+  // The elements were made for the picture alone: "OK" makes its own.
+  state.XmlDocument.NewShapes().Clear();
+  return scene;
+}
+
+}  // namespace coppervent

@@ -1,0 +1,279 @@
+#include "preview_view.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "base/texts.h"
+#include "form_look.h"
+#include "mask/preview.h"
+
+namespace coppervent {
+
+namespace {
+
+constexpr double FitMargin = 16;
+// The legend's strip along the bottom edge, which the board is fitted above.
+constexpr int LegendPadding = 8, LegendRow = 20, LegendSwatchRoom = 28;
+constexpr double WheelStep = 1.25;  // zoom per notch of the wheel
+constexpr int RestMilliseconds = 120;  // after the last zoom or move, the board is drawn anew
+
+QPolygonF Polygon(std::span<const TDPoint> points) {
+  QPolygonF polygon;
+  polygon.reserve(static_cast<qsizetype>(points.size()));
+  for (const TDPoint& p : points) polygon << QPointF(p.x, p.y);
+  return polygon;
+}
+
+QColor Colour(std::string_view text) { return QColor(ToQString(text)); }
+
+QRectF Bounds(std::span<const TDPoint> points, double half) {
+  double left = points[0].x, right = left, bottom = points[0].y, top = bottom;
+  for (const TDPoint& p : points) {
+    left = std::min(left, p.x), right = std::max(right, p.x);
+    bottom = std::min(bottom, p.y), top = std::max(top, p.y);
+  }
+  return QRectF(QPointF(left - half, bottom - half), QPointF(right + half, top + half));
+}
+
+// The renderer's canvas on screen. Each layer is painted into an image of its
+// own (a cut erases from it), then laid over the view with the layer's opacity.
+class TPainterCanvas final : public IPreviewCanvas {
+public:
+  TPainterCanvas(QPainter& target, const QTransform& transform, QSize size, qreal pixelRatio)
+      : FTarget(target),
+        FTransform(transform),
+        FSize(size * pixelRatio),
+        FPixelRatio(pixelRatio),
+        // A few pixels more, for the hairlines drawn a pixel wide whatever the scale.
+        FVisible(transform.inverted().mapRect(QRectF(QPointF(0, 0), QSizeF(size)).adjusted(-4, -4, 4, 4))) {}
+
+  void BeginLayer(std::string_view colour, double opacity) override {
+    FLayer = QImage(FSize, QImage::Format_ARGB32_Premultiplied);
+    FLayer.setDevicePixelRatio(FPixelRatio);
+    FLayer.fill(Qt::transparent);
+    FPainter.begin(&FLayer);
+    FPainter.setRenderHint(QPainter::Antialiasing);
+    FPainter.setTransform(FTransform);
+    FColour = Colour(colour);
+    FOpacity = opacity;
+  }
+  // Figures wholly outside the view are passed by: a zoomed view draws a few of many.
+  void Stroke(std::span<const TDPoint> points, double width, bool closed) override {
+    if (points.empty() || !FVisible.intersects(Bounds(points, std::max(width, 0.0) / 2))) return;
+    QPen pen(FColour, width > 0 ? width : 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    pen.setCosmetic(width <= 0);
+    FPainter.setPen(pen);
+    FPainter.setBrush(Qt::NoBrush);
+    if (closed)
+      FPainter.drawPolygon(Polygon(points));
+    else
+      FPainter.drawPolyline(Polygon(points));
+  }
+  void Fill(std::span<const TDPoint> points) override {
+    if (points.empty() || !FVisible.intersects(Bounds(points, 0))) return;
+    FPainter.setPen(Qt::NoPen);
+    FPainter.setBrush(FColour);
+    FPainter.drawPolygon(Polygon(points), Qt::WindingFill);
+  }
+  void BeginCut() override { FPainter.setCompositionMode(QPainter::CompositionMode_DestinationOut); }
+  void EndLayer() override {
+    FPainter.end();
+    FTarget.setOpacity(FOpacity);
+    FTarget.drawImage(QPointF(0, 0), FLayer);
+    FTarget.setOpacity(1);
+  }
+  void Ring(const TDPoint& centre, double radius, double width, std::string_view colour,
+            const std::string&) override {
+    FTarget.save();
+    FTarget.setTransform(FTransform);
+    FTarget.setPen(QPen(Colour(colour), width));
+    FTarget.setBrush(Qt::NoBrush);
+    FTarget.drawEllipse(QPointF(centre.x, centre.y), radius, radius);
+    FTarget.restore();
+  }
+
+private:
+  QPainter& FTarget;  // borrowed: the view's painter
+  const QTransform FTransform;
+  const QSize FSize;
+  const qreal FPixelRatio;
+  const QRectF FVisible;  // the view's rectangle in board units
+  QImage FLayer;
+  QPainter FPainter;
+  QColor FColour;
+  double FOpacity = 1;
+};
+
+}  // namespace
+
+TPreviewView::TPreviewView(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("PreviewView"));
+  setMinimumSize(200, 150);
+  setAutoFillBackground(false);
+  FRenderTimer.setSingleShot(true);
+  FRenderTimer.setInterval(RestMilliseconds);
+  connect(&FRenderTimer, &QTimer::timeout, this, [this] {
+    FPicture = QImage();
+    update();
+  });
+}
+
+void TPreviewView::SetScene(TPreviewScene scene) {
+  FScene = std::move(scene);
+  FPicture = QImage();
+  if (!FMoved) Fit();
+  update();
+}
+
+void TPreviewView::Fit() {
+  const TPreviewExtent& e = FScene.Extent;
+  if (e.Empty) return;
+  const double spanX = std::max(e.Right - e.Left, 1e-9), spanY = std::max(e.Top - e.Bottom, 1e-9);
+  int stripHeight = 0;
+  LegendLayout(stripHeight);
+  const double plotHeight = height() - stripHeight;
+  FScale = std::max(1e-9, std::min((width() - 2 * FitMargin) / spanX, (plotHeight - 2 * FitMargin) / spanY));
+  // The board's middle in the middle above the legend; y up.
+  FOrigin = QPointF(width() / 2.0 - (e.Left + e.Right) / 2 * FScale, plotHeight / 2 + (e.Bottom + e.Top) / 2 * FScale);
+  FMoved = false;
+  update();
+}
+
+QTransform TPreviewView::BoardToView() const {
+  return QTransform(FScale, 0, 0, -FScale, FOrigin.x(), FOrigin.y());
+}
+
+// A large board takes a good part of a second to draw: zooming and moving show
+// the last drawing moved and scaled at once, and the board is drawn anew once
+// the wheel or the drag rests.
+void TPreviewView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  if (FPicture.isNull() || FPicture.deviceIndependentSize() != QSizeF(size())) Render();
+  painter.fillRect(rect(), Colour(PreviewBackground));
+  if (FPictureScale == FScale && FPictureOrigin == FOrigin) {
+    painter.drawImage(QPointF(0, 0), FPicture);
+  } else {
+    const double factor = FScale / FPictureScale;
+    painter.setTransform(QTransform(factor, 0, 0, factor, FOrigin.x() - FPictureOrigin.x() * factor,
+                                    FOrigin.y() - FPictureOrigin.y() * factor));
+    painter.drawImage(QPointF(0, 0), FPicture);
+    painter.resetTransform();
+    FRenderTimer.start();
+  }
+  PaintLegend(painter);
+}
+
+void TPreviewView::Render() {
+  const qreal ratio = devicePixelRatioF();
+  FPicture = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+  FPicture.setDevicePixelRatio(ratio);
+  FPicture.fill(Colour(PreviewBackground));
+  QPainter painter(&FPicture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  TPainterCanvas canvas(painter, BoardToView(), size(), ratio);
+  DrawPreview(FScene, canvas, FScale);
+  FPictureScale = FScale;
+  FPictureOrigin = FOrigin;
+}
+
+std::vector<TPreviewView::TLegendItem> TPreviewView::LegendLayout(int& stripHeight) const {
+  std::vector<TLegendItem> items;
+  for (const TPreviewLegendEntry& entry : PreviewLegend(FScene)) items.push_back({entry, ToQString(entry.Label), {}});
+  if (!FScene.Markers.empty()) {
+    const std::string label = texts::Format(texts::PreviewConflicts, {std::to_string(FScene.Markers.size())});
+    items.push_back({{}, ToQString(label), {}});
+  }
+  // Rows as wide as the view, as many as the entries need.
+  int x = LegendPadding, row = 0;
+  for (TLegendItem& item : items) {
+    const int itemWidth = LegendSwatchRoom + fontMetrics().horizontalAdvance(item.Label);
+    if (x > LegendPadding && x + itemWidth > width()) x = LegendPadding, ++row;
+    item.At = QPoint(x, LegendPadding + row * LegendRow);
+    x += itemWidth + LegendPadding;
+  }
+  stripHeight = items.empty() ? 0 : 2 * LegendPadding + (row + 1) * LegendRow - 8;
+  return items;
+}
+
+// The legend in a strip along the bottom edge, as in the picture.
+void TPreviewView::PaintLegend(QPainter& painter) const {
+  int stripHeight = 0;
+  const std::vector<TLegendItem> items = LegendLayout(stripHeight);
+  const int top = height() - stripHeight;
+  // A zoomed board reaches under the legend: the strip keeps it legible.
+  QColor strip = Colour(PreviewBackground);
+  strip.setAlphaF(0.85);
+  painter.fillRect(0, top, width(), stripHeight, strip);
+  for (const TLegendItem& item : items) {
+    const int x = item.At.x(), y = top + item.At.y();
+    painter.setRenderHint(QPainter::Antialiasing, item.Entry.Colour.empty());
+    if (item.Entry.Colour.empty()) {
+      painter.setPen(QPen(Colour(PreviewConflictColour), 2));
+      painter.setBrush(Qt::NoBrush);
+      painter.drawEllipse(QPointF(x + 11, y + 6), 6, 6);
+    } else {
+      const QColor colour = Colour(item.Entry.Colour);
+      if (!item.Entry.Under.empty()) painter.fillRect(x + 3, y + 4, 16, 4, Colour(item.Entry.Under));
+      QColor fill = colour;
+      if (item.Entry.Opening) fill.setAlphaF(0.3);
+      painter.setPen(item.Entry.Opening ? QPen(colour, 1.5) : Qt::NoPen);
+      painter.setBrush(fill);
+      painter.drawRect(x, y, 22, 12);
+    }
+    painter.setPen(Colour(PreviewTextColour));
+    painter.drawText(x + 28, y + 11, item.Label);
+  }
+}
+
+void TPreviewView::resizeEvent(QResizeEvent*) {
+  if (!FMoved) Fit();
+}
+
+void TPreviewView::wheelEvent(QWheelEvent* event) {
+  const double factor = std::pow(WheelStep, event->angleDelta().y() / 120.0);
+  const QPointF at = event->position();
+  // The board point under the cursor stays under it.
+  FOrigin = at + (FOrigin - at) * factor;
+  FScale *= factor;
+  FMoved = true;
+  update();
+  event->accept();
+}
+
+void TPreviewView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) FDragFrom = event->position();
+}
+
+void TPreviewView::mouseMoveEvent(QMouseEvent* event) {
+  if (!(event->buttons() & Qt::LeftButton)) return;
+  FOrigin += event->position() - FDragFrom;
+  FDragFrom = event->position();
+  FMoved = true;
+  update();
+}
+
+void TPreviewView::mouseDoubleClickEvent(QMouseEvent*) { Fit(); }
+
+// Over a ring, what it marks: the item, the kind of conflict, the other item.
+bool TPreviewView::event(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+  auto* help = static_cast<QHelpEvent*>(event);
+  const QPointF at = BoardToView().inverted().map(QPointF(help->pos()));
+  const double reach = PreviewRingPixels / FScale;
+  for (const TPreviewMarker& marker : FScene.Markers) {
+    if (std::hypot(at.x() - marker.Centre.x, at.y() - marker.Centre.y) <= marker.Radius + reach) {
+      QToolTip::showText(help->globalPos(), ToQString(marker.Title), this);
+      return true;
+    }
+  }
+  QToolTip::hideText();
+  event->ignore();
+  return true;
+}
+
+}  // namespace coppervent

@@ -1,0 +1,145 @@
+// The preview window opened from the main window on the demo board: it follows
+// the swell and the region, draws the board, zooms and moves, writes nothing,
+// and goes when the main window closes.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "gui_test_support.h"
+#include "mask/preview.h"
+#include "preview_view.h"
+#include "preview_window.h"
+
+using namespace coppervent;
+using namespace coppervent::testing;
+
+namespace {
+
+// The widths of the new top openings drawn with a stroke, in drawing order.
+std::vector<double> TopOpeningWidths(const TPreviewScene& scene) {
+  std::vector<double> widths;
+  for (const TPreviewFigure& figure : scene.Figures)
+    if (figure.Layer == plTopOpening && !figure.Filled) widths.push_back(figure.Width);
+  return widths;
+}
+
+TFormPreview& OpenPreview(TFormMain& form) {
+  const auto before = form.findChild<TFormPreview*>();
+  const int updates = before ? before->Updates() : 0;
+  QTest::mouseClick(form.findChild<QPushButton*>("BtnPreview"), Qt::LeftButton);
+  auto* preview = form.findChild<TFormPreview*>();
+  if (preview == nullptr) qFatal("\"Preview\" opened no window");
+  if (!QTest::qWaitFor([&] { return preview->Updates() > updates; }, 10000)) qFatal("the preview was not drawn");
+  return *preview;
+}
+
+int PixelsLike(const QImage& image, const QColor& colour) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) count += image.pixelColor(x, y) == colour;
+  return count;
+}
+
+}  // namespace
+
+class PreviewWindowTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void init() { QApplication::setQuitOnLastWindowClosed(false); }
+
+  void followsTheSwellAndTheRegionAndWritesNothing() {
+    QTemporaryDir dir;
+    const auto board = CopyFixture(COPPERVENT_EXAMPLES "/demo-board.xml", dir.path().toStdString());
+    const QByteArray before = ReadAll(board);
+    auto form = OpenWindow(board);
+    form->findChild<QComboBox*>("ComboSolderMaskRegion")->setCurrentIndex(riSelectedNets);
+    TFormPreview& preview = OpenPreview(*form);
+    const std::vector<double> atZero = TopOpeningWidths(preview.View().Scene());
+    QVERIFY(!atZero.empty());
+
+    int updates = preview.Updates();
+    form->findChild<QLineEdit*>("EditSolderMaskSwell")->setText("0,1");
+    QVERIFY(QTest::qWaitFor([&] { return preview.Updates() > updates; }, 5000));
+    const std::vector<double> atSwell = TopOpeningWidths(preview.View().Scene());
+    QCOMPARE(atSwell.size(), atZero.size());
+    for (size_t i = 0; i < atZero.size(); ++i) QVERIFY(std::abs(atSwell[i] - (atZero[i] + 0.2)) < 1e-9);
+
+    updates = preview.Updates();
+    form->findChild<QComboBox*>("ComboSolderMaskRegion")->setCurrentIndex(riSelectedSegments);
+    QVERIFY(QTest::qWaitFor([&] { return preview.Updates() > updates; }, 5000));
+    QVERIFY(TopOpeningWidths(preview.View().Scene()).size() < atZero.size());
+    QCOMPARE(ReadAll(board), before);
+
+    // The preview borrows the main window's board: it goes first.
+    form->close();
+    QVERIFY(!preview.isVisible());
+  }
+
+  void drawsTheBoardAndZoomsAboutTheCursor() {
+    QTemporaryDir dir;
+    auto form = OpenWindow(CopyFixture(COPPERVENT_EXAMPLES "/demo-board.xml", dir.path().toStdString()));
+    form->findChild<QComboBox*>("ComboSolderMaskRegion")->setCurrentIndex(riSelectedNets);
+    TFormPreview& preview = OpenPreview(*form);
+    auto& view = const_cast<TPreviewView&>(preview.View());
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+
+    const QImage picture = view.grab().toImage();
+    QVERIFY(PixelsLike(picture, QColor("#e0662b")) > 100);  // top copper
+    QVERIFY(PixelsLike(picture, QColor("#fff27a")) > 100);  // the line around the top openings
+    QVERIFY(PixelsLike(picture, QColor("#ff3030")) == 0);   // no conflict at swell 0
+
+    const double scale = view.Scale();
+    const QPointF at(view.width() / 3.0, view.height() / 3.0);
+    QWheelEvent wheel(at, view.mapToGlobal(at), {}, QPoint(0, 240), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+    QApplication::sendEvent(&view, &wheel);
+    QVERIFY(std::abs(view.Scale() - scale * 1.25 * 1.25) < 1e-9 * scale);
+    QTest::mouseDClick(&view, Qt::LeftButton);
+    QVERIFY(std::abs(view.Scale() - scale) < 1e-9 * scale);
+    form->close();
+  }
+
+  // The preview works on the main window's board: one worked out while "OK"
+  // waits for an answer would change what the run writes.
+  void aPreviewDueDuringOkChangesNothingOfTheRun() {
+    QTemporaryDir withPreview, without;
+    QByteArray written[2];
+    for (QTemporaryDir* dir : {&withPreview, &without}) {
+      const auto board = CopyFixture(COPPERVENT_EXAMPLES "/demo-board.xml", dir->path().toStdString());
+      auto form = OpenWindow(board);
+      form->findChild<QComboBox*>("ComboSolderMaskRegion")->setCurrentIndex(riSelectedNets);
+      form->findChild<QLineEdit*>("EditSolderMaskSwell")->setText("-0,2");
+      TFormPreview* preview = dir == &withPreview ? &OpenPreview(*form) : nullptr;
+      TModalDriver driver;
+      driver.WarningAnswers = {true};
+      bool warned = false;
+      driver.OnWarning = [&](TFormWarning&) {
+        warned = true;
+        if (preview) preview->UpdateNow();  // as its timer would, were it due now
+      };
+      QTest::mouseClick(form->findChild<QPushButton*>("BtnOK"), Qt::LeftButton);
+      QVERIFY(warned);
+      QVERIFY(!form->isVisible());
+      written[dir == &without] = ReadAll(board);
+    }
+    QCOMPARE(written[0], written[1]);
+  }
+
+  void ringsTheConflicts() {
+    QTemporaryDir dir;
+    auto form = OpenWindow(CopyFixture(COPPERVENT_FIXTURES "/exposure/conflicts.xml", dir.path().toStdString()));
+    form->findChild<QComboBox*>("ComboSolderMaskRegion")->setCurrentIndex(riSelectedNets);
+    form->findChild<QLineEdit*>("EditSolderMaskSwell")->setText("0,12");
+    TFormPreview& preview = OpenPreview(*form);
+    QVERIFY(!preview.View().Scene().Markers.empty());
+    const QImage picture = const_cast<TPreviewView&>(preview.View()).grab().toImage();
+    // Above the legend, whose entry for the conflicts is a ring too.
+    QVERIFY(PixelsLike(picture.copy(0, 0, picture.width(), picture.height() - 40), QColor("#ff3030")) > 20);
+    form->close();
+  }
+};
+
+QTEST_MAIN(PreviewWindowTest)
+#include "preview_window_test.moc"
