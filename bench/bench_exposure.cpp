@@ -24,7 +24,7 @@ class TQuietUi final : public IUserInterface {
 public:
   void ShowMessage(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
   bool AskToContinue(const TWarningRows&) override { return true; }
-  bool AskToWriteConflicts(const TConflictRows&) override { return true; }
+  bool AskToWriteConflicts(const TConflictGroups&, const TShownUnits&) override { return true; }
 };
 
 double Seconds(std::chrono::steady_clock::time_point since) {

@@ -1,6 +1,7 @@
 #pragma once
 // How the run talks to the user in the terminal: messages and the lists of the
 // two questions on stderr, each question answered by --yes alone.
+#include <cstddef>
 #include <string>
 
 #include "mask/user_interface.h"
@@ -9,14 +10,18 @@ namespace coppervent {
 
 class TConsoleUserInterface final : public IUserInterface {
 public:
-  explicit TConsoleUserInterface(bool yes) : FYes(yes) {}
+  // The most conflict groups listed, worst first.
+  static constexpr size_t MaxConflictLines = 50;
+
+  TConsoleUserInterface(bool yes, bool quiet) : FYes(yes), FQuiet(quiet) {}
 
   void ShowMessage(const std::string& text) override;
   bool AskToContinue(const TWarningRows& rows) override;
-  bool AskToWriteConflicts(const TConflictRows& rows) override;
+  bool AskToWriteConflicts(const TConflictGroups& groups, const TShownUnits& units) override;
 
 private:
   bool FYes;
+  bool FQuiet;
 };
 
 }  // namespace coppervent

@@ -30,6 +30,8 @@ TOkOptions ApplyCommandLine(const TCliOptions& options, TProgramState& state) {
   TOkOptions okOptions = options.Ok;
   if (options.MinWeb) okOptions.MinWeb = ConvertUnits(units, state.FileUnitsIndex, *options.MinWeb);
   okOptions.CheckConflicts = !options.NoCheck;
+  // Every pair goes into the report and the picture; the terminal shows groups.
+  okOptions.KeepConflictPairs = !options.ReportPath.empty() || !options.Preview.empty();
   return okOptions;
 }
 
@@ -76,7 +78,7 @@ int Run(const TCliOptions& options, TProgramState& state, IUserInterface& ui) {
   if (!options.Preview.empty()) {
     beforeSave = [&](const TOkResult& result) {
       saveReport(result);
-      SaveText(options.Preview, PreviewSvg(state, result.SegmentShapes + result.ShapeOpenings, result.Conflicts));
+      SaveText(options.Preview, PreviewSvg(state, result.SegmentShapes + result.ShapeOpenings, result.Conflicts.Pairs()));
     };
   }
   const TOkResult result = RunOk(state, options.Region, ui, okOptions, beforeSave);
@@ -90,7 +92,7 @@ int Run(const TCliOptions& options, TProgramState& state, IUserInterface& ui) {
       return ExitSaveFailed;
     }
   }
-  if (result.Outcome == TOkOutcome::Declined) return result.Conflicts.empty() ? ExitIncompatible : ExitConflicts;
+  if (result.Outcome == TOkOutcome::Declined) return result.Conflicts.Empty() ? ExitIncompatible : ExitConflicts;
   if (!options.Quiet) std::cout << TerminalText(Summary(okOptions, state, result)) << '\n';
   return ExitDone;
 }
@@ -107,7 +109,7 @@ int main(int argc, char** argv) {
   }
   PrepareAllocatorForLargeBoards();
 
-  TConsoleUserInterface ui(options.Yes);
+  TConsoleUserInterface ui(options.Yes, options.Quiet);
   TProgramState state;
   if (!LoadBoard(state, options.File, ui)) return ExitUnreadable;
   return Run(options, state, ui);

@@ -35,7 +35,8 @@ constexpr int GridWidth = 288;
 // the warning dialog.
 class TWindowUserInterface final : public IUserInterface {
 public:
-  TWindowUserInterface(QWidget& window, TFormWarning& formWarning) : FWindow(window), FFormWarning(formWarning) {}
+  TWindowUserInterface(QWidget& window, TFormWarning& formWarning, const TProgramState& state)
+      : FWindow(window), FFormWarning(formWarning), FState(state) {}
 
   void ShowMessage(const std::string& text) override {
     QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), QString::fromStdString(text),
@@ -47,14 +48,15 @@ public:
 
   bool AskToContinue(const TWarningRows& rows) override { return FFormWarning.AskToContinue(rows); }
 
-  bool AskToWriteConflicts(const TConflictRows& rows) override {
-    TFormConflicts dialog(&FWindow);
-    return dialog.AskToWriteConflicts(rows);
+  bool AskToWriteConflicts(const TConflictGroups& groups, const TShownUnits& units) override {
+    TFormConflicts dialog(&FWindow, [this](const TConflict& c) { return ConflictScene(FState, c); });
+    return dialog.AskToWriteConflicts(groups, units);
   }
 
 private:
   QWidget& FWindow;             // borrowed: the main window
   TFormWarning& FFormWarning;   // borrowed: owned by the main window
+  const TProgramState& FState;  // borrowed: the main window's
 };
 
 TFormMain::TFormMain(std::string firstArgument, QWidget* parent)
@@ -69,7 +71,7 @@ TFormMain::TFormMain(std::string firstArgument, QWidget* parent)
   CreateControls();
   FormCreate();
   FFormWarning = new TFormWarning(this);
-  FUserInterface = std::make_unique<TWindowUserInterface>(*this, *FFormWarning);
+  FUserInterface = std::make_unique<TWindowUserInterface>(*this, *FFormWarning, *FState);
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
 }

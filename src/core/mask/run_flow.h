@@ -26,6 +26,9 @@ struct TOkOptions {
   // units; 0 turns that check off. Negative: DefaultMinWebMm in the file's unit.
   double MinWeb = -1;
   bool CheckConflicts = true;  // false: no check of the openings against other nets at all
+  // false: the conflicts are counted in their groups, only each group's worst
+  // kept; a board where everything overlaps has millions of pairs.
+  bool KeepConflictPairs = true;
 };
 
 // The minimum web the run checks the openings against, in file units.
@@ -46,7 +49,7 @@ struct TOkResult {
   int ShapeOpenings = 0;   // Shape elements written for the shapes' openings
   int ExcludedSegments = 0;
   int ExcludedShapes = 0;
-  std::vector<TConflict> Conflicts;  // what the openings uncover or leave too thin
+  TConflictGroups Conflicts;         // what the openings uncover or leave too thin
   std::vector<TLeftOut> LeftOut;     // the items listed by the warning and left out
   int AlreadyOpen = 0;     // openings left out: the file holds the same mask shape already
   bool Saved = false;      // false: the file was not touched (dry run, or nothing to add)
