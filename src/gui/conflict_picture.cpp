@@ -99,17 +99,18 @@ void TConflictPicture::paintEvent(QPaintEvent*) {
   }
   const TConflictScene& scene = *FScene;
   const TMapping map(scene, QRectF(rect()).adjusted(Border, Border, -Border, -Border - 16));
-  for (const TSceneStroke& stroke : scene.Strokes) {
-    const QPainterPath area = PathOf(stroke, map);
-    const bool opening = stroke.Role == TSceneRole::ItemOpening || stroke.Role == TSceneRole::OtherOpening;
-    if (opening) {
-      painter.setPen(QPen(OutlineOf(stroke.Role), 1.5, Qt::DashLine));
-      painter.setBrush(QColor(255, 255, 255, 40));
-    } else {
-      painter.setPen(Qt::NoPen);
-      painter.setBrush(FillOf(stroke.Role));
+  // The openings' bare board first, the copper over it, then the openings'
+  // outlines over everything: what an opening uncovers shows in its own colour.
+  auto isOpening = [](const TSceneStroke& s) {
+    return s.Role == TSceneRole::ItemOpening || s.Role == TSceneRole::OtherOpening;
+  };
+  for (const int pass : {0, 1, 2}) {
+    for (const TSceneStroke& stroke : scene.Strokes) {
+      if (isOpening(stroke) != (pass != 1)) continue;
+      painter.setPen(pass == 2 ? QPen(OutlineOf(stroke.Role), 1.5, Qt::DashLine) : QPen(Qt::NoPen));
+      painter.setBrush(pass == 0 ? QBrush(QColor(0x2f, 0x8f, 0x55)) : pass == 1 ? QBrush(FillOf(stroke.Role)) : QBrush());
+      painter.drawPath(PathOf(stroke, map));
     }
-    painter.drawPath(area);
   }
   // The gap: a line between the nearest points, ringed where they meet.
   const TConflict& c = scene.Conflict;
