@@ -3,7 +3,10 @@
 // point, whether it lies inside and how far it is from the outline. A pour has
 // hundreds of thousands of edges and is asked once for every piece of copper
 // that comes near it, so both answers go through an index of its edges: no
-// question looks at more than the edges near its point.
+// question looks at more than the edges near its point. Not to be shared
+// between threads: the tree of edges is built on the first question that needs it.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -32,9 +35,20 @@ public:
 private:
   struct TEdgeIndex;
 
+  void MakeBands();
+  size_t BandOf(double y) const;
+  bool InsideByBand(const TDPoint& p) const;
+  bool InsideByRays(const TDPoint& p) const;
+  const TEdgeIndex& Index() const;
+
   std::vector<TDPoint> FRing;
   TDPoint FMin, FMax;
-  std::unique_ptr<const TEdgeIndex> FIndex;  // null for a few edges: those are simply all looked at
+  // Horizontal bands, each with the edges that reach into it, where they stay
+  // few: a ray along a band then crosses only the band's edges.
+  double FBandHeight = 0;
+  std::vector<uint32_t> FBandStart;  // edges of band k: FBandEdges[FBandStart[k] .. FBandStart[k + 1])
+  std::vector<uint32_t> FBandEdges;
+  mutable std::unique_ptr<const TEdgeIndex> FIndex;  // the tree of edges, once needed
 };
 
 }  // namespace coppervent
