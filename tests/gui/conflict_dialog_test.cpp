@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTreeWidget>
@@ -40,6 +41,8 @@ bool Shows(const QImage& image, QColor colour) {
 
 }  // namespace
 
+void ForgetSize() { QSettings(QStringLiteral("Coppervent"), QStringLiteral("coppervent")).remove("ConflictDialog/size"); }
+
 class ConflictDialogTest : public QObject {
   Q_OBJECT
 
@@ -47,7 +50,9 @@ private slots:
   void initTestCase() {
     QApplication::setQuitOnLastWindowClosed(false);
     QStandardPaths::setTestModeEnabled(true);  // the remembered size goes to a test folder
+    ForgetSize();
   }
+  void cleanupTestCase() { ForgetSize(); }
 
   void enterAndNoWriteNothingAndYesWrites() {
     QTemporaryDir dir;

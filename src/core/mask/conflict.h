@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "board/mask_side.h"
-#include "board/nets.h"
 #include "geometry/point.h"
 
 namespace coppervent {
+
+class TNet;
 
 enum class TConflictKind { Exposes, Web };
 

@@ -1,13 +1,15 @@
 // Groups, worst first, and the order of the pairs within them. Every order here
 // is total, so that the same board gives the same lists however the two sides'
 // checks and their indexes happened to find the pairs.
+#include "mask/conflict.h"
+
 #include <algorithm>
 #include <functional>
 #include <iterator>
 #include <string_view>
 #include <tuple>
 
-#include "mask/conflict.h"
+#include "board/nets.h"
 
 namespace coppervent {
 
