@@ -1,23 +1,20 @@
-// The whole run of coppervent-cli on a board against a bare pugixml load and
-// save of the same file, each in a child process of its own, in the same run:
+// The whole run of coppervent-cli on a board against the floor of its job, each
+// in a child process of its own, in the same run:
 //
 //   bench_end_to_end [--runs K] [--cli PATH] BOARD.xml [CLI OPTION...]
 //
-// The CLI options default to "--region nets --swell 0.05 --yes --quiet"; the
-// CLI writes to a temporary file (-o), so the board stays as it is. Prints the
-// best wall time and the peak memory (ru_maxrss) of each, and their ratios. The
-// CLI parses the file once and splices the new elements into the bytes it read,
-// so it serialises only what it adds, where the bare run serialises everything.
-//
-// When the CLI is built with mimalloc on huge pages, the bare load and save also
-// runs a second time under that allocator (preloaded), so the ratio can be read
-// both against plain pugixml and against pugixml given the same allocator.
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+// The CLI options default to "--region nets --swell 0.05 --yes --quiet" (the
+// check on); the CLI writes to a temporary file (-o), so the board stays as it
+// is. The floor is what any program doing the job must do at least: parse the
+// same input once with pugixml (the reader's parse options) and write the same
+// result bytes durably: a temporary file, flushed to disk, renamed over the
+// output. Prints the best wall time and the highest peak memory (ru_maxrss) of
+// each, and their ratios.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,55 +22,45 @@
 #include <string>
 #include <vector>
 
+#include "child_run.h"
+
+using namespace coppervent::bench;
+
 namespace {
 
-struct TRun {
-  double Seconds = 0;
-  long PeakKb = 0;
-  int ExitCode = -1;
-};
-
-TRun RunChild(const std::vector<std::string>& command, const std::vector<std::string>& extraEnvironment = {}) {
-  // The bare save leaves its file to the kernel to write back, the CLI flushes
-  // its own to disk: without this, a run would pay for the writing back of the
-  // run before it.
-  ::sync();
-  std::vector<char*> argv;
-  for (const std::string& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
-  if (pid < 0) {
-    std::perror("fork");
-    std::exit(1);
+// Writes the bytes of `result` to output through a temporary file beside it,
+// flushed, then renamed. The bytes are mapped, not read: the floor pays for
+// writing them, not for reading them.
+bool WriteDurably(const char* result, const std::string& output) {
+  const int in = open(result, O_RDONLY);
+  struct stat info {};
+  if (in < 0 || fstat(in, &info) != 0) return false;
+  const size_t size = static_cast<size_t>(info.st_size);
+  void* bytes = size ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE, in, 0) : nullptr;
+  if (size && bytes == MAP_FAILED) return false;
+  const std::string temporary = output + ".floor-tmp";
+  const int out = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  bool ok = out >= 0;
+  for (size_t done = 0; ok && done < size;) {
+    const ssize_t n = write(out, static_cast<const char*>(bytes) + done, size - done);
+    ok = n > 0;
+    done += ok ? static_cast<size_t>(n) : 0;
   }
-  if (pid == 0) {
-    for (const std::string& setting : extraEnvironment) putenv(const_cast<char*>(setting.c_str()));
-    execv(argv[0], argv.data());
-    std::perror(argv[0]);
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) < 0) {
-    std::perror("wait4");
-    std::exit(1);
-  }
-  TRun run;
-  run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  run.PeakKb = usage.ru_maxrss;
-  run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return run;
+  ok = ok && fsync(out) == 0;
+  if (out >= 0) ok = close(out) == 0 && ok;
+  ok = ok && rename(temporary.c_str(), output.c_str()) == 0;
+  if (size) munmap(bytes, size);
+  close(in);
+  return ok;
 }
 
-// The child of the bare run: what any program that reads and writes the file
-// with pugixml must do at least, with the parse options the board reader uses.
-int BareLoadSave(const char* input, const char* output) {
+// The floor's child: parse the input once, write the CLI's result durably.
+int Floor(const char* input, const char* result, const char* output) {
   pugi::xml_document document;
   const unsigned options =
       pugi::parse_default | pugi::parse_declaration | pugi::parse_doctype | pugi::parse_comments | pugi::parse_pi;
   if (!document.load_file(input, options)) return 2;
-  return document.save_file(output, "  ", pugi::format_indent | pugi::format_no_declaration) ? 0 : 1;
+  return WriteDurably(result, output) ? 0 : 1;
 }
 
 double Megabytes(double bytes) { return bytes / (1024 * 1024); }
@@ -81,7 +68,7 @@ double Megabytes(double bytes) { return bytes / (1024 * 1024); }
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::string(argv[1]) == "--bare-load-save") return BareLoadSave(argv[2], argv[3]);
+  if (argc == 5 && std::string(argv[1]) == "--floor") return Floor(argv[2], argv[3], argv[4]);
 
   int runs = 3;
   std::string cli = COPPERVENT_CLI;
@@ -107,61 +94,40 @@ int main(int argc, char** argv) {
 
   const std::filesystem::path folder = std::filesystem::temp_directory_path();
   const std::string pid = std::to_string(getpid());
-  const std::string bareOut = (folder / ("bench-bare-" + pid + ".xml")).string();
+  const std::string floorOut = (folder / ("bench-floor-" + pid + ".xml")).string();
   const std::string cliOut = (folder / ("bench-cli-" + pid + ".xml")).string();
   const std::string self = std::filesystem::canonical("/proc/self/exe").string();
 
   std::vector<std::string> cliCommand = {cli, board, "-o", cliOut};
   cliCommand.insert(cliCommand.end(), cliOptions.begin(), cliOptions.end());
+  // The floor writes what the CLI wrote: the CLI runs first.
+  const std::vector<std::string> floorCommand = {self, "--floor", board, cliOut, floorOut};
 
-  const std::vector<std::string> bareCommand = {self, "--bare-load-save", board, bareOut};
-#ifdef COPPERVENT_ALLOCATOR_PRELOAD
-  const std::vector<std::string> sameAllocator = {"LD_PRELOAD=" COPPERVENT_ALLOCATOR_PRELOAD, "MIMALLOC_LARGE_OS_PAGES=1"};
-#endif
-  auto keepBest = [](TRun& best, const TRun& run) {
-    best.Seconds = std::min(best.Seconds, run.Seconds);
-    best.PeakKb = std::max(best.PeakKb, run.PeakKb);
-  };
-  TRun bestBare;
-  TRun bestBareSame;
-  TRun bestCli;
-  bestBare.Seconds = bestBareSame.Seconds = bestCli.Seconds = 1e300;
+  TRun bestFloor, bestCli;
+  bestFloor.Seconds = bestCli.Seconds = 1e300;
   for (int r = 0; r < runs; ++r) {
     // Alternate, so that none always finds the file in a warmer cache.
-    const TRun bare = RunChild(bareCommand);
     const TRun run = RunChild(cliCommand);
-    if (bare.ExitCode != 0 || run.ExitCode != 0) {
-      std::fprintf(stderr, "a run failed: bare load+save exit %d, coppervent-cli exit %d\n", bare.ExitCode,
-                   run.ExitCode);
+    const TRun floor = RunChild(floorCommand);
+    if (floor.ExitCode != 0 || run.ExitCode != 0) {
+      std::fprintf(stderr, "a run failed: coppervent-cli exit %d, floor exit %d\n", run.ExitCode, floor.ExitCode);
       return 1;
     }
-    keepBest(bestBare, bare);
-    keepBest(bestCli, run);
-#ifdef COPPERVENT_ALLOCATOR_PRELOAD
-    const TRun bareSame = RunChild(bareCommand, sameAllocator);
-    if (bareSame.ExitCode != 0) {
-      std::fprintf(stderr, "a run failed: bare load+save under mimalloc exit %d\n", bareSame.ExitCode);
-      return 1;
-    }
-    keepBest(bestBareSame, bareSame);
-#endif
+    KeepBest(bestFloor, floor);
+    KeepBest(bestCli, run);
   }
 
   const double inSize = static_cast<double>(std::filesystem::file_size(board));
   const double outSize = static_cast<double>(std::filesystem::file_size(cliOut));
-  std::printf("board            %s, %.1f MB (written: %.1f MB)\n", board.c_str(), Megabytes(inSize), Megabytes(outSize));
-  std::printf("runs             %d (best time, highest peak)\n", runs);
-  std::printf("pugixml load+save %8.3f s  %8.1f MB peak\n", bestBare.Seconds, bestBare.PeakKb / 1024.0);
+  std::printf("board             %s, %.1f MB (written: %.1f MB)\n", board.c_str(), Megabytes(inSize),
+              Megabytes(outSize));
+  std::printf("runs              %d (best time, highest peak)\n", runs);
+  std::printf("floor             %8.3f s  %8.1f MB peak (pugixml parse, durable write)\n", bestFloor.Seconds,
+              bestFloor.PeakKb / 1024.0);
   std::printf("coppervent-cli    %8.3f s  %8.1f MB peak\n", bestCli.Seconds, bestCli.PeakKb / 1024.0);
-  std::printf("ratio             %8.2fx    %8.2fx\n", bestCli.Seconds / bestBare.Seconds,
-              static_cast<double>(bestCli.PeakKb) / static_cast<double>(bestBare.PeakKb));
-#ifdef COPPERVENT_ALLOCATOR_PRELOAD
-  std::printf("pugixml load+save, same allocator as the CLI (mimalloc, huge pages)\n");
-  std::printf("                  %8.3f s  %8.1f MB peak\n", bestBareSame.Seconds, bestBareSame.PeakKb / 1024.0);
-  std::printf("ratio             %8.2fx    %8.2fx\n", bestCli.Seconds / bestBareSame.Seconds,
-              static_cast<double>(bestCli.PeakKb) / static_cast<double>(bestBareSame.PeakKb));
-#endif
-  std::filesystem::remove(bareOut);
+  std::printf("ratio             %8.2fx    %8.2fx\n", bestCli.Seconds / bestFloor.Seconds,
+              static_cast<double>(bestCli.PeakKb) / static_cast<double>(bestFloor.PeakKb));
+  std::filesystem::remove(floorOut);
   std::filesystem::remove(cliOut);
   return 0;
 }

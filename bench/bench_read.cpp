@@ -59,7 +59,7 @@ class TSilentUi final : public coppervent::IUserInterface {
 public:
   void ShowMessage(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
   bool AskToContinue(const coppervent::TWarningRows&) override { return false; }
-  bool AskToWriteConflicts(const coppervent::TConflictRows&) override { return false; }
+  bool AskToWriteConflicts(const coppervent::TConflictGroups&, const coppervent::TShownUnits&) override { return false; }
 };
 
 void Parse(benchmark::State& state) {

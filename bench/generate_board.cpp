@@ -2,7 +2,7 @@
 //
 //   generate_board [--nets N] [--traces T] [--points P] [--shapes S]
 //                  [--polygon-vertices V] [--big-polygons B] [--big-vertices W]
-//                  [--seed K] [--overlapping] --output PATH
+//                  [--seed K] [--overlapping] [--spread S] [--comb V] --output PATH
 //
 // N nets of T traces of P points each (every fifth point an arc middle, some
 // traces and points selected), S selected shapes cycling through every kind
@@ -16,6 +16,9 @@
 // 0.15 mm. The boxes fill rows of a square-ish board that grows with the counts.
 // --overlapping places everything at random over 500 x 500 mm instead, as
 // earlier versions did: most openings then cross another net's copper.
+// --spread S places them over S x S mm instead, for a denser board.
+// --comb V adds one selected polygon of V points on the top, of net 1: a comb
+// of upright teeth 0.5 wide and 10 high, 0.5 apart, as a finely cut pour.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -39,6 +42,8 @@ struct TOptions {
   long BigVertices = 200000;
   unsigned long Seed = 1;
   bool Overlapping = false;
+  long Comb = 0;
+  long Spread = 500;
   std::string Output;
 };
 
@@ -46,7 +51,8 @@ struct TOptions {
   std::fprintf(stderr,
                "%s\nusage: generate_board [--nets N] [--traces T] [--points P] [--shapes S]\n"
                "                      [--polygon-vertices V] [--big-polygons B] [--big-vertices W]\n"
-               "                      [--seed K] [--overlapping] --output PATH\n",
+               "                      [--seed K] [--overlapping] [--spread S] [--comb V]\n"
+               "                      --output PATH\n",
                message);
   std::exit(1);
 }
@@ -75,6 +81,8 @@ TOptions Parse(int argc, char** argv) {
     else if (arg == "--polygon-vertices") o.PolygonVertices = Count(value, 3);
     else if (arg == "--big-polygons") o.BigPolygons = Count(value, 0);
     else if (arg == "--big-vertices") o.BigVertices = Count(value, 3);
+    else if (arg == "--comb") o.Comb = Count(value, 8);
+    else if (arg == "--spread") o.Spread = Count(value, 10);
     else if (arg == "--seed") o.Seed = static_cast<unsigned long>(Count(value, 0));
     else if (arg == "--output" || arg == "-o") o.Output = value;
     else Usage(("unknown option " + arg).c_str());
@@ -155,7 +163,8 @@ double RowWidth(const TOptions& o) {
 
 class TBoardWriter {
 public:
-  TBoardWriter(std::FILE* file, const TOptions& o) : F(file), FRandom(o.Seed), FRows(RowWidth(o)) {}
+  TBoardWriter(std::FILE* file, const TOptions& o)
+      : F(file), FRandom(o.Seed), FRows(RowWidth(o)), FSpread(static_cast<double>(o.Spread)) {}
 
   void Write(const TOptions& o) {
     std::fputs("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Source Units=\"mm\">\n  <Board Name=\"generated\">\n", F);
@@ -176,11 +185,14 @@ public:
     std::fputs("    </Nets>\n    <Shapes>\n", F);
     for (long s = 0; s < o.Shapes; ++s) WriteShape(o, s);
     for (long b = 0; b < o.BigPolygons; ++b) WriteBigPolygon(o, b, bigCentres[static_cast<size_t>(b)]);
+    if (o.Comb > 0) WriteComb(o);
     std::fputs("    </Shapes>\n  </Board>\n</Source>\n", F);
   }
 
 private:
-  double Coordinate() { return std::round(std::uniform_real_distribution<double>(1, 499)(FRandom) * 1000) / 1000; }
+  double Coordinate() {
+    return std::round(std::uniform_real_distribution<double>(1, FSpread - 1)(FRandom) * 1000) / 1000;
+  }
   bool OneIn(int n) { return std::uniform_int_distribution<int>(0, n - 1)(FRandom) == 0; }
 
   // Where an item of the given extent goes: its anchor on the micrometre grid,
@@ -294,11 +306,33 @@ private:
     std::fputs("        </Points>\n      </Shape>\n", F);
   }
 
+  // Along the base from left to right, then the teeth from right to left,
+  // four points each.
+  void WriteComb(const TOptions& o) {
+    std::fprintf(F,
+                 "      <Shape Type=\"Polygon\" Layer=\"Signal/Plane\" LayId=\"0\" AllLayers=\"N\" Selected=\"Y\" "
+                 "NetId=\"%d\">\n        <Points>\n",
+                 o.Nets > 0 ? 1 : 0);
+    const long teeth = (o.Comb - 2) / 4;
+    const double x0 = 1, y0 = 1;
+    Point(x0, y0);
+    Point(x0 + static_cast<double>(teeth), y0);
+    for (long t = teeth - 1; t >= 0; --t) {
+      const double x = x0 + static_cast<double>(t);
+      Point(x + 1, y0 + 10);
+      Point(x + 0.5, y0 + 10);
+      Point(x + 0.5, y0 + 1);
+      Point(x, y0 + 1);
+    }
+    std::fputs("        </Points>\n      </Shape>\n", F);
+  }
+
   void Point(double x, double y) { std::fprintf(F, "          <Point X=\"%.4f\" Y=\"%.4f\"/>\n", x, y); }
 
   std::FILE* F;
   std::mt19937_64 FRandom;
   TRows FRows;
+  double FSpread;
 };
 
 }  // namespace

@@ -21,7 +21,7 @@ class TSilentUserInterface final : public IUserInterface {
 public:
   void ShowMessage(const std::string& text) override { LastMessage = text; }
   bool AskToContinue(const TWarningRows&) override { return true; }  // write what can be written
-  bool AskToWriteConflicts(const TConflictRows&) override { return true; }  // and save it
+  bool AskToWriteConflicts(const TConflictGroups&, const TShownUnits&) override { return true; }  // and save it
   std::string LastMessage;
 };
 

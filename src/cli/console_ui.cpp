@@ -64,12 +64,25 @@ bool TConsoleUserInterface::AskToContinue(const TWarningRows& rows) {
   return FYes;
 }
 
-bool TConsoleUserInterface::AskToWriteConflicts(const TConflictRows& rows) {
-  // A dense board has millions of rows: one write, not one per cell (stderr is unbuffered).
-  std::ostringstream text;
-  text << CliMessage(texts::ConflictText) << '\n';
-  PrintTable(text, ConflictColumns, rows);
-  text << CliMessage(FYes ? texts::CliConflictsYes : texts::CliConflictsNo) << '\n';
+// One line a group, worst first, as many as a terminal can show, then the
+// totals; every pair is in the report. Quiet, only the totals, and only when
+// the run stops at the question.
+bool TConsoleUserInterface::AskToWriteConflicts(const TConflictGroups& groups, const TShownUnits& units) {
+  std::ostringstream text;  // one write: stderr is unbuffered
+  if (!FQuiet) {
+    text << CliMessage(texts::ConflictText) << '\n';
+    const TConflictRow headings = ConflictHeadings(units);
+    std::array<std::string_view, ConflictColumns.size()> header;
+    std::copy(headings.begin(), headings.end(), header.begin());
+    const size_t shown = std::min(groups.Groups.size(), MaxConflictLines);
+    std::vector<TConflictRow> rows;
+    for (size_t g = 0; g < shown; ++g) rows.push_back(ConflictGroupRow(groups.Groups[g], units, '.'));
+    PrintTable(text, header, rows);
+    if (groups.Groups.size() > shown)
+      text << texts::Format(texts::ConflictMoreGroups, {CountText(groups.Groups.size() - shown)}) << '\n';
+  }
+  if (!FQuiet || !FYes) text << CliMessage(ConflictTotalsText(groups)) << '\n';
+  if (!FQuiet) text << CliMessage(FYes ? texts::CliConflictsYes : texts::CliConflictsNo) << '\n';
   std::cerr << text.str();
   return FYes;
 }

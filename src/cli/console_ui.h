@@ -2,6 +2,7 @@
 // How the run talks to the user in the terminal: messages and the lists of the
 // two questions on stderr, each question answered by --yes alone. Every line
 // that speaks for the program starts with its name; the rows of a list do not.
+#include <cstddef>
 #include <string>
 
 #include "mask/user_interface.h"
@@ -10,12 +11,15 @@ namespace coppervent {
 
 class TConsoleUserInterface final : public IUserInterface {
 public:
-  // quiet: no rows of the list of items left out; when the run stops there, their totals.
-  explicit TConsoleUserInterface(bool yes, bool quiet = false) : FYes(yes), FQuiet(quiet) {}
+  // The most conflict groups listed, worst first.
+  static constexpr size_t MaxConflictLines = 50;
+
+  // quiet: no rows of any list; when the run stops at a question, its totals.
+  TConsoleUserInterface(bool yes, bool quiet) : FYes(yes), FQuiet(quiet) {}
 
   void ShowMessage(const std::string& text) override;
   bool AskToContinue(const TWarningRows& rows) override;
-  bool AskToWriteConflicts(const TConflictRows& rows) override;
+  bool AskToWriteConflicts(const TConflictGroups& groups, const TShownUnits& units) override;
 
 private:
   bool FYes;

@@ -34,6 +34,8 @@ TOkOptions ApplyCommandLine(const TCliOptions& options, TProgramState& state) {
   TOkOptions okOptions = options.Ok;
   if (options.MinWeb) okOptions.MinWeb = ConvertUnits(units, state.FileUnitsIndex, *options.MinWeb);
   okOptions.CheckConflicts = !options.NoCheck;
+  // Every pair goes into the report and the picture; the terminal shows groups.
+  okOptions.KeepConflictPairs = !options.ReportPath.empty() || !options.Preview.empty();
   return okOptions;
 }
 
@@ -69,7 +71,7 @@ int Run(const TCliOptions& options, TProgramState& state, IUserInterface& termin
   const TBeforeSave beforeSave = [&](const TOkResult& result) {
     saveReport(result, EndOf(result, ui.Stop()));
     if (!options.Preview.empty())
-      SaveText(options.Preview, PreviewSvg(state, result.SegmentShapes + result.ShapeOpenings, result.Conflicts,
+      SaveText(options.Preview, PreviewSvg(state, result.SegmentShapes + result.ShapeOpenings, result.Conflicts.Pairs(),
                                                options.PreviewPixels));
     return ui.Stop() == TQuestionStopKind::None;
   };

@@ -1,85 +1,172 @@
 #include "conflict_dialog.h"
 
-#include <iterator>
-
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableView>
+#include <QSettings>
+#include <QSplitter>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include "base/texts.h"
+#include "conflict_picture.h"
 #include "form_look.h"
-#include "grid_models.h"
 #include "mask/rows.h"
 
 namespace coppervent {
 
 namespace {
 
-constexpr int EmptyGridRows = 4;
-constexpr int GridWidth = 660;
-// The two items name a net, a trace and a segment ("Net A, trace #0, segment #0"):
-// they get the room, the kind and the gap need little.
-constexpr int ColumnWidths[] = {185, 185, 60, 70, 140};
+const QString SizeKey = QStringLiteral("ConflictDialog/size");
+
+// Where the dialog keeps its size between runs: the user's own settings.
+QSettings Remembered() { return QSettings(QStringLiteral("Coppervent"), QStringLiteral("coppervent")); }
+constexpr int CountColumn = 4;
+constexpr int GroupRole = Qt::UserRole;        // a group's index in the groups
+constexpr int PairRole = Qt::UserRole + 1;     // a pair's index in its group
+constexpr int SortRole = Qt::UserRole + 2;     // the number a column sorts by
+
+// Sorts the count and the gap as numbers, everything else as text.
+class TConflictItem final : public QTreeWidgetItem {
+public:
+  using QTreeWidgetItem::QTreeWidgetItem;
+  bool operator<(const QTreeWidgetItem& other) const override {
+    const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+    const QVariant a = data(column, SortRole), b = other.data(column, SortRole);
+    if (a.isValid() && b.isValid()) return a.toDouble() < b.toDouble();
+    return QTreeWidgetItem::operator<(other);
+  }
+};
+
+QStringList CellsOf(const TConflictRow& row) {
+  QStringList cells;
+  for (const std::string& cell : row) cells << ToQString(cell);
+  return cells;
+}
 
 }  // namespace
 
-TFormConflicts::TFormConflicts(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint),
-      FConflictsModel(new TTextTableModel(ToQStrings(ConflictColumns), EmptyGridRows, this)) {
+TFormConflicts::TFormConflicts(QWidget* parent, TSceneSource scenes)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                          Qt::WindowMaximizeButtonHint),
+      FScenes(std::move(scenes)) {
   setObjectName(QStringLiteral("FormConflicts"));
   setModal(true);
   setFont(FormFont());
-  setFixedSize(GridWidth + 16, 330);
   setWindowTitle(ToQString(texts::ConflictCaption));
+  setSizeGripEnabled(true);
 
   auto* label1 = new QLabel(ToQString(texts::ConflictText), this);
   label1->setObjectName(QStringLiteral("Label1"));
-  label1->setGeometry(8, 8, GridWidth, 40);
   label1->setWordWrap(true);
-  label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  FitLabelText(*label1);
+  FTotals = new QLabel(this);
+  FTotals->setObjectName(QStringLiteral("LabelTotals"));
 
-  auto* grid = new QTableView(this);
-  grid->setObjectName(QStringLiteral("StringGridConflicts"));
-  grid->setGeometry(8, 52, GridWidth, 214);
-  grid->setModel(FConflictsModel);
-  SetUpGrid(*grid, {.ColumnWidth = 100, .WholeRowSelection = true, .ColumnSizing = true});
-  for (int column = 0; column < static_cast<int>(std::size(ColumnWidths)); ++column)
-    grid->horizontalHeader()->resizeSection(column, ColumnWidths[column]);
+  FList = new QTreeWidget(this);
+  FList->setObjectName(QStringLiteral("TreeConflicts"));
+  FList->setColumnCount(static_cast<int>(ConflictColumns.size()));
+  FList->setSortingEnabled(true);
+  FList->setUniformRowHeights(true);
+  FList->setAlternatingRowColors(true);
+  FList->header()->setSectionResizeMode(QHeaderView::Interactive);
+  connect(FList, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { AddPairs(*item); });
+  connect(FList, &QTreeWidget::currentItemChanged, this, [this] { ShowPicture(); });
+
+  FPicture = new TConflictPicture(this);
+  auto* split = new QSplitter(Qt::Horizontal, this);
+  split->addWidget(FList);
+  split->addWidget(FPicture);
+  split->setStretchFactor(0, 3);
+  split->setStretchFactor(1, 2);
 
   auto* label2 = new QLabel(ToQString(texts::ConflictQuestion), this);
   label2->setObjectName(QStringLiteral("Label2"));
-  label2->move(8, 274);
-  label2->adjustSize();
-
   auto* buttonYes = new QPushButton(ToQString(texts::ButtonYes), this);
   buttonYes->setObjectName(QStringLiteral("ButtonYes"));
-  buttonYes->setGeometry(GridWidth + 8 - 156, 296, 75, 25);
+  buttonYes->setAutoDefault(false);
   connect(buttonYes, &QPushButton::clicked, this, &QDialog::accept);
-
+  // "No" is the default: Enter must never write conflicting openings.
   auto* buttonNo = new QPushButton(ToQString(texts::ButtonNo), this);
   buttonNo->setObjectName(QStringLiteral("ButtonNo"));
-  buttonNo->setGeometry(GridWidth + 8 - 75, 296, 75, 25);
+  buttonNo->setDefault(true);
   connect(buttonNo, &QPushButton::clicked, this, &QDialog::reject);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(label2, 1);
+  buttons->addWidget(buttonYes);
+  buttons->addWidget(buttonNo);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(label1);
+  layout->addWidget(FTotals);
+  layout->addWidget(split, 1);
+  layout->addLayout(buttons);
+
+  resize(Remembered().value(SizeKey, QSize(960, 480)).toSize());
 }
 
-void TFormConflicts::FillConflictGrid(const TConflictRows& rows) {
-  std::vector<QStringList> cells;
-  cells.reserve(rows.size());
-  for (const auto& row : rows) {
-    QStringList line;
-    for (const std::string& cell : row) line << ToQString(cell);
-    cells.push_back(std::move(line));
+TFormConflicts::~TFormConflicts() { Remembered().setValue(SizeKey, size()); }
+
+void TFormConflicts::FillConflictList(const TConflictGroups& groups, const TShownUnits& units) {
+  FGroups = &groups;
+  FUnits = units;
+  FList->clear();
+  FList->setSortingEnabled(false);
+  FList->setHeaderLabels(CellsOf(ConflictHeadings(units)));
+  FTotals->setText(ToQString(ConflictTotalsText(groups)));
+  QList<QTreeWidgetItem*> items;
+  items.reserve(static_cast<qsizetype>(groups.Groups.size()));
+  for (size_t g = 0; g < groups.Groups.size(); ++g) {
+    const TConflictGroup& group = groups.Groups[g];
+    auto* item = new TConflictItem(CellsOf(ConflictGroupRow(group, units, ',')));
+    item->setData(0, GroupRole, static_cast<qulonglong>(g));
+    item->setData(CountColumn, SortRole, static_cast<double>(group.Count));
+    item->setData(static_cast<int>(ConflictGapColumn), SortRole, group.Worst.Gap);
+    // Its pairs are added when it is opened: a dense board has millions.
+    if (groups.PairsKept && !group.Pairs.empty())
+      item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    items << item;
   }
-  FConflictsModel->SetRows(std::move(cells));
+  FList->addTopLevelItems(items);
+  FList->setSortingEnabled(true);
+  FList->sortByColumn(static_cast<int>(ConflictGapColumn), Qt::AscendingOrder);
+  for (int c = 0; c < FList->columnCount(); ++c) FList->resizeColumnToContents(c);
+  if (!items.isEmpty()) FList->setCurrentItem(FList->topLevelItem(0));
+  ShowPicture();
 }
 
-bool TFormConflicts::AskToWriteConflicts(const TConflictRows& rows) {
-  FillConflictGrid(rows);
+bool TFormConflicts::AskToWriteConflicts(const TConflictGroups& groups, const TShownUnits& units) {
+  FillConflictList(groups, units);
   // Closing the dialog any other way than "Yes" declines.
-  return exec() == QDialog::Accepted;
+  const bool yes = exec() == QDialog::Accepted;
+  FGroups = nullptr;
+  return yes;
+}
+
+void TFormConflicts::AddPairs(QTreeWidgetItem& groupItem) {
+  if (!FGroups || groupItem.parent() || groupItem.childCount() > 0) return;
+  const TConflictGroup& group = FGroups->Groups[groupItem.data(0, GroupRole).toULongLong()];
+  QList<QTreeWidgetItem*> pairs;
+  for (size_t p = 0; p < group.Pairs.size(); ++p) {
+    auto* item = new TConflictItem(CellsOf(ConflictPairRow(group.Pairs[p], FUnits, ',')));
+    item->setData(0, PairRole, static_cast<qulonglong>(p));
+    item->setData(static_cast<int>(ConflictGapColumn), SortRole, group.Pairs[p].Gap);
+    pairs << item;
+  }
+  groupItem.addChildren(pairs);
+}
+
+// The worst conflict of the chosen group, or the chosen pair.
+void TFormConflicts::ShowPicture() {
+  const QTreeWidgetItem* item = FList->currentItem();
+  if (!FGroups || !item || !FScenes) {
+    FPicture->SetScene(std::nullopt, FUnits);
+    return;
+  }
+  const QTreeWidgetItem* groupItem = item->parent() ? item->parent() : item;
+  const TConflictGroup& group = FGroups->Groups[groupItem->data(0, GroupRole).toULongLong()];
+  const TConflict& conflict = item->parent() ? group.Pairs[item->data(0, PairRole).toULongLong()] : group.Worst;
+  FPicture->SetScene(FScenes(conflict), FUnits);
 }
 
 }  // namespace coppervent

@@ -57,7 +57,8 @@ private:
 // the warning dialog.
 class TWindowUserInterface final : public IUserInterface {
 public:
-  TWindowUserInterface(QWidget& window, TFormWarning& formWarning) : FWindow(window), FFormWarning(formWarning) {}
+  TWindowUserInterface(QWidget& window, TFormWarning& formWarning, const TProgramState& state)
+      : FWindow(window), FFormWarning(formWarning), FState(state) {}
 
   void ShowMessage(const std::string& text) override {
     OnWindowThread([&] {
@@ -74,10 +75,10 @@ public:
     return OnWindowThread([&] { return FFormWarning.AskToContinue(rows); });
   }
 
-  bool AskToWriteConflicts(const TConflictRows& rows) override {
+  bool AskToWriteConflicts(const TConflictGroups& groups, const TShownUnits& units) override {
     return OnWindowThread([&] {
-      TFormConflicts dialog(&FWindow);
-      return dialog.AskToWriteConflicts(rows);
+      TFormConflicts dialog(&FWindow, [this](const TConflict& c) { return ConflictScene(FState, c); });
+      return dialog.AskToWriteConflicts(groups, units);
     });
   }
 
@@ -94,6 +95,7 @@ private:
 
   QWidget& FWindow;             // borrowed: the main window
   TFormWarning& FFormWarning;   // borrowed: owned by the main window
+  const TProgramState& FState;  // borrowed: the main window's
 };
 
 TFormMain::TFormMain(std::string firstArgument, QWidget* parent)
@@ -109,7 +111,7 @@ TFormMain::TFormMain(std::string firstArgument, QWidget* parent)
   CreateControls();
   FormCreate();
   FFormWarning = new TFormWarning(this);
-  FUserInterface = std::make_unique<TWindowUserInterface>(*this, *FFormWarning);
+  FUserInterface = std::make_unique<TWindowUserInterface>(*this, *FFormWarning, *FState);
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
 }

@@ -9,11 +9,13 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli_runner.h"
+#include "snippets.h"
 
 namespace {
 
@@ -44,15 +46,51 @@ TEST_F(CliConflictsTest, ConflictsStopTheRunWithExitFourUnlessYesIsGiven) {
   const TRun refused = Run({"--region", "nets", "--swell", "0.12"});
   EXPECT_EQ(refused.Code, 4) << refused.Err;
   EXPECT_EQ(ReadBytes(File), original) << "nothing is written";
-  EXPECT_NE(refused.Err.find("Net A, trace #0, segment #0"), std::string::npos) << refused.Err;
-  EXPECT_NE(refused.Err.find("web"), std::string::npos) << refused.Err;
-  EXPECT_NE(refused.Err.find("0.06"), std::string::npos) << "the gap in the swell's unit: " << refused.Err;
+  EXPECT_NE(refused.Err.find("Gap (mm)"), std::string::npos) << refused.Err;
+  EXPECT_TRUE(std::regex_search(refused.Err, std::regex("\n  web +top +A +B +1 +0\\.06 +X 0, Y 0\\.22 +Net A, trace #0, "
+                                                         "segment #0 +Net B, trace #0, segment #0\n")))
+      << "one line for the group, '.' as the decimal separator: " << refused.Err;
+  EXPECT_NE(refused.Err.find("\ncoppervent-cli: 1 conflict in 1 group: 0 exposes, 1 web\n"), std::string::npos) << refused.Err;
   EXPECT_NE(refused.Err.find("--yes"), std::string::npos);
 
   const TRun written = Run({"--region", "nets", "--swell", "0.12", "--yes"});
   EXPECT_EQ(written.Code, 0) << written.Err;
   EXPECT_NE(ReadBytes(File), original);
   EXPECT_NE(written.Err.find("Net A, trace #0, segment #0"), std::string::npos) << "still listed: " << written.Err;
+}
+
+// Net A's trace of 1,200 segments along y = 0; net B's along y = 0.5 beside all
+// of it, and 60 more nets' short traces at y = -0.5: 61 groups of webs.
+std::string CrowdedBoard() {
+  using namespace coppervent::testing;
+  std::string a;
+  for (int x = 0; x <= 1200; ++x) a += TracePoint(x, 0);
+  std::string nets = Net("A", Trace(true, a)) + Net("B", StraightTrace(true, 0, 0.5, 1200, 0.5), 2);
+  for (int n = 0; n < 60; ++n)
+    nets += Net("N" + std::to_string(n), StraightTrace(true, 10.5 + 15 * n, -0.5, 12.5 + 15 * n, -0.5), 3 + n);
+  return coppervent::testing::Board(nets);
+}
+
+TEST_F(CliConflictsTest, TheTerminalShowsFiftyGroupsWorstFirstAndTheTotals) {
+  std::ofstream(File, std::ios::binary) << CrowdedBoard();
+  const TRun run = Run({"--region", "nets", "--swell", "0.12", "--dry-run"});
+  ASSERT_EQ(run.Code, 4) << run.Err;
+  std::istringstream lines(run.Err);
+  std::vector<std::string> rows;
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("  web ", 0) == 0) rows.push_back(line);
+  EXPECT_EQ(rows.size(), 50u);
+  EXPECT_NE(run.Err.find("\xe2\x80\xa6 and 11 more groups (every pair: --report FILE)\n"), std::string::npos) << run.Err;
+  // B's webs with A's 1,200 segments, and each short trace's with three of them.
+  EXPECT_NE(run.Err.find("\n1,380 conflicts in 61 groups: 0 exposes, 1,380 web\n"), std::string::npos) << run.Err;
+
+  // Quiet: at the question stop the totals alone; going on, nothing.
+  const TRun quiet = Run({"--region", "nets", "--swell", "0.12", "--dry-run", "--quiet"});
+  EXPECT_EQ(quiet.Code, 4);
+  EXPECT_EQ(quiet.Err, "1,380 conflicts in 61 groups: 0 exposes, 1,380 web\n");
+  const TRun quietYes = Run({"--region", "nets", "--swell", "0.12", "--dry-run", "--quiet", "--yes"});
+  EXPECT_EQ(quietYes.Code, 0);
+  EXPECT_EQ(quietYes.Err, "");
 }
 
 TEST_F(CliConflictsTest, MinWebAndNoCheckDecideWhatConflicts) {
@@ -116,6 +154,22 @@ TEST_F(CliConflictsTest, TheReportHoldsTheRunAndEveryConflict) {
   }
   // Sorted by position: the conflict with the box, at x = 20 and beyond, comes last.
   EXPECT_EQ(conflicts.back()["other"], box);
+
+  // A group each here, worst first, each with its worst conflict as listed above.
+  const nlohmann::json& groups = json["groups"];
+  ASSERT_EQ(groups.size(), 4u) << groups.dump(1);
+  EXPECT_EQ(groups[0]["kind"], "web");
+  EXPECT_EQ(groups[0]["side"], "top");
+  EXPECT_EQ(groups[0]["net"], "A");
+  EXPECT_EQ(groups[0]["other_net"], "B");
+  EXPECT_EQ(groups[0]["count"], 1);
+  EXPECT_EQ(groups[1]["other_net"], nullptr) << "copper without a net";
+  EXPECT_EQ(groups[1]["worst"]["other"], box);
+  for (const nlohmann::json& group : groups) {
+    bool listed = false;
+    for (const nlohmann::json& c : conflicts) listed = listed || c == group["worst"];
+    EXPECT_TRUE(listed) << group.dump();
+  }
 }
 
 TEST_F(CliConflictsTest, ARefusedRunStillWritesItsReport) {

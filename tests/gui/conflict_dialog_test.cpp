@@ -1,30 +1,60 @@
-// The conflict question in the real window: shown after "OK" when openings
-// conflict with other nets; "No" goes back to the window with nothing written,
-// "Yes" writes.
+// The conflict question in the real window and on its own: shown after "OK"
+// when openings conflict with other nets; Enter and "No" go back to the window
+// with nothing written, "Yes" writes. The list holds the groups worst first,
+// sorts, opens into the pairs; the dialog keeps its size; the picture shows
+// the chosen group's worst conflict.
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
+#include <QTreeWidget>
 
+#include "conflict_picture.h"
 #include "gui_test_support.h"
+#include "base/units.h"
+#include "mask/exposure.h"
 #include "mask/run_flow.h"
+#include "recording_ui.h"
 
 using namespace coppervent;
 using namespace coppervent::testing;
 
 namespace {
 
-const std::filesystem::path Board = std::filesystem::path(COPPERVENT_FIXTURES) / "exposure" / "conflicts.xml";
+// Net A's three segments and net B's one 0.3 apart, net C's pad below A.
+const std::filesystem::path Board = std::filesystem::path(COPPERVENT_FIXTURES) / "exposure" / "groups.xml";
+
+// Whether the picture holds a pixel near the colour.
+bool Shows(const QImage& image, QColor colour) {
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+              std::abs(c.blue() - colour.blue()) < 24)
+        return true;
+    }
+  return false;
+}
 
 }  // namespace
+
+void ForgetSize() { QSettings(QStringLiteral("Coppervent"), QStringLiteral("coppervent")).remove("ConflictDialog/size"); }
 
 class ConflictDialogTest : public QObject {
   Q_OBJECT
 
 private slots:
-  void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+  void initTestCase() {
+    QApplication::setQuitOnLastWindowClosed(false);
+    QStandardPaths::setTestModeEnabled(true);  // the remembered size goes to a test folder
+    ForgetSize();
+  }
+  void cleanupTestCase() { ForgetSize(); }
 
-  void noGoesBackToTheWindowAndYesWrites() {
+  void enterAndNoWriteNothingAndYesWrites() {
     QTemporaryDir dir;
     const std::filesystem::path path = CopyFixture(Board, dir.path().toStdString());
     const QByteArray before = ReadAll(path);
@@ -32,38 +62,98 @@ private slots:
     auto form = OpenWindow(path);
     QVERIFY(form->Waiting());
     form->findChild<QComboBox*>("ComboSolderMaskRegion")->setCurrentIndex(riSelectedNets);
-    form->findChild<QLineEdit*>("EditSolderMaskSwell")->setText("0,12");
+    form->findChild<QLineEdit*>("EditSolderMaskSwell")->setText("0,35");
     auto& ok = *form->findChild<QPushButton*>("BtnOK");
 
-    driver.ConflictAnswers = {false};
+    bool closedByEnter = false;
+    driver.OnConflicts = [&](TFormConflicts& dialog) {
+      QTest::keyClick(&dialog, Qt::Key_Return);
+      closedByEnter = !dialog.isVisible() && dialog.result() == QDialog::Rejected;
+    };
     QTest::mouseClick(&ok, Qt::LeftButton);
     QCOMPARE(driver.Conflicts.size(), 1);
-    QCOMPARE(driver.Conflicts[0].Title, QString("Mask Openings"));
-    QCOMPARE(driver.Conflicts[0].Question, QString("Do you want to write the openings anyway?"));
-    QCOMPARE(driver.Conflicts[0].Headers, (QStringList{"Item", "Other Item", "Kind", "Gap", "Position"}));
-    QCOMPARE(driver.Conflicts[0].Rows[0],
-             (QStringList{"Net A, trace #0, segment #0", "Net B, trace #0, segment #0", "web", "0,06", "X 0, Y 0,22"}));
-    QVERIFY(form->isVisible());
+    QVERIFY(closedByEnter);
+    QCOMPARE(ReadAll(path), before);
     QVERIFY(form->Waiting());
+    const auto& shown = driver.Conflicts[0];
+    QCOMPARE(shown.Title, QString("Mask Openings"));
+    QCOMPARE(shown.Totals, QString("10 conflicts in 4 groups: 7 exposes, 3 web"));
+    QCOMPARE(shown.Headers, (QStringList{"Kind", "Side", "Net", "Other Net", "Conflicts", "Gap (mm)", "Position (mm)",
+                                         "Item", "Other Item"}));
+    QCOMPARE(shown.Rows.size(), 4);
+    QCOMPARE(shown.Rows[0], (QStringList{"web", "top", "A", "B", "3", "-0,4", "X 0, Y 0,25",
+                                         "Net A, trace #0, segment #0", "Net B, trace #0, segment #0"}));
+
+    // In the unit chosen in the window; "No" writes nothing either.
+    driver.OnConflicts = nullptr;
+    auto& units = *form->findChild<QComboBox*>("ComboSolderMaskUnits");
+    while (units.currentIndex() > uiMil) QTest::keyClick(&units, Qt::Key_Up);  // as the user picks it
+    driver.ConflictAnswers = {false};
+    QTest::mouseClick(&ok, Qt::LeftButton);
+    QCOMPARE(driver.Conflicts.size(), 2);
+    QCOMPARE(driver.Conflicts[1].Headers[5], QString("Gap (mil)"));
+    QCOMPARE(driver.Conflicts[1].Rows[0][5], QString("-15,748"));
     QCOMPARE(ReadAll(path), before);
 
     driver.ConflictAnswers = {true};
     QTest::mouseClick(&ok, Qt::LeftButton);
-    QCOMPARE(driver.Conflicts.size(), 2);
     QVERIFY(!form->isVisible());
     QVERIFY(ReadAll(path).contains("Layer=\"Top Mask\""));
     QVERIFY(driver.Messages.isEmpty());
   }
 
-  void aBoardWithoutConflictsAsksNothing() {
-    QTemporaryDir dir;
-    TModalDriver driver;
-    auto form = OpenWindow(CopyFixture(Board, dir.path().toStdString()));
-    form->findChild<QComboBox*>("ComboSolderMaskRegion")->setCurrentIndex(riSelectedNets);
-    form->findChild<QLineEdit*>("EditSolderMaskSwell")->setText("0,05");
-    QTest::mouseClick(form->findChild<QPushButton*>("BtnOK"), Qt::LeftButton);
-    QVERIFY(driver.Conflicts.isEmpty());
-    QVERIFY(!form->isVisible());
+  void theListSortsOpensIntoPairsAndTheDialogKeepsItsSize() {
+    TProgramState state;
+    TRecordingUi ui;
+    QVERIFY(LoadBoard(state, Board.string(), ui));
+    state.MaskSwell = 0.35;
+    const TConflictGroups groups = FindConflictGroups(state, riSelectedNets, 0.1, SplitShapeOpenings(state), true);
+    {
+      TFormConflicts dialog(nullptr, {});
+      QVERIFY(dialog.minimumSize() != dialog.maximumSize());
+      dialog.FillConflictList(groups, {});
+      auto& list = *dialog.findChild<QTreeWidget*>("TreeConflicts");
+      QCOMPARE(list.topLevelItemCount(), 4);
+      list.sortByColumn(4, Qt::AscendingOrder);  // by count, as numbers
+      QCOMPARE(list.topLevelItem(0)->text(4), QString("1"));
+      QCOMPARE(list.topLevelItem(0)->text(3), QString("C"));
+      list.sortByColumn(5, Qt::AscendingOrder);  // by gap, the worst first
+      QTreeWidgetItem& web = *list.topLevelItem(0);
+      QCOMPARE(web.text(0), QString("web"));
+      list.expandItem(&web);
+      QStringList items;
+      for (int c = 0; c < web.childCount(); ++c) items << web.child(c)->text(7);
+      items.sort();
+      QCOMPARE(items, (QStringList{"Net A, trace #0, segment #0", "Net A, trace #0, segment #1",
+                                   "Net A, trace #0, segment #2"}));
+      dialog.resize(900, 520);
+    }
+    TFormConflicts again(nullptr, {});
+    QCOMPARE(again.size(), QSize(900, 520));
+  }
+
+  void thePictureShowsBothItemsAndTheGap() {
+    TProgramState state;
+    TRecordingUi ui;
+    QVERIFY(LoadBoard(state, Board.string(), ui));
+    state.MaskSwell = 0.35;
+    const TConflictGroups groups = FindConflictGroups(state, riSelectedNets, 0.1, SplitShapeOpenings(state), true);
+    TFormConflicts dialog(nullptr, [&](const TConflict& c) { return ConflictScene(state, c); });
+    dialog.resize(900, 420);
+    dialog.FillConflictList(groups, {});
+    auto& list = *dialog.findChild<QTreeWidget*>("TreeConflicts");
+    // The exposure of net C's pad: A's copper and opening, C's pad beside it.
+    for (int r = 0; r < list.topLevelItemCount(); ++r)
+      if (list.topLevelItem(r)->text(3) == "C") list.setCurrentItem(list.topLevelItem(r));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QImage picture = dialog.findChild<TConflictPicture*>("PictureConflict")->grab().toImage();
+    if (const QString keep = qEnvironmentVariable("COPPERVENT_PICTURES"); !keep.isEmpty())
+      picture.save(QDir(keep).filePath("conflict-picture.png"));
+    QVERIFY(Shows(picture, QColor(0xd0, 0x7a, 0x2c)));  // the opening's own copper
+    QVERIFY(Shows(picture, QColor(0x3a, 0x78, 0xc8)));  // the other's
+    QVERIFY(Shows(picture, QColor(0xff, 0x30, 0x30)));  // the gap
+    dialog.hide();
   }
 };
 

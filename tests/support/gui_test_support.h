@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -38,6 +39,23 @@ inline QList<QStringList> GridText(const QTableView& grid) {
   return rows;
 }
 
+// Every top-level row of a tree list as its cells' text, and its headings.
+inline QList<QStringList> TreeText(const QTreeWidget& tree) {
+  QList<QStringList> rows;
+  for (int r = 0; r < tree.topLevelItemCount(); ++r) {
+    QStringList cells;
+    for (int c = 0; c < tree.columnCount(); ++c) cells << tree.topLevelItem(r)->text(c);
+    rows << cells;
+  }
+  return rows;
+}
+
+inline QStringList TreeHeaderText(const QTreeWidget& tree) {
+  QStringList headers;
+  for (int c = 0; c < tree.columnCount(); ++c) headers << tree.headerItem()->text(c);
+  return headers;
+}
+
 inline QStringList HeaderText(const QTableView& grid) {
   QStringList headers;
   for (int c = 0; c < grid.model()->columnCount(); ++c)
@@ -58,7 +76,8 @@ public:
     QString Title;
     QStringList Headers;
     QString Question;
-    QList<QStringList> Rows;
+    QString Totals;
+    QList<QStringList> Rows;  // one a group
   };
 
   TModalDriver() {
@@ -88,9 +107,9 @@ private:
       if (OnWarning) OnWarning(*warning);
       Answer(*warning, WarningAnswers);
     } else if (auto* dialog = qobject_cast<TFormConflicts*>(modal)) {
-      const auto& grid = *dialog->findChild<QTableView*>("StringGridConflicts");
-      Conflicts << TConflicts{dialog->windowTitle(), HeaderText(grid), dialog->findChild<QLabel*>("Label2")->text(),
-                              GridText(grid)};
+      const auto& list = *dialog->findChild<QTreeWidget*>("TreeConflicts");
+      Conflicts << TConflicts{dialog->windowTitle(), TreeHeaderText(list), dialog->findChild<QLabel*>("Label2")->text(),
+                              dialog->findChild<QLabel*>("LabelTotals")->text(), TreeText(list)};
       if (OnConflicts) OnConflicts(*dialog);
       Answer(*dialog, ConflictAnswers);
     }

@@ -27,8 +27,9 @@ public:
     Events.push_back("warning");
     return Answer(Answers, DefaultAnswer);
   }
-  bool AskToWriteConflicts(const TConflictRows& rows) override {
-    ConflictRows.push_back(rows);
+  bool AskToWriteConflicts(const TConflictGroups& groups, const TShownUnits& units) override {
+    Conflicts.push_back(groups);
+    ConflictUnits.push_back(units);
     Events.push_back("conflicts");
     return Answer(ConflictAnswers, DefaultConflictAnswer);
   }
@@ -40,7 +41,8 @@ public:
   std::deque<bool> ConflictAnswers;  // likewise
   std::vector<std::string> Messages;
   std::vector<TWarningRows> Rows;
-  std::vector<TConflictRows> ConflictRows;
+  std::vector<TConflictGroups> Conflicts;
+  std::vector<TShownUnits> ConflictUnits;
   // "message <text>", "warning" and "conflicts", as they came: the conflict
   // question must come after the warning and before anything is written.
   std::vector<std::string> Events;

@@ -89,6 +89,22 @@ inline constexpr std::string_view HeaderOtherItem = "Other Item";
 inline constexpr std::string_view HeaderKind = "Kind";
 inline constexpr std::string_view HeaderGap = "Gap";
 inline constexpr std::string_view HeaderPosition = "Position";
+inline constexpr std::string_view HeaderSide = "Side";
+inline constexpr std::string_view HeaderOtherNet = "Other Net";
+inline constexpr std::string_view HeaderConflicts = "Conflicts";
+// A length's heading with its unit: "Gap (mm)".
+inline constexpr std::string_view HeaderWithUnit = "%s (%s)";
+// A length in the terminal: "0.06 mm".
+inline constexpr std::string_view LengthWithUnit = "%s %s";
+inline constexpr std::string_view SideTop = "top";
+inline constexpr std::string_view SideBottom = "bottom";
+// "2,430 conflicts in 151 groups: 61 exposes, 2,369 web"
+inline constexpr std::string_view ConflictTotals = "%s in %s: %s exposes, %s web";
+inline constexpr std::string_view CountConflict = "conflict";
+inline constexpr std::string_view CountGroup = "group";
+// After the first groups in the terminal.
+inline constexpr std::string_view ConflictMoreGroups = "\xe2\x80\xa6 and %s more groups (every pair: --report FILE)";
+inline constexpr std::string_view ConflictPictureEmpty = "Select a group to see its worst conflict.";
 inline constexpr std::string_view ConflictExposes = "exposes";
 inline constexpr std::string_view ConflictWeb = "web";
 inline constexpr std::string_view NoNet = "(no net)";

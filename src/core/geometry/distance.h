@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <limits>
 #include <numbers>
-#include <vector>
 
 #include "geometry/point.h"
 
@@ -64,25 +63,5 @@ void SegmentToArc(TNear& near, const TDPoint& a, const TDPoint& b, const TArc& a
                   const TDPoint& arcB, bool segmentFirst);
 void ArcToArc(TNear& near, const TArc& s, const TDPoint& sA, const TDPoint& sB, const TArc& t, const TDPoint& tA,
               const TDPoint& tB);
-
-// A filled outline, with horizontal bands of the edges that cross each, so that
-// testing a point against a pour of a few hundred thousand points stays cheap.
-struct TFilled {
-  std::vector<TDPoint> Ring;
-  TDPoint Min, Max;
-  double BandHeight = 0;
-  std::vector<uint32_t> BandStart;  // edges of band k: BandEdges[BandStart[k] .. BandStart[k + 1])
-  std::vector<uint32_t> BandEdges;
-
-  // The ring must have a point; its points must be finite.
-  explicit TFilled(std::vector<TDPoint> ring);
-
-  // Even-odd rule; a point on the outline may fall either way, and its
-  // distance to the outline's edges is 0 anyhow.
-  bool Inside(const TDPoint& p) const;
-
-private:
-  size_t BandOf(double y, size_t bands) const;
-};
 
 }  // namespace coppervent

@@ -9,8 +9,6 @@
 #include <cmath>
 #include <cstdint>
 #include <future>
-#include <string_view>
-#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -33,21 +31,20 @@ public:
   TSideCheck(const TProgramState& state, double minWeb, TSolderMaskLayer layer)
       : FState(state), FMinWeb(minWeb), FLayer(layer) {}
 
-  // The conflicts of the side, unsorted.
-  std::vector<TConflict> Run(int regionIndex, const TShapeOpenings& openings, const TVisitedTraces& visited);
+  // The groups of the side.
+  TConflictGroups Run(int regionIndex, const TShapeOpenings& openings, const TVisitedTraces& visited,
+                      bool keepPairs);
 
 private:
-  // What one side found: each pair of items and kind once, with its least gap.
-  struct TFound {
-    std::unordered_map<uint64_t, size_t> Index;
-    std::vector<TConflict> Conflicts;
-  };
+  // The least gap of the item being queried to each other item, by the other's
+  // number: the pairs of one item at a time, whose pieces come together.
+  using TNearest = std::unordered_map<uint32_t, TConflict>;
 
   void CollectSegments(int regionIndex, const TVisitedTraces& visited);
   void CollectShapes(const TShapeOpenings& openings);
-  void CheckExposes(TFound& found) const;
-  void CheckWebs(TFound& found) const;
-  void Record(TFound& found, TConflictKind kind, const TPiece& opening, const TPiece& other) const;
+  void CheckExposes(TConflictGrouper& grouper) const;
+  void CheckWebs(TConflictGrouper& grouper) const;
+  void Measure(TNearest& nearest, TConflictKind kind, const TPiece& opening, const TPiece& other) const;
 
   const TProgramState& FState;  // borrowed
   double FMinWeb;
@@ -57,15 +54,15 @@ private:
   TPieces FOpenings;
 };
 
-std::vector<TConflict> TSideCheck::Run(int regionIndex, const TShapeOpenings& openings,
-                                       const TVisitedTraces& visited) {
+TConflictGroups TSideCheck::Run(int regionIndex, const TShapeOpenings& openings, const TVisitedTraces& visited,
+                                bool keepPairs) {
   CollectSegments(regionIndex, visited);
   CollectShapes(openings);
-  if (FOpenings.empty()) return {};
-  TFound found;
-  CheckExposes(found);
-  if (FMinWeb > 0) CheckWebs(found);
-  return std::move(found.Conflicts);
+  TConflictGrouper grouper(keepPairs);
+  if (FOpenings.empty()) return std::move(grouper).Finish();
+  CheckExposes(grouper);
+  if (FMinWeb > 0) CheckWebs(grouper);
+  return std::move(grouper).Finish();
 }
 
 // Every segment on the side is copper; those this run opens are openings too,
@@ -117,32 +114,44 @@ void TSideCheck::CollectShapes(const TShapeOpenings& openings) {
   }
 }
 
-void TSideCheck::CheckExposes(TFound& found) const {
+void TSideCheck::CheckExposes(TConflictGrouper& grouper) const {
   const TPieceIndex copper(FStore, FCopper);
-  copper.ForEachPieceToQuery(FOpenings, 0, [&](size_t i) {
-    const TPiece& opening = FOpenings[i];
-    if (!BoxFinite(FStore.BoxOf(opening, 0))) return;
-    copper.Query(FStore.BoxOf(opening, GapTolerance), opening.Item, [&](uint32_t j) {
-      Record(found, TConflictKind::Exposes, opening, FCopper[j]);
-    });
+  TNearest nearest;
+  copper.ForEachItemToQuery(FOpenings, 0, [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
+      const TPiece& opening = FOpenings[i];
+      if (!BoxFinite(FStore.BoxOf(opening, 0))) continue;
+      copper.Query(FStore.BoxOf(opening, GapTolerance), opening.Item, [&](uint32_t j) {
+        Measure(nearest, TConflictKind::Exposes, opening, FCopper[j]);
+      });
+    }
+    for (const auto& [other, conflict] : nearest) grouper.Add(conflict);
+    nearest.clear();
   });
 }
 
-void TSideCheck::CheckWebs(TFound& found) const {
+void TSideCheck::CheckWebs(TConflictGrouper& grouper) const {
   const TPieceIndex openings(FStore, FOpenings);
-  openings.ForEachPieceToQuery(FOpenings, FMinWeb, [&](size_t i) {
-    const TPiece& opening = FOpenings[i];
-    if (!BoxFinite(FStore.BoxOf(opening, FMinWeb))) return;
-    openings.Query(FStore.BoxOf(opening, FMinWeb + GapTolerance), opening.Item, [&](uint32_t j) {
-      if (j <= i) return;  // each pair of pieces once
-      Record(found, TConflictKind::Web, opening, FOpenings[j]);
-    });
+  TNearest nearest;
+  openings.ForEachItemToQuery(FOpenings, FMinWeb, [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
+      const TPiece& opening = FOpenings[i];
+      if (!BoxFinite(FStore.BoxOf(opening, FMinWeb))) continue;
+      openings.Query(FStore.BoxOf(opening, FMinWeb + GapTolerance), opening.Item, [&](uint32_t j) {
+        // Each pair of items once: an item's pieces come together, so the
+        // pair is the earlier item's.
+        if (j < end) return;
+        Measure(nearest, TConflictKind::Web, opening, FOpenings[j]);
+      });
+    }
+    for (const auto& [other, conflict] : nearest) grouper.Add(conflict);
+    nearest.clear();
   });
 }
 
 // Keeps the pair's conflict when the gap reaches the limit and is the least yet
-// found for its two items and kind.
-void TSideCheck::Record(TFound& found, TConflictKind kind, const TPiece& opening, const TPiece& other) const {
+// found for the two items.
+void TSideCheck::Measure(TNearest& nearest, TConflictKind kind, const TPiece& opening, const TPiece& other) const {
   const TNear near = FStore.Distance(opening, other);
   if (!std::isfinite(near.D)) return;
   const double gap = near.D - opening.Radius - other.Radius;
@@ -164,49 +173,32 @@ void TSideCheck::Record(TFound& found, TConflictKind kind, const TPiece& opening
     std::swap(a, b);
     std::swap(at, otherAt);
   }
-  const uint64_t key = (static_cast<uint64_t>(a) << 32 | b) * 2 + (kind == TConflictKind::Web ? 1 : 0);
-  const auto [at_, added] = found.Index.try_emplace(key, found.Conflicts.size());
-  if (!added) {
-    // Of points equally near (copper overlapping along a length) the first
-    // by position, whatever order the index finds them in.
-    const TConflict& kept = found.Conflicts[at_->second];
-    const bool nearer = gap < kept.Gap || (gap == kept.Gap && std::make_tuple(at.x, at.y, otherAt.x, otherAt.y) <
-                                                                    std::make_tuple(kept.At.x, kept.At.y,
-                                                                                    kept.OtherAt.x, kept.OtherAt.y));
-    if (!nearer) return;
-  }
   const TConflict conflict{kind, FLayer, FStore.Item(a), FStore.Item(b), at, otherAt, gap};
-  if (added)
-    found.Conflicts.push_back(conflict);
-  else
-    found.Conflicts[at_->second] = conflict;
+  const auto [kept, added] = nearest.try_emplace(other.Item, conflict);
+  if (added) return;
+  // Of points equally near (copper overlapping along a length) the first
+  // by position, whatever order the index finds them in.
+  const bool nearer = gap < kept->second.Gap || (gap == kept->second.Gap && ByPosition(conflict, kept->second));
+  if (nearer) kept->second = conflict;
 }
 
 }  // namespace
 
-std::vector<TConflict> FindConflicts(const TProgramState& state, int regionIndex, double minWeb,
-                                     const TShapeOpenings& openings) {
+TConflictGroups FindConflictGroups(const TProgramState& state, int regionIndex, double minWeb,
+                                   const TShapeOpenings& openings, bool keepPairs) {
   std::unordered_set<const TNetTrace*> visited;
   ForEachVisitedTrace(state.NetList, regionIndex, [&](TNetTrace& trace) { visited.insert(&trace); });
   // Each side's check reads the board model only.
-  auto top = std::async(std::launch::async,
-                        [&] { return TSideCheck(state, minWeb, smlTop).Run(regionIndex, openings, visited); });
-  std::vector<TConflict> conflicts = TSideCheck(state, minWeb, smlBottom).Run(regionIndex, openings, visited);
-  std::vector<TConflict> topConflicts = top.get();
-  conflicts.insert(conflicts.end(), topConflicts.begin(), topConflicts.end());
-  std::sort(conflicts.begin(), conflicts.end(), [](const TConflict& a, const TConflict& b) {
-    auto key = [](const TConflict& c) {
-      return std::make_tuple(c.At.x, c.At.y, c.OtherAt.x, c.OtherAt.y, static_cast<int>(c.Kind),
-                             static_cast<int>(c.Side), c.Item.Shape, c.Item.Trace, c.Item.Segment, c.Other.Shape,
-                             c.Other.Trace, c.Other.Segment);
-    };
-    if (key(a) != key(b)) return key(a) < key(b);
-    // Two nets uncovering each other at one point, by the same trace and
-    // segment numbers: the nets' names decide, not the order found.
-    auto name = [](const TNet* net) { return net ? std::string_view(net->Name()) : std::string_view(); };
-    return std::make_pair(name(a.Item.Net), name(a.Other.Net)) < std::make_pair(name(b.Item.Net), name(b.Other.Net));
+  auto top = std::async(std::launch::async, [&] {
+    return TSideCheck(state, minWeb, smlTop).Run(regionIndex, openings, visited, keepPairs);
   });
-  return conflicts;
+  TConflictGroups bottom = TSideCheck(state, minWeb, smlBottom).Run(regionIndex, openings, visited, keepPairs);
+  return JoinGroups(std::move(bottom), top.get());
+}
+
+std::vector<TConflict> FindConflicts(const TProgramState& state, int regionIndex, double minWeb,
+                                     const TShapeOpenings& openings) {
+  return FindConflictGroups(state, regionIndex, minWeb, openings, true).Pairs();
 }
 
 }  // namespace coppervent

@@ -34,21 +34,19 @@ public:
                 }));
   }
 
-  // Calls query(i) for each piece i of queried (of the same store) that may
-  // come near another net's indexed piece within margin. An item's pieces come
-  // one after another; a pour's opening has hundreds of thousands, and on a
-  // routed board nothing of another net comes near the box around them all:
-  // one look at that box spares a query per piece. The look gives up after a
-  // number of hits in proportion to the item's pieces, so it never costs more
-  // than the queries it may spare.
+  // Calls query(begin, end) for each item whose pieces queried[begin .. end)
+  // (of the same store; an item's pieces come one after another) may come near
+  // another net's indexed piece within margin. A pour's opening has hundreds of
+  // thousands of pieces, and on a routed board nothing of another net comes
+  // near the box around them all: one look at that box spares a query per
+  // piece. The look gives up after a number of hits in proportion to the
+  // item's pieces, so it never costs more than the queries it may spare.
   template <class TQuery>
-  void ForEachPieceToQuery(const TPieces& queried, double margin, TQuery&& query) const {
+  void ForEachItemToQuery(const TPieces& queried, double margin, TQuery&& query) const {
     for (size_t begin = 0; begin < queried.size();) {
       size_t end = begin + 1;
       while (end < queried.size() && queried[end].Item == queried[begin].Item) ++end;
-      if (end - begin == 1 || ItemMayConflict(queried, begin, end, margin)) {
-        for (size_t i = begin; i < end; ++i) query(i);
-      }
+      if (end - begin == 1 || ItemMayConflict(queried, begin, end, margin)) query(begin, end);
       begin = end;
     }
   }

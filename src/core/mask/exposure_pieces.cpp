@@ -168,7 +168,7 @@ TPieceBox TPieceStore::BoxOf(const TPiece& piece, double margin) const {
     }
     case TCore::Inside: {
       const TFilled& filled = FFilled[piece.Extra];
-      l = filled.Min.x, r = filled.Max.x, b = filled.Min.y, t = filled.Max.y;
+      l = filled.Min().x, r = filled.Max().x, b = filled.Min().y, t = filled.Max().y;
       break;
     }
     default:
@@ -182,10 +182,15 @@ TPieceBox TPieceStore::BoxOf(const TPiece& piece, double margin) const {
 TNear TPieceStore::Distance(const TPiece& s, const TPiece& t) const {
   TNear near;
   if (s.Core == TCore::Inside || t.Core == TCore::Inside) {
-    // Only a core wholly inside the outline is left to find: the outline's
-    // edges are pieces of their own.
-    if (s.Core == TCore::Inside && FFilled[s.Extra].Inside(t.A)) near.Take(0, t.A, t.A);
-    if (t.Core == TCore::Inside && FFilled[t.Extra].Inside(s.A)) near.Take(0, s.A, s.A);
+    // Only a core end inside the outline is left to find (the outline's edges
+    // are pieces of their own), and it is as far in as it lies from the
+    // outline: a negative distance, so that an overlap reads as deep as it is.
+    auto within = [&](const TFilled& filled, const TPiece& piece) {
+      for (const TDPoint& q : {piece.A, piece.B})
+        if (filled.Inside(q)) near.Take(-filled.DistanceToOutline(q), q, q);
+    };
+    if (s.Core == TCore::Inside) within(FFilled[s.Extra], t);
+    if (t.Core == TCore::Inside) within(FFilled[t.Extra], s);
     return near;
   }
   if (s.Core == TCore::Straight && t.Core == TCore::Straight) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "geometry/distance.h"
+#include "geometry/filled_outline.h"
 #include "mask/exposure.h"
 
 namespace coppervent {
@@ -79,8 +80,13 @@ public:
 
   // Every point of the piece, widened by margin.
   TPieceBox BoxOf(const TPiece& piece, double margin) const;
-  // The nearest points of the two pieces' cores (their radii left out).
+  // The nearest points of the two pieces' cores (their radii left out); a
+  // negative distance for a core end inside a filled outline, as far in as it lies.
   TNear Distance(const TPiece& s, const TPiece& t) const;
+
+  // What an arc's or an inside's piece refers to.
+  const TArc& ArcOf(const TPiece& piece) const { return FArcs[piece.Extra]; }
+  const TFilled& FilledOf(const TPiece& piece) const { return FFilled[piece.Extra]; }
 
 private:
   void AddStraight(TPieces& out, uint32_t item, const TDPoint& a, const TDPoint& b, double radius);

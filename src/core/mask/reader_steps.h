@@ -30,7 +30,9 @@ public:
   explicit THeldMessages(IUserInterface& ui) : FUi(ui) {}
   void ShowMessage(const std::string& text) override { FMessages.push_back(text); }
   bool AskToContinue(const TWarningRows& rows) override { return FUi.AskToContinue(rows); }
-  bool AskToWriteConflicts(const TConflictRows& rows) override { return FUi.AskToWriteConflicts(rows); }
+  bool AskToWriteConflicts(const TConflictGroups& groups, const TShownUnits& units) override {
+    return FUi.AskToWriteConflicts(groups, units);
+  }
   void Release() {
     for (const std::string& text : FMessages) FUi.ShowMessage(text);
     FMessages.clear();

@@ -1,5 +1,7 @@
 #include "mask/rows.h"
 
+#include <cmath>
+
 #include "base/number_text.h"
 #include "base/texts.h"
 #include "base/units.h"
@@ -72,16 +74,56 @@ std::string ConflictItemText(const TCopperItem& item) {
   return texts::Format(texts::ConflictSegmentItem, {net, std::to_string(item.Trace), std::to_string(item.Segment)});
 }
 
-TConflictRows FillConflictRows(const TProgramState& state, const std::vector<TConflict>& conflicts) {
-  TConflictRows rows;
-  rows.reserve(conflicts.size());
-  for (const TConflict& c : conflicts) {
-    rows.push_back({ConflictItemText(c.Item), ConflictItemText(c.Other),
-                    std::string(c.Kind == TConflictKind::Exposes ? texts::ConflictExposes : texts::ConflictWeb),
-                    Display(state, c.Gap),
-                    texts::Format(texts::ConflictPosition, {Display(state, c.At.x), Display(state, c.At.y)})});
-  }
-  return rows;
+TConflictRow ConflictHeadings(const TShownUnits& units) {
+  TConflictRow headings;
+  for (size_t c = 0; c < ConflictColumns.size(); ++c) headings[c] = std::string(ConflictColumns[c]);
+  for (const size_t c : {ConflictGapColumn, ConflictPositionColumn})
+    headings[c] = texts::Format(texts::HeaderWithUnit, {ConflictColumns[c], UnitName(units.Shown)});
+  return headings;
+}
+
+std::string ShownLength(double value, const TShownUnits& units, char separator) {
+  // Rounded, a gap a hair below the limit reads as the limit, and no overlap
+  // reads as "-0".
+  const double shown = std::round(ConvertUnits(units.File, units.Shown, value) * 1e4) / 1e4 + 0.0;
+  return separator == ',' ? FloatToDisplayText(shown) : FloatToFileText(shown);
+}
+
+TConflictRow ConflictGroupRow(const TConflictGroup& group, const TShownUnits& units, char separator) {
+  TConflictRow row = ConflictPairRow(group.Worst, units, separator);
+  auto net = [](const TCopperItem& item) { return item.Net ? item.Net->Name() : std::string(texts::NoNet); };
+  row[0] = std::string(group.Kind == TConflictKind::Exposes ? texts::ConflictExposes : texts::ConflictWeb);
+  row[1] = std::string(group.Side == smlBottom ? texts::SideBottom : texts::SideTop);
+  row[2] = net(group.Worst.Item);
+  row[3] = net(group.Worst.Other);
+  row[4] = CountText(group.Count);
+  return row;
+}
+
+TConflictRow ConflictPairRow(const TConflict& c, const TShownUnits& units, char separator) {
+  TConflictRow row;
+  row[ConflictGapColumn] = ShownLength(c.Gap, units, separator);
+  row[ConflictPositionColumn] = texts::Format(
+      texts::ConflictPosition, {ShownLength(c.At.x, units, separator), ShownLength(c.At.y, units, separator)});
+  row[7] = ConflictItemText(c.Item);
+  row[8] = ConflictItemText(c.Other);
+  return row;
+}
+
+std::string CountText(size_t n) {
+  std::string digits = std::to_string(n);
+  for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
+}
+
+std::string ConflictTotalsText(const TConflictGroups& groups) {
+  const size_t count = groups.Count();
+  auto counted = [](size_t n, std::string_view word) {
+    return CountText(n) + " " + std::string(word) + (n == 1 ? "" : "s");
+  };
+  return texts::Format(texts::ConflictTotals,
+                       {counted(count, texts::CountConflict), counted(groups.Groups.size(), texts::CountGroup),
+                        CountText(groups.CountOf(TConflictKind::Exposes)), CountText(groups.CountOf(TConflictKind::Web))});
 }
 
 }  // namespace coppervent

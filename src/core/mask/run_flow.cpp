@@ -176,10 +176,11 @@ private:
     // The new elements are only held in memory until the save, so they are made
     // while the openings are worked out and checked; a "No" drops them again.
     FResult.SegmentShapes = WriteSegmentOpenings(FState, FRegion, &FResult.Openings);
-    std::future<std::vector<TConflict>> conflicts;
+    std::future<TConflictGroups> conflicts;
     if (FOptions.CheckConflicts) {
       conflicts = std::async(std::launch::async, [this, openings] {
-        return FindConflicts(FState, FRegion, MinWebOf(FState, FOptions), openings.get());
+        return FindConflictGroups(FState, FRegion, MinWebOf(FState, FOptions), openings.get(),
+                                  FOptions.KeepConflictPairs);
       });
     }
     FResult.ShapeOpenings = AppendShapeOpenings(FState, openings.get(), &FResult.Openings);
@@ -208,7 +209,8 @@ private:
   // True to go on. Before anything is saved: "No" goes back to the window, as
   // the warning does.
   bool AskAboutConflicts() {
-    if (FResult.Conflicts.empty() || FUi.AskToWriteConflicts(FillConflictRows(FState, FResult.Conflicts)))
+    if (FResult.Conflicts.Empty() ||
+        FUi.AskToWriteConflicts(FResult.Conflicts, {FState.FileUnitsIndex, FState.SwellUnitsIndex}))
       return true;
     FResult.Outcome = TOkOutcome::Declined;
     FState.XmlDocument.NewShapes().Clear();

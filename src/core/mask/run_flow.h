@@ -27,6 +27,9 @@ struct TOkOptions {
   // units; 0 turns that check off. Negative: DefaultMinWebMm in the file's unit.
   double MinWeb = -1;
   bool CheckConflicts = true;  // false: no check of the openings against other nets at all
+  // false: the conflicts are counted in their groups, only each group's worst
+  // kept; a board where everything overlaps has millions of pairs.
+  bool KeepConflictPairs = true;
 };
 
 // The minimum web the run checks the openings against, in file units.
@@ -48,7 +51,7 @@ struct TOkResult {
   int ExcludedSegments = 0;
   int ExcludedShapes = 0;
   int InnerLayerSegments = 0;  // segments of the region on inner copper layers: no mask there, no opening
-  std::vector<TConflict> Conflicts;  // what the openings uncover or leave too thin
+  TConflictGroups Conflicts;         // what the openings uncover or leave too thin
   // The items listed by the warning and left out, then the inner-layer segments.
   std::vector<TLeftOut> LeftOut;
   TWrittenOpenings Openings;  // one per new element, in their order

@@ -65,6 +65,15 @@ json OpeningsJson(const TOkResult& result) {
   return openings;
 }
 
+const char* KindName(TConflictKind kind) { return kind == TConflictKind::Exposes ? "exposes" : "web"; }
+const char* SideName(TSolderMaskLayer side) { return side == smlTop ? "top" : "bottom"; }
+
+json ConflictJson(const TConflict& c) {
+  return {{"kind", KindName(c.Kind)}, {"side", SideName(c.Side)},        {"item", ItemJson(c.Item)},
+          {"other", ItemJson(c.Other)}, {"at", PointJson(c.At)}, {"other_at", PointJson(c.OtherAt)},
+          {"gap", c.Gap}};
+}
+
 }  // namespace
 
 std::string RunReportJson(const TProgramState& state, int regionIndex, const TOkOptions& options,
@@ -91,16 +100,19 @@ std::string RunReportJson(const TProgramState& state, int regionIndex, const TOk
   for (const TLeftOut& item : result.LeftOut) leftOut.push_back({{"item", ItemJson(item.Item)}, {"reason", item.Reason}});
   report["left_out"] = std::move(leftOut);
   json conflicts = json::array();
-  for (const TConflict& c : result.Conflicts) {
-    conflicts.push_back({{"kind", c.Kind == TConflictKind::Exposes ? "exposes" : "web"},
-                         {"side", c.Side == smlTop ? "top" : "bottom"},
-                         {"item", ItemJson(c.Item)},
-                         {"other", ItemJson(c.Other)},
-                         {"at", PointJson(c.At)},
-                         {"other_at", PointJson(c.OtherAt)},
-                         {"gap", c.Gap}});
-  }
+  for (const TConflict& c : result.Conflicts.Pairs()) conflicts.push_back(ConflictJson(c));
   report["conflicts"] = std::move(conflicts);
+  json groups = json::array();
+  for (const TConflictGroup& group : result.Conflicts.Groups) {
+    auto net = [](const TCopperItem& item) { return item.Net ? json(item.Net->Name()) : json(nullptr); };
+    groups.push_back({{"kind", KindName(group.Kind)},
+                      {"side", SideName(group.Side)},
+                      {"net", net(group.Worst.Item)},
+                      {"other_net", net(group.Worst.Other)},
+                      {"count", group.Count},
+                      {"worst", ConflictJson(group.Worst)}});
+  }
+  report["groups"] = std::move(groups);
   return report.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "mask/conflict.h"
+
 namespace coppervent {
 
 // The rows of the two warning grids, as display text in the swell's unit.
@@ -14,9 +16,11 @@ struct TWarningRows {
   std::vector<std::array<std::string, 3>> Shapes;
 };
 
-// The rows of the conflict dialog, as display text in the swell's unit:
-// Item, Other item, Kind, Gap, Position (ConflictColumns in rows.h).
-using TConflictRows = std::vector<std::array<std::string, 5>>;
+// The units lengths are shown in: the file's, and the swell's as chosen.
+struct TShownUnits {
+  int File = 2;   // uiMm
+  int Shown = 2;
+};
 
 // How the flow talks to the user: message boxes and the dialog in the window,
 // stderr and --yes in the CLI, a recorder in tests.
@@ -29,7 +33,7 @@ public:
   // Whether to write openings that uncover other nets' copper or leave too thin
   // a mask web; true for "Yes". Every front end answers it itself: one that
   // went on by default would write conflicts without a word.
-  virtual bool AskToWriteConflicts(const TConflictRows& rows) = 0;
+  virtual bool AskToWriteConflicts(const TConflictGroups& groups, const TShownUnits& units) = 0;
 };
 
 }  // namespace coppervent

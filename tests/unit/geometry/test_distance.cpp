@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "geometry/distance.h"
+#include "geometry/filled_outline.h"
 
 namespace coppervent {
 namespace {
@@ -163,7 +164,7 @@ std::vector<TDPoint> Subdivided(const std::vector<TDPoint>& ring, int parts) {
   return out;
 }
 
-TEST(ExposureDistance, InsideARingWithANotchWhetherBandedCoarselyOrFinely) {
+TEST(ExposureDistance, InsideARingWithANotchWhetherScannedOrIndexed) {
   // A 10 x 10 square with a slot 2 wide cut down from the top to y = 4.
   const std::vector<TDPoint> notched{{0, 0}, {10, 0}, {10, 10}, {6, 10}, {6, 4}, {4, 4}, {4, 10}, {0, 10}};
   auto truth = [](const TDPoint& p) {
@@ -180,9 +181,49 @@ TEST(ExposureDistance, InsideARingWithANotchWhetherBandedCoarselyOrFinely) {
         EXPECT_EQ(filled.Inside(p), truth(p)) << parts << " parts, " << p.x << ", " << p.y;
       }
     }
-    // On the heights of the slot's floor and of the bands' bounds.
+    // On the heights of the slot's floor and of its corners.
     for (const TDPoint& p : {TDPoint(2, 4), TDPoint(8, 4), TDPoint(2, 5), TDPoint(5, 5), TDPoint(5, 4.5)})
       EXPECT_EQ(filled.Inside(p), truth(p)) << parts << " parts, " << p.x << ", " << p.y;
+  }
+}
+
+// A comb of upright teeth: a ray across it crosses every tooth, one along a
+// tooth crosses two edges. The index must answer as a scan of every edge does.
+TEST(ExposureDistance, AnIndexedOutlineAnswersAsAScanOfEveryEdge) {
+  std::vector<TDPoint> comb{{0, 0}, {100, 0}};
+  for (int t = 49; t >= 0; --t) {
+    comb.push_back({2.0 * t + 1.5, 10});
+    comb.push_back({2.0 * t + 1.0, 10});
+    comb.push_back({2.0 * t + 1.0, 1});
+    comb.push_back({2.0 * t + 0.5, 1});
+  }
+  comb.push_back({0, 10});  // a last, wider tooth on the left edge
+  auto scanInside = [&](const TDPoint& p) {
+    bool inside = false;
+    for (size_t i = 0; i < comb.size(); ++i) {
+      const TDPoint& a = comb[i];
+      const TDPoint& b = comb[(i + 1) % comb.size()];
+      if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y)) inside = !inside;
+    }
+    return inside;
+  };
+  auto scanDistance = [&](const TDPoint& p) {
+    double least = 1e300;
+    for (size_t i = 0; i < comb.size(); ++i)
+      least = std::min(least, Norm(ClosestOnSegment(p, comb[i], comb[(i + 1) % comb.size()]) - p));
+    return least;
+  };
+  const TFilled filled(comb);
+  ASSERT_GE(comb.size(), 64u) << "large enough to be indexed";
+  unsigned seed = 12345;
+  auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<double>((seed >> 8) % 100000) / 100000.0;
+  };
+  for (int k = 0; k < 2000; ++k) {
+    const TDPoint p(-1 + 102 * next(), -1 + 12 * next());
+    ASSERT_EQ(filled.Inside(p), scanInside(p)) << p.x << ", " << p.y;
+    ASSERT_EQ(filled.DistanceToOutline(p), scanDistance(p)) << p.x << ", " << p.y;
   }
 }
 

@@ -106,9 +106,10 @@ TEST(ExposureTest, ArcsShapesSidesAndCopperWithoutANet) {
        Board(Net("B", StraightTrace(false, -3, 0.5, 3, 0.5), 2),
              {.Shapes = CopperShape("Polygon", true, 0, 7, BoxPoints(0, 0, 1, 1))}),
        0.1, {"exposes top -/shape0 B/0/0 -0.100"}},
+      // The opening's middle lies 4 inside the pour, and reaches 0.15 beyond it.
       {"a trace deep inside another net's pour is exposed",
        Board(inside, {.Shapes = CopperShape("Polygon", false, 0, 2, BoxPoints(0, 0, 10, 10))}), 0.05,
-       {"exposes top A/0/0 B/shape0 -0.150"}},
+       {"exposes top A/0/0 B/shape0 -4.150"}},
       {"a trace under a shape on the other side",
        Board(inside, {.Shapes = CopperShape("Polygon", false, 3, 2, BoxPoints(0, 0, 10, 10))}), 0.05, {}},
       {"an unselected shape without a net is copper of its own",
@@ -128,6 +129,61 @@ TEST(ExposureTest, ArcsShapesSidesAndCopperWithoutANet) {
     TList found = Check(c.xml, c.swell);
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, c.expected) << c.what;
+  }
+}
+
+// "web top A B 3 0.060" for each group, worst first; copper without a net
+// is named by its item.
+std::vector<std::string> Groups(const std::string& xml, double swell, bool keepPairs = true) {
+  auto load = LoadText(xml);
+  EXPECT_TRUE(load->Ok) << (load->Ui.Messages.empty() ? "" : load->Ui.Messages[0]);
+  TProgramState& state = *load->State;
+  state.MaskSwell = swell;
+  const TConflictGroups groups = FindConflictGroups(state, riSelectedNets, 0.1, SplitShapeOpenings(state), keepPairs);
+  auto net = [](const TCopperItem& item) { return item.Net ? item.Net->Name() : ItemText(item); };
+  std::vector<std::string> found;
+  for (const TConflictGroup& g : groups.Groups) {
+    char gap[32];
+    std::snprintf(gap, sizeof gap, "%.3f", std::round(g.Worst.Gap * 1000) / 1000 + 0.0);
+    found.push_back(std::string(g.Kind == TConflictKind::Exposes ? "exposes " : "web ") +
+                    (g.Side == smlTop ? "top " : "bottom ") + net(g.Worst.Item) + " " + net(g.Worst.Other) + " " +
+                    std::to_string(g.Count) + " " + gap);
+    EXPECT_EQ(g.Pairs.size(), keepPairs ? g.Count : 0u) << found.back();
+  }
+  return found;
+}
+
+TEST(ExposureTest, ConflictsAreGroupedByKindSideAndNetsWorstFirst) {
+  const std::string farB = Net("B", StraightTrace(false, 50, 50, 51, 50), 2);
+  const std::string a = Net("A", StraightTrace(true, 0, 0, 10, 0));
+  struct Case {
+    const char* what;
+    std::string xml;
+    double swell;
+    TList expected;
+  } const cases[] = {
+      // Webs of 0.3 - 2 * 0.12 = 0.06 between B's one segment and each of A's three.
+      {"two nets side by side",
+       Board(Net("A", Trace(true, TracePoint(0, 0) + TracePoint(10, 0) + TracePoint(20, 0) + TracePoint(30, 0))) +
+             Net("B", StraightTrace(true, 0, 0.5, 30, 0.5), 2)),
+       0.12, {"web top A B 3 0.060"}},
+      // Crossing traces: the copper 0.2 and the openings 0.3 wide reach as far
+      // into one another; an overlap never reads as 0.
+      {"an overlap", Board(a + Net("B", StraightTrace(true, 5, -5, 5, 5), 2)), 0.05,
+       {"web top A B 1 -0.300", "exposes top A B 1 -0.250", "exposes top B A 1 -0.250"}},
+      // Net B's pad lies wholly inside the opening of net A's pad, 1 from its edge.
+      {"a pad inside an opening",
+       Board(a + farB, {.Shapes = CopperShape("FillRect", true, 0, 1, Point(0, 2) + Point(2, 4)) +
+                                  CopperShape("FillRect", false, 0, 2, Point(0.9, 2.9) + Point(1.1, 3.1))}),
+       0.1, {"exposes top A B 1 -1.000"}},
+      {"copper without a net: a group per item",
+       Board(a + farB, {.Shapes = CopperShape("FillRect", false, 0, -1, Point(2, 0.3) + Point(3, 0.5)) +
+                                  CopperShape("FillRect", false, 0, -1, Point(6, 0.3) + Point(7, 0.5))}),
+       0.25, {"exposes top A -/shape0 1 -0.050", "exposes top A -/shape1 1 -0.050"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Groups(c.xml, c.swell), c.expected) << c.what;
+    EXPECT_EQ(Groups(c.xml, c.swell, false), c.expected) << c.what << ", without the pairs";
   }
 }
 

@@ -54,13 +54,12 @@ TEST(ExposureFlowTest, TheQuestionFollowsTheWarningAndNoWritesNothing) {
     EXPECT_EQ(result.SegmentShapes == 0, c.outcome == TOkOutcome::Declined);
     EXPECT_EQ(state.XmlDocument.NewShapes().Empty(), c.outcome == TOkOutcome::Declined);
     if (!c.events.empty() && c.events.back() == "conflicts") {
-      ASSERT_FALSE(ui.ConflictRows.empty());
-      const TConflictRows& rows = ui.ConflictRows.back();
-      ASSERT_EQ(rows.size(), 1u);
-      EXPECT_EQ(rows[0][0], "Net A, trace #0, segment #0");
-      EXPECT_EQ(rows[0][1], "Net B, trace #0, segment #0");
-      EXPECT_EQ(rows[0][2], "web");
-      EXPECT_EQ(rows[0][3], "0,06");
+      ASSERT_FALSE(ui.Conflicts.empty());
+      const TConflictGroups& groups = ui.Conflicts.back();
+      ASSERT_EQ(groups.Groups.size(), 1u);
+      EXPECT_EQ(ConflictGroupRow(groups.Groups[0], ui.ConflictUnits.back(), ','),
+                (TConflictRow{"web", "top", "A", "B", "1", "0,06", "X 0, Y 0,22", "Net A, trace #0, segment #0",
+                              "Net B, trace #0, segment #0"}));
     }
   }
 }
@@ -82,7 +81,7 @@ TEST(ExposureFlowTest, TheCheckCanBeTurnedOffAndTheWebSet) {
     state.MaskSwell = 0.12;
     const TOkResult result = RunOk(state, riSelectedNets, ui, options);
     EXPECT_EQ(!ui.Events.empty(), asked) << options.MinWeb;
-    EXPECT_EQ(result.Conflicts.size(), asked ? 1u : 0u);
+    EXPECT_EQ(result.Conflicts.Count(), asked ? 1u : 0u);
   }
 }
 
@@ -99,8 +98,8 @@ TEST(ExposureFlowTest, ThePreviewRingsEveryConflictAndHoldsAnyName) {
   options.DryRun = true;
   const TOkResult result = RunOk(state, riSelectedNets, ui, options);
   ASSERT_EQ(result.Outcome, TOkOutcome::Written);
-  ASSERT_EQ(result.Conflicts.size(), 4u);  // A and B expose each other; two webs, by A's two segments
-  const std::string svg = PreviewSvg(state, result.SegmentShapes + result.ShapeOpenings, result.Conflicts);
+  ASSERT_EQ(result.Conflicts.Count(), 4u);  // A and B expose each other; two webs, by A's two segments
+  const std::string svg = PreviewSvg(state, result.SegmentShapes + result.ShapeOpenings, result.Conflicts.Pairs());
   pugi::xml_document document;
   const pugi::xml_parse_result parsed = document.load_string(svg.c_str());
   ASSERT_TRUE(parsed) << parsed.description();
