@@ -73,9 +73,9 @@ bool TMeteredUserInterface::AskToContinue(const TWarningRows& rows) {
   return FUi.AskToContinue(rows);
 }
 
-bool TMeteredUserInterface::AskToWriteConflicts(const TConflictRows& rows) {
+bool TMeteredUserInterface::AskToWriteConflicts(const TConflictGroups& groups, const TShownUnits& units) {
   const TProgressMeter::TPause pause(FMeter);
-  return FUi.AskToWriteConflicts(rows);
+  return FUi.AskToWriteConflicts(groups, units);
 }
 
 }  // namespace coppervent

@@ -65,7 +65,7 @@ public:
   TMeteredUserInterface(IUserInterface& ui, TProgressMeter& meter) : FUi(ui), FMeter(meter) {}
   void ShowMessage(const std::string& text) override;
   bool AskToContinue(const TWarningRows& rows) override;
-  bool AskToWriteConflicts(const TConflictRows& rows) override;
+  bool AskToWriteConflicts(const TConflictGroups& groups, const TShownUnits& units) override;
 
 private:
   IUserInterface& FUi;

@@ -9,8 +9,9 @@ bool TQuestionStop::AskToContinue(const TWarningRows& rows) {
 
 // After a stop at the items left out the terminal has said why nothing is
 // written; the conflicts go to the report alone.
-bool TQuestionStop::AskToWriteConflicts(const TConflictRows& rows) {
-  if (FStop == TQuestionStopKind::None && !FTerminal.AskToWriteConflicts(rows)) FStop = TQuestionStopKind::Conflicts;
+bool TQuestionStop::AskToWriteConflicts(const TConflictGroups& groups, const TShownUnits& units) {
+  if (FStop == TQuestionStopKind::None && !FTerminal.AskToWriteConflicts(groups, units))
+    FStop = TQuestionStopKind::Conflicts;
   return true;
 }
 

@@ -16,7 +16,7 @@ public:
 
   void ShowMessage(const std::string& text) override { FTerminal.ShowMessage(text); }
   bool AskToContinue(const TWarningRows& rows) override;
-  bool AskToWriteConflicts(const TConflictRows& rows) override;
+  bool AskToWriteConflicts(const TConflictGroups& groups, const TShownUnits& units) override;
 
   // The first question the terminal declined; None when the run may be saved.
   TQuestionStopKind Stop() const { return FStop; }

@@ -43,7 +43,7 @@ public:
   void ShowMessage(const std::string& text) override { FMessages.push_back(text); }
   // The read asks nothing; were it to, it would get "No".
   bool AskToContinue(const TWarningRows&) override { return false; }
-  bool AskToWriteConflicts(const TConflictRows&) override { return false; }
+  bool AskToWriteConflicts(const TConflictGroups&, const TShownUnits&) override { return false; }
   void ShowThrough(IUserInterface& ui) {
     for (const std::string& text : FMessages) ui.ShowMessage(text);
     FMessages.clear();

@@ -146,7 +146,7 @@ public:
   explicit TPreviewUserInterface(std::string& fault) : FFault(fault) {}
   void ShowMessage(const std::string& text) override { FFault = text; }
   bool AskToContinue(const TWarningRows&) override { return true; }
-  bool AskToWriteConflicts(const TConflictRows&) override { return true; }
+  bool AskToWriteConflicts(const TConflictGroups&, const TShownUnits&) override { return true; }
 
 private:
   std::string& FFault;  // borrowed from the caller
@@ -186,8 +186,10 @@ TPreviewScene PreviewChoices(TProgramState& state, int regionIndex, std::string&
   TPreviewUserInterface ui(fault);
   TOkOptions options;
   options.DryRun = true;
+  options.KeepConflictPairs = false;
   const TOkResult result = RunOk(state, regionIndex, ui, options);
-  TPreviewScene scene = MakePreviewScene(state, result.SegmentShapes + result.ShapeOpenings, result.Conflicts);
+  // Pairs are not kept: each group is ringed once, at its worst conflict.
+  TPreviewScene scene = MakePreviewScene(state, result.SegmentShapes + result.ShapeOpenings, result.Conflicts.Pairs());
   // The elements were made for the picture alone: "OK" makes its own.
   state.XmlDocument.NewShapes().Clear();
   return scene;
