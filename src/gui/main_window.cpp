@@ -148,10 +148,6 @@ void TFormMain::CreateControls() {
   setTabOrder(ComboSolderMaskRegion, EditSolderMaskSwell);
   setTabOrder(EditSolderMaskSwell, ComboSolderMaskUnits);
   setTabOrder(ComboSolderMaskUnits, StringGridShapes);
-  // Until the board is read and the window waits, the buttons and the choices
-  // take no click: one made meanwhile is no choice made on the board shown.
-  SetChoicesEnabled(false);
-
   connect(BtnOK, &QPushButton::clicked, this, &TFormMain::BtnOKClick);
   connect(BtnCancel, &QPushButton::clicked, this, &TFormMain::BtnCancelClick);
   connect(EditSolderMaskSwell, &QLineEdit::textChanged, this, &TFormMain::EditSolderMaskSwellChange);
@@ -159,6 +155,9 @@ void TFormMain::CreateControls() {
   // activated, not currentIndexChanged: only the user's choice re-expresses the swell.
   connect(ComboSolderMaskUnits, &QComboBox::activated, this, &TFormMain::ComboSolderMaskUnitsChange);
   CreatePreviewButton();
+  // Until the board is read and the window waits, the buttons and the choices
+  // take no click: one made meanwhile is no choice made on the board shown.
+  SetChoicesEnabled(false);
 }
 
 void TFormMain::CreateNetsGroup() {

@@ -166,7 +166,7 @@ TEST(ReportSchemaCheck, RefusesWhatTheSchemaForbids) {
     "written": {"openings": 1, "segments": 2, "shapes": 0},
     "openings": [{"item": {"net": "A", "trace": 0, "segment": 0}, "layer": "Top Mask", "segments": [0, 1]}],
     "already_open": 0, "left_out": [], "left_out_counts": {"segments": 0, "shapes": 0, "inner_layer_segments": 0},
-    "conflicts": []})");
+    "conflicts": [], "groups": []})");
   ASSERT_EQ(ReportSchema().Errors(good), std::vector<std::string>{});
   struct Case {
     const char* pointer;

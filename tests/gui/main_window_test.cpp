@@ -377,11 +377,11 @@ private slots:
     TModalDriver driver;
     auto form = OpenWindow(CopyFixture(Fixtures / "board-mm.xml", dir.path().toStdString()));
     QStringList visited;
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 8; ++i) {
       QTest::keyClick(form->focusWidget(), Qt::Key_Tab);
       visited << form->focusWidget()->objectName();
     }
-    QCOMPARE(visited, (QStringList{"ComboSolderMaskUnits", "StringGridShapes", "BtnOK", "BtnCancel", "StringGridNets",
+    QCOMPARE(visited, (QStringList{"ComboSolderMaskUnits", "StringGridShapes", "BtnPreview", "BtnOK", "BtnCancel", "StringGridNets",
                                    "ComboSolderMaskRegion", "EditSolderMaskSwell"}));
     auto& nets = Child<QTableView>(*form, "StringGridNets");
     nets.setFocus();
