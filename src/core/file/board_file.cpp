@@ -14,6 +14,7 @@
 
 #include "base/errors.h"
 #include "base/texts.h"
+#include "file/mapping_guard.h"
 
 namespace coppervent {
 
@@ -98,25 +99,36 @@ TMappedBytes::TMappedBytes(int fd, size_t size, const char* buffer) : FSize(size
   if (size == 0) return;
   void* data = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
   if (data != MAP_FAILED) {
-    FData = static_cast<const char*>(data);
-  } else {
-    FCopy.assign(buffer, size);
+    FGuard = GuardMapping(static_cast<const char*>(data), size);
+    if (FGuard >= 0) {
+      FData = static_cast<const char*>(data);
+      return;
+    }
+    ::munmap(data, size);
   }
+  FCopy.assign(buffer, size);
 }
 
 TMappedBytes::~TMappedBytes() {
+  UnguardMapping(FGuard);
   if (FData) ::munmap(const_cast<char*>(FData), FSize);
 }
 
 TMappedBytes::TMappedBytes(TMappedBytes&& other) noexcept
-    : FData(std::exchange(other.FData, nullptr)), FSize(std::exchange(other.FSize, 0)), FCopy(std::move(other.FCopy)) {}
+    : FData(std::exchange(other.FData, nullptr)),
+      FSize(std::exchange(other.FSize, 0)),
+      FGuard(std::exchange(other.FGuard, -1)),
+      FCopy(std::move(other.FCopy)) {}
 
 TMappedBytes& TMappedBytes::operator=(TMappedBytes&& other) noexcept {
   std::swap(FData, other.FData);
   std::swap(FSize, other.FSize);
+  std::swap(FGuard, other.FGuard);
   std::swap(FCopy, other.FCopy);
   return *this;
 }
+
+bool TMappedBytes::Intact() const { return !MappingLost(FGuard); }
 
 TBoardFile::TBoardFile(const std::string& fileName) : FName(fileName), FFd(OpenForReading(fileName)) {
   if (FFd.Get() < 0) throw EXmlError(texts::Format(texts::CannotOpenFile, {fileName, std::strerror(errno)}));

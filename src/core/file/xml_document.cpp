@@ -5,6 +5,8 @@
 // can save without parsing it again (spliced_save.h).
 #include "file/xml_document.h"
 
+#include <sys/stat.h>
+
 #include <future>
 #include <new>
 #include <pugixml.hpp>
@@ -146,9 +148,24 @@ void TXmlDocument::LoadFromFile(const std::string& fileName) {
   TParseBuffer buffer(file.Size());
   d.Read = file.ReadInto(buffer.Data());
   d.Bytes = file.Map(buffer.Data());
-  d.Parse(buffer.Release());
+  try {
+    d.Parse(buffer.Release());
+  } catch (const EXmlError&) {
+    // Where the parse failed was found in the bytes: only worth saying if they are the file's.
+    RefuseIfChangedWhileRead();
+    throw;
+  }
   d.Active = true;
   d.Place = FindSplicePlace(d.Document, Bytes(), d.Encoding);
+  RefuseIfChangedWhileRead();
+}
+
+void TXmlDocument::RefuseIfChangedWhileRead() const {
+  const Impl& d = *FImpl;
+  struct stat now {};
+  const bool same = ::stat(d.FileName.c_str(), &now) == 0 && TBoardFileIdentity::Of(now) == d.Read.Identity;
+  if (same && d.Bytes.Intact()) return;
+  throw EXmlError(texts::Format(texts::FileChangedWhileRead, {d.FileName}));
 }
 
 void TXmlDocument::SetActive(bool active) {
