@@ -440,16 +440,18 @@ TEST(HostileFiles, Utf16AndLatin1FilesAreCheckedByCharacter) {
       ASSERT_TRUE(loaded->ok) << (loaded->ui.Messages.empty() ? "" : loaded->ui.Messages[0]);
       EXPECT_EQ(loaded->state.NetList.GetNet(0)->Name(), "\xE2\x98\x80\xE3\xB0\xA6&\xE5\xB5\x9D");
     }
-    {
+    const std::pair<const char*, const char*> faults[] = {
+        {"&gnd;", "a reference to the undefined entity \"&gnd;\"."},
+        {"&#0;", "a reference \"&#0;\" to a character that XML does not allow."}};
+    for (const auto& [reference, what] : faults) {
       TTempFolder folder;
-      const fs::path path =
-          folder.Write(ToUtf16(BoardByLines(NetByLines("\xE2\x98\x80&gnd;"), "", declaration), littleEndian));
+      const fs::path path = folder.Write(
+          ToUtf16(BoardByLines(NetByLines("\xE2\x98\x80" + std::string(reference)), "", declaration), littleEndian));
       auto loaded = Load(path);
       EXPECT_FALSE(loaded->ok);
       ASSERT_EQ(loaded->ui.Messages.size(), 1u);
-      EXPECT_EQ(loaded->ui.Messages[0], "The file \"" + path.string() +
-                                            "\" is not well-formed XML: line 7, column 20: a reference to the "
-                                            "undefined entity \"&gnd;\".");
+      EXPECT_EQ(loaded->ui.Messages[0],
+                "The file \"" + path.string() + "\" is not well-formed XML: line 7, column 20: " + what);
     }
   }
 }
