@@ -102,6 +102,7 @@ TMappedBytes::TMappedBytes(int fd, size_t size, const char* buffer) : FSize(size
     FGuard = GuardMapping(static_cast<const char*>(data), size);
     if (FGuard >= 0) {
       FData = static_cast<const char*>(data);
+      FFile = TFileDescriptor(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
       return;
     }
     ::munmap(data, size);
@@ -118,17 +119,23 @@ TMappedBytes::TMappedBytes(TMappedBytes&& other) noexcept
     : FData(std::exchange(other.FData, nullptr)),
       FSize(std::exchange(other.FSize, 0)),
       FGuard(std::exchange(other.FGuard, -1)),
+      FFile(std::move(other.FFile)),
       FCopy(std::move(other.FCopy)) {}
 
 TMappedBytes& TMappedBytes::operator=(TMappedBytes&& other) noexcept {
   std::swap(FData, other.FData);
   std::swap(FSize, other.FSize);
   std::swap(FGuard, other.FGuard);
+  std::swap(FFile, other.FFile);
   std::swap(FCopy, other.FCopy);
   return *this;
 }
 
-bool TMappedBytes::Intact() const { return !MappingLost(FGuard); }
+bool TMappedBytes::Intact() const {
+  if (MappingLost(FGuard)) return false;
+  struct stat now {};
+  return FFile.Get() < 0 || ::fstat(FFile.Get(), &now) != 0 || static_cast<size_t>(now.st_size) >= FSize;
+}
 
 TBoardFile::TBoardFile(const std::string& fileName) : FName(fileName), FFd(OpenForReading(fileName)) {
   if (FFd.Get() < 0) throw EXmlError(texts::Format(texts::CannotOpenFile, {fileName, std::strerror(errno)}));

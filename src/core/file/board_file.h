@@ -20,6 +20,11 @@ class TFileDescriptor {
 public:
   explicit TFileDescriptor(int fd) : FFd(fd) {}
   TFileDescriptor(TFileDescriptor&& other) noexcept : FFd(std::exchange(other.FFd, -1)) {}
+  // The descriptor held before goes to other, which closes it.
+  TFileDescriptor& operator=(TFileDescriptor&& other) noexcept {
+    std::swap(FFd, other.FFd);
+    return *this;
+  }
   ~TFileDescriptor();
   TFileDescriptor(const TFileDescriptor&) = delete;
   TFileDescriptor& operator=(const TFileDescriptor&) = delete;
@@ -86,14 +91,16 @@ public:
   TMappedBytes(TMappedBytes&& other) noexcept;
   TMappedBytes& operator=(TMappedBytes&& other) noexcept;
   std::string_view View() const { return FData ? std::string_view(FData, FSize) : std::string_view(FCopy); }
-  // False once the file was cut short under the mapping and a part of View()
-  // read as zeros (mapping_guard.h).
+  // False once the file was cut short under the mapping: a part of View() read
+  // as zeros, or would (mapping_guard.h; the last page reads as zeros past the
+  // file's end without a fault).
   bool Intact() const;
 
 private:
   const char* FData = nullptr;
   size_t FSize = 0;
   int FGuard = -1;
+  TFileDescriptor FFile{-1};  // the file mapped, to see whether it was cut short
   std::string FCopy;
 };
 

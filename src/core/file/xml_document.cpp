@@ -5,8 +5,6 @@
 // can save without parsing it again (spliced_save.h).
 #include "file/xml_document.h"
 
-#include <sys/stat.h>
-
 #include <future>
 #include <new>
 #include <pugixml.hpp>
@@ -127,7 +125,10 @@ struct TXmlDocument::Impl {
       int line = 0;
       int column = 0;
       raw.LineAndColumn(raw.FromOffset(result.offset), line, column);
+      // Where the parse failed was found in the bytes: only worth saying if they are the file's.
+      const bool intact = Bytes.Intact();
       Drop();
+      if (!intact) throw EXmlError(texts::Format(texts::FileChangedWhileRead, {FileName}));
       throw EXmlError(texts::Format(texts::NotWellFormed,
                                     {FileName, std::to_string(line), std::to_string(column), result.description()}));
     }
@@ -148,24 +149,14 @@ void TXmlDocument::LoadFromFile(const std::string& fileName) {
   TParseBuffer buffer(file.Size());
   d.Read = file.ReadInto(buffer.Data());
   d.Bytes = file.Map(buffer.Data());
-  try {
-    d.Parse(buffer.Release());
-  } catch (const EXmlError&) {
-    // Where the parse failed was found in the bytes: only worth saying if they are the file's.
-    RefuseIfChangedWhileRead();
-    throw;
-  }
+  d.Parse(buffer.Release());
   d.Active = true;
   d.Place = FindSplicePlace(d.Document, Bytes(), d.Encoding);
   RefuseIfChangedWhileRead();
 }
 
 void TXmlDocument::RefuseIfChangedWhileRead() const {
-  const Impl& d = *FImpl;
-  struct stat now {};
-  const bool same = ::stat(d.FileName.c_str(), &now) == 0 && TBoardFileIdentity::Of(now) == d.Read.Identity;
-  if (same && d.Bytes.Intact()) return;
-  throw EXmlError(texts::Format(texts::FileChangedWhileRead, {d.FileName}));
+  if (!FImpl->Bytes.Intact()) throw EXmlError(texts::Format(texts::FileChangedWhileRead, {FImpl->FileName}));
 }
 
 void TXmlDocument::SetActive(bool active) {

@@ -121,22 +121,28 @@ std::string PagesOfBoard() {
 
 // Another program cutting the file short while it is read takes the pages of
 // the read-only mapping away: reading them is a clear message, never SIGBUS.
+// Cut inside the last page, the mapping reads as zeros past the new end without
+// a fault, and that is refused the same.
 TEST(XmlDocument, AFileCutShortWhileItIsReadIsAMessageNotACrash) {
-  TTempFile file(PagesOfBoard());
-  TXmlDocument doc;
-  doc.LoadFromFile(file.Path());
-  ASSERT_GT(doc.Bytes().size(), 3 * size_t(::sysconf(_SC_PAGESIZE)));
-  ASSERT_EQ(::truncate(file.Path().c_str(), 10), 0);
+  const std::string board = PagesOfBoard();
+  ASSERT_GT(board.size(), 3 * size_t(::sysconf(_SC_PAGESIZE)));
+  for (const size_t cut : {size_t{10}, board.size() - 30}) {
+    SCOPED_TRACE(cut);
+    TTempFile file(board);
+    TXmlDocument doc;
+    doc.LoadFromFile(file.Path());
+    ASSERT_EQ(::truncate(file.Path().c_str(), static_cast<off_t>(cut)), 0);
 
-  const std::string_view bytes = doc.Bytes();
-  EXPECT_EQ(bytes.substr(0, 7), "<Source");
-  EXPECT_EQ(bytes.back(), '\0');  // zeros where the pages were
-  doc.FindFault();                // the whole walk over what is left
-  try {
-    doc.RefuseIfChangedWhileRead();
-    FAIL();
-  } catch (const EXmlError& e) {
-    EXPECT_EQ(std::string(e.what()), texts::Format(texts::FileChangedWhileRead, {file.Path()}));
+    const std::string_view bytes = doc.Bytes();
+    EXPECT_EQ(bytes.substr(0, 7), "<Source");
+    EXPECT_EQ(bytes.back(), '\0');  // zeros where the file was cut
+    doc.FindFault();                // the whole walk over what is left
+    try {
+      doc.RefuseIfChangedWhileRead();
+      FAIL();
+    } catch (const EXmlError& e) {
+      EXPECT_EQ(std::string(e.what()), texts::Format(texts::FileChangedWhileRead, {file.Path()}));
+    }
   }
 }
 
