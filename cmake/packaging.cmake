@@ -5,15 +5,39 @@
 include(GNUInstallDirs)
 
 set(COPPERVENT_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/coppervent)
+set(COPPERVENT_MAINTAINER "Coppervent developers <coppervent@example.org>")
 
 set(COPPERVENT_PROGRAMS coppervent-cli)
 if(TARGET coppervent)
   list(PREPEND COPPERVENT_PROGRAMS coppervent)
 endif()
 install(TARGETS ${COPPERVENT_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A stripped install (the package's) also drops the compiler's notes, as
+# Debian's own packages do: they only tell which compiler built the program.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    foreach(program ${COPPERVENT_PROGRAMS})
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\"
+        COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+  endif()")
 
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${COPPERVENT_DOC_DIR})
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION ${COPPERVENT_DOC_DIR}/docs FILES_MATCHING PATTERN "*.png")
+# The licence in Debian's machine-readable form, and the changelog gzipped
+# without a time stamp so that a rebuild gives the same bytes.
+install(FILES ${CMAKE_SOURCE_DIR}/cmake/debian/copyright DESTINATION ${COPPERVENT_DOC_DIR})
+configure_file(${CMAKE_SOURCE_DIR}/cmake/debian/changelog.in ${CMAKE_BINARY_DIR}/debian/changelog @ONLY)
+find_program(GZIP gzip REQUIRED)
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/debian/changelog.gz
+  COMMAND ${GZIP} -9nkf ${CMAKE_BINARY_DIR}/debian/changelog
+  DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog
+  COMMENT "Debian changelog"
+  VERBATIM)
+add_custom_target(debian_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog.gz)
+install(FILES ${CMAKE_BINARY_DIR}/debian/changelog.gz DESTINATION ${COPPERVENT_DOC_DIR})
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION ${COPPERVENT_DOC_DIR}/docs FILES_MATCHING PATTERN "*.png" PATTERN "*.md")
 install(FILES ${CMAKE_SOURCE_DIR}/examples/demo-board.xml DESTINATION ${COPPERVENT_DOC_DIR}/examples)
 # The JSON Schema of coppervent-cli's --report, for scripts that read it.
 install(FILES ${CMAKE_SOURCE_DIR}/schema/report.schema.json DESTINATION ${CMAKE_INSTALL_DATADIR}/coppervent)
@@ -22,7 +46,6 @@ install(FILES ${CMAKE_SOURCE_DIR}/schema/report.schema.json DESTINATION ${CMAKE_
 # the installed tree is checked in the plain build.
 if(NOT COPPERVENT_SANITIZE AND NOT COPPERVENT_FUZZ)
   find_program(HELP2MAN help2man REQUIRED)
-  find_program(GZIP gzip REQUIRED)
   set(COPPERVENT_MAN_coppervent-cli_NAME "open the solder mask over chosen copper of a Velmora board, for scripts")
   set(COPPERVENT_MAN_coppervent_NAME "open the solder mask over chosen copper of a Velmora board (plug-in window)")
   set(pages)
@@ -51,13 +74,15 @@ endif()
 
 set(CPACK_PACKAGE_NAME coppervent)
 set(CPACK_PACKAGE_VENDOR "Coppervent")
-set(CPACK_PACKAGE_CONTACT "Coppervent developers")
+set(CPACK_PACKAGE_CONTACT "${COPPERVENT_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${COPPERVENT_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Opens the solder mask over chosen copper of a Velmora PCB board")
+# Lines of at most 80 characters, as Debian's control files want them.
 set(CPACK_PACKAGE_DESCRIPTION
-    "A plug-in of the Velmora PCB design application: it reads the board's XML exchange file, \
-lets the user choose copper to open the solder mask for, appends the mask shapes and saves \
-the file in place. coppervent is the window the host starts; coppervent-cli does the same \
-job for scripts and batch use.")
+    "A plug-in of the Velmora PCB design application: it reads the board's XML\n\
+exchange file, lets the user choose copper to open the solder mask for, appends\n\
+the mask shapes and saves the file in place. coppervent is the window the host\n\
+starts; coppervent-cli does the same job for scripts and batch use.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

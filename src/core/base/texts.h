@@ -148,6 +148,12 @@ inline constexpr std::string_view XmlLessThanInAttribute = "a '<' in the value o
 inline constexpr std::string_view XmlCdataEndInText = "\"]]>\" in text";
 inline constexpr std::string_view XmlDoubleHyphen = "\"--\" inside a comment";
 inline constexpr std::string_view XmlEntityDeclarations = "entity declarations are not supported";
+inline constexpr std::string_view XmlForbiddenReference = "a reference \"%s\" to a character that XML does not allow";
+inline constexpr std::string_view XmlBadNameCharacter = "the name \"%s\" holds a character that XML does not allow in names";
+inline constexpr std::string_view XmlDeclarationNoVersion = "an XML declaration that does not start with \"version\"";
+inline constexpr std::string_view XmlDeclarationUnknown =
+    "\"%s\" in the XML declaration (only version, encoding and standalone, in that order, once each)";
+inline constexpr std::string_view XmlDeclarationBadValue = "an XML declaration whose %s is \"%s\"";
 inline constexpr std::string_view UnsupportedEncoding =
     "The file \"%s\" declares the encoding \"%s\", which cannot be read.";
 inline constexpr std::string_view NetNameNotInEncoding = "Net #%d: the name is not \"%s\" text.";

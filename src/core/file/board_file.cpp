@@ -14,6 +14,7 @@
 
 #include "base/errors.h"
 #include "base/texts.h"
+#include "file/mapping_guard.h"
 
 namespace coppervent {
 
@@ -98,24 +99,42 @@ TMappedBytes::TMappedBytes(int fd, size_t size, const char* buffer) : FSize(size
   if (size == 0) return;
   void* data = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
   if (data != MAP_FAILED) {
-    FData = static_cast<const char*>(data);
-  } else {
-    FCopy.assign(buffer, size);
+    FGuard = GuardMapping(static_cast<const char*>(data), size);
+    if (FGuard >= 0) {
+      FData = static_cast<const char*>(data);
+      FFile = TFileDescriptor(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+      return;
+    }
+    ::munmap(data, size);
   }
+  FCopy.assign(buffer, size);
 }
 
 TMappedBytes::~TMappedBytes() {
+  UnguardMapping(FGuard);
   if (FData) ::munmap(const_cast<char*>(FData), FSize);
 }
 
 TMappedBytes::TMappedBytes(TMappedBytes&& other) noexcept
-    : FData(std::exchange(other.FData, nullptr)), FSize(std::exchange(other.FSize, 0)), FCopy(std::move(other.FCopy)) {}
+    : FData(std::exchange(other.FData, nullptr)),
+      FSize(std::exchange(other.FSize, 0)),
+      FGuard(std::exchange(other.FGuard, -1)),
+      FFile(std::move(other.FFile)),
+      FCopy(std::move(other.FCopy)) {}
 
 TMappedBytes& TMappedBytes::operator=(TMappedBytes&& other) noexcept {
   std::swap(FData, other.FData);
   std::swap(FSize, other.FSize);
+  std::swap(FGuard, other.FGuard);
+  std::swap(FFile, other.FFile);
   std::swap(FCopy, other.FCopy);
   return *this;
+}
+
+bool TMappedBytes::Intact() const {
+  if (MappingLost(FGuard)) return false;
+  struct stat now {};
+  return FFile.Get() < 0 || ::fstat(FFile.Get(), &now) != 0 || static_cast<size_t>(now.st_size) >= FSize;
 }
 
 TBoardFile::TBoardFile(const std::string& fileName) : FName(fileName), FFd(OpenForReading(fileName)) {

@@ -20,6 +20,11 @@ class TFileDescriptor {
 public:
   explicit TFileDescriptor(int fd) : FFd(fd) {}
   TFileDescriptor(TFileDescriptor&& other) noexcept : FFd(std::exchange(other.FFd, -1)) {}
+  // The descriptor held before goes to other, which closes it.
+  TFileDescriptor& operator=(TFileDescriptor&& other) noexcept {
+    std::swap(FFd, other.FFd);
+    return *this;
+  }
   ~TFileDescriptor();
   TFileDescriptor(const TFileDescriptor&) = delete;
   TFileDescriptor& operator=(const TFileDescriptor&) = delete;
@@ -75,7 +80,8 @@ uint64_t HashOfFile(int fd, uint64_t& length);
 // needed only here and there (the place of the new elements, the position of a
 // fault, the reader's checks of raw text), and a copy of a large board would
 // cost its size again in fresh memory. Where the file system cannot map the
-// file, they are copied after all.
+// file, they are copied after all. A file truncated under the mapping reads as
+// zeros where it was cut, never as a crash; Intact() tells.
 class TMappedBytes {
 public:
   TMappedBytes() = default;
@@ -85,10 +91,16 @@ public:
   TMappedBytes(TMappedBytes&& other) noexcept;
   TMappedBytes& operator=(TMappedBytes&& other) noexcept;
   std::string_view View() const { return FData ? std::string_view(FData, FSize) : std::string_view(FCopy); }
+  // False once the file was cut short under the mapping: a part of View() read
+  // as zeros, or would (mapping_guard.h; the last page reads as zeros past the
+  // file's end without a fault).
+  bool Intact() const;
 
 private:
   const char* FData = nullptr;
   size_t FSize = 0;
+  int FGuard = -1;
+  TFileDescriptor FFile{-1};  // the file mapped, to see whether it was cut short
   std::string FCopy;
 };
 

@@ -73,6 +73,7 @@ bool TRawText::StartsWith(size_t at, std::string_view ascii) const {
 }
 
 size_t TRawText::Find(size_t at, std::string_view ascii) const {
+  if (FUnit == 1) return std::min(FBytes.find(ascii, at), Size());
   for (; at < Size(); at += FUnit)
     if (StartsWith(at, ascii)) return at;
   return Size();

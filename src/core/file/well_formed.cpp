@@ -14,26 +14,18 @@
 #include "file/pugi_nodes.h"
 #include "file/raw_scan.h"
 #include "file/raw_text.h"
+#include "file/reference_scan.h"
+#include "file/xml_characters.h"
+#include "file/xml_declaration.h"
 
 namespace coppervent {
 
 namespace {
 
-bool IsNameChar(char32_t c) {
+// The characters pugixml takes into a name; what XML allows of them is checked apart.
+bool IsNameByte(char32_t c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':' ||
          c == '-' || c == '.' || c >= 0x80;
-}
-
-bool IsCharacterReference(std::string_view name) {
-  if (name.size() < 2 || name[0] != '#') return false;
-  const bool hex = name[1] == 'x';
-  const std::string_view digits = name.substr(hex ? 2 : 1);
-  if (digits.empty()) return false;
-  for (const char c : digits) {
-    const bool digit = (c >= '0' && c <= '9') || (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
-    if (!digit) return false;
-  }
-  return true;
 }
 
 // What is wrong with the reference that starts at '&' at; empty when it is one
@@ -44,7 +36,7 @@ std::string ReferenceFault(const TRawText& raw, size_t at) {
   size_t p = raw.Next(at);
   for (; p < raw.Size() && name.size() < LongestShown; p = raw.Next(p)) {
     const char32_t c = raw.At(p);
-    if (!(IsNameChar(c) || (c == '#' && name.empty()))) break;
+    if (!(IsNameByte(c) || (c == '#' && name.empty()))) break;
     if (raw.Utf8())
       name += static_cast<char>(c);
     else
@@ -54,7 +46,8 @@ std::string ReferenceFault(const TRawText& raw, size_t at) {
   for (const char* predefined : {"lt", "gt", "amp", "quot", "apos"})
     if (name == predefined) return {};
   if (name[0] == '#') {
-    if (!IsCharacterReference(name)) return texts::Format(texts::XmlBadReference, {"&" + name + ";"});
+    if (!CharacterReferenceValue(std::string_view(name).substr(1)))
+      return texts::Format(texts::XmlBadReference, {"&" + name + ";"});
     return {};
   }
   return texts::Format(texts::XmlUndefinedEntity, {"&" + name + ";"});
@@ -76,6 +69,9 @@ public:
     if (!FFault) CheckTopLevel();
     if (!FFault) CheckTree(root);
     if (!FFault) CheckAfterRoot(root);
+    if (!FFault)
+      if (std::optional<TForbiddenReference> r = FindForbiddenReference(FDocument, FRaw))
+        Fail(r->At, texts::Format(texts::XmlForbiddenReference, {r->Reference}));
     return FFault;
   }
 
@@ -150,6 +146,7 @@ private:
       switch (node.type()) {
         case pugi::node_declaration:
           if (!first) Fail(FRaw.Previous(FRaw.Previous(RawOf(node))), std::string(texts::XmlMisplacedDeclaration));
+          CheckDeclaration(node);
           break;
         case pugi::node_doctype:
           if (seenElement || seenDoctype) Fail(RawOf(node), std::string(texts::XmlMisplacedDoctype));
@@ -178,6 +175,7 @@ private:
     for (pugi::xml_node node = root; node && !FFault; node = NextInDocumentOrder(node, root)) {
       switch (node.type()) {
         case pugi::node_element:
+          CheckName(node.name());
           CheckAttributes(node);
           break;
         case pugi::node_pcdata:
@@ -192,6 +190,16 @@ private:
           break;
       }
     }
+  }
+
+  void CheckDeclaration(const pugi::xml_node& declaration) {
+    if (std::optional<TDeclarationFault> fault = FindDeclarationFault(declaration))
+      Fail(fault->At ? RawOf(fault->At.name()) : FRaw.Previous(FRaw.Previous(RawOf(declaration))), fault->What);
+  }
+
+  void CheckName(const char* name) {
+    if (const size_t bad = BadNameCharacter(name); bad != std::string_view::npos)
+      Fail(RawOf(name + bad), texts::Format(texts::XmlBadNameCharacter, {name}));
   }
 
   void CheckComment(const pugi::xml_node& comment) {
@@ -225,6 +233,7 @@ private:
         duplicate = !many.insert(name).second;
       }
       if (duplicate) return Fail(RawOf(name), texts::Format(texts::XmlDuplicateAttribute, {name}));
+      CheckName(name);
       if (std::strpbrk(a.value(), "&<")) {
         CheckAttributeValue(RawOf(a.value()), name);
         if (FFault) return;

@@ -125,7 +125,10 @@ struct TXmlDocument::Impl {
       int line = 0;
       int column = 0;
       raw.LineAndColumn(raw.FromOffset(result.offset), line, column);
+      // Where the parse failed was found in the bytes: only worth saying if they are the file's.
+      const bool intact = Bytes.Intact();
       Drop();
+      if (!intact) throw EXmlError(texts::Format(texts::FileChangedWhileRead, {FileName}));
       throw EXmlError(texts::Format(texts::NotWellFormed,
                                     {FileName, std::to_string(line), std::to_string(column), result.description()}));
     }
@@ -149,6 +152,11 @@ void TXmlDocument::LoadFromFile(const std::string& fileName) {
   d.Parse(buffer.Release());
   d.Active = true;
   d.Place = FindSplicePlace(d.Document, Bytes(), d.Encoding);
+  RefuseIfChangedWhileRead();
+}
+
+void TXmlDocument::RefuseIfChangedWhileRead() const {
+  if (!FImpl->Bytes.Intact()) throw EXmlError(texts::Format(texts::FileChangedWhileRead, {FImpl->FileName}));
 }
 
 void TXmlDocument::SetActive(bool active) {

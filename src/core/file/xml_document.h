@@ -43,6 +43,11 @@ public:
   const std::string& FileName() const;
   // The file's bytes exactly as read; valid while the document is loaded.
   std::string_view Bytes() const;
+  // EXmlError, "changed while it was being read", when the file was cut short
+  // under Bytes() (which then read as zeros where it was cut): whatever was made
+  // of those bytes is not the board's. A file changed in any other way is the
+  // save's to refuse (SaveToFile).
+  void RefuseIfChangedWhileRead() const;
 
   pugi::xml_document& Document();
   const pugi::xml_document& Document() const;

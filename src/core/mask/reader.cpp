@@ -168,7 +168,10 @@ bool LoadExchangeFile(TProgramState& state, const std::string& firstArgument, IU
   } catch (...) {
     failure = std::current_exception();
   }
-  RefuseFault(state.XmlDocument, fault.get());
+  const std::optional<TXmlFault> found = fault.get();
+  // A fault found in bytes that another program cut short meanwhile is no fault of the board's.
+  state.XmlDocument.RefuseIfChangedWhileRead();
+  RefuseFault(state.XmlDocument, found);
   if (failure) std::rethrow_exception(failure);
   held.Release();
   return read;

@@ -4,9 +4,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <pugixml.hpp>
@@ -15,6 +18,7 @@
 #include "base/errors.h"
 #include "base/texts.h"
 #include "board_builder.h"
+#include "file/board_file.h"
 #include "file/splice.h"
 #include "file/xml_document.h"
 #include "mask/run_flow.h"
@@ -106,6 +110,55 @@ TEST(XmlDocument, RefusesWhatIsNotARegularFileSayingWhatItIs) {
     EXPECT_NE(ui.Messages[0].find(c.said), std::string::npos) << ui.Messages[0];
   }
   ::close(sock);
+}
+
+// A board of a few pages, so that a truncation takes whole pages from under the mapping.
+std::string PagesOfBoard() {
+  std::string nets;
+  for (int i = 0; i < 1000; ++i) nets += "<Net><Name>N" + std::to_string(i) + "</Name></Net>\n";
+  return "<Source Units=\"mm\"><Board><Nets>\n" + nets + "</Nets></Board></Source>\n";
+}
+
+// Another program cutting the file short while it is read takes the pages of
+// the read-only mapping away: reading them is a clear message, never SIGBUS.
+// Cut inside the last page, the mapping reads as zeros past the new end without
+// a fault, and that is refused the same.
+TEST(XmlDocument, AFileCutShortWhileItIsReadIsAMessageNotACrash) {
+  const std::string board = PagesOfBoard();
+  ASSERT_GT(board.size(), 3 * size_t(::sysconf(_SC_PAGESIZE)));
+  for (const size_t cut : {size_t{10}, board.size() - 30}) {
+    SCOPED_TRACE(cut);
+    TTempFile file(board);
+    TXmlDocument doc;
+    doc.LoadFromFile(file.Path());
+    ASSERT_EQ(::truncate(file.Path().c_str(), static_cast<off_t>(cut)), 0);
+
+    const std::string_view bytes = doc.Bytes();
+    EXPECT_EQ(bytes.substr(0, 7), "<Source");
+    EXPECT_EQ(bytes.back(), '\0');  // zeros where the file was cut
+    doc.FindFault();                // the whole walk over what is left
+    try {
+      doc.RefuseIfChangedWhileRead();
+      FAIL();
+    } catch (const EXmlError& e) {
+      EXPECT_EQ(std::string(e.what()), texts::Format(texts::FileChangedWhileRead, {file.Path()}));
+    }
+  }
+}
+
+// Only our own mappings are guarded: a fault in any other is what it always was.
+TEST(XmlDocumentDeathTest, OtherBusErrorsStillEndTheProcess) {
+  TTempFile guarded(PagesOfBoard());
+  TXmlDocument doc;
+  doc.LoadFromFile(guarded.Path());  // the handler is in place
+  TTempFile other(PagesOfBoard());
+  EXPECT_DEATH(
+      {
+        const int fd = ::open(other.Path().c_str(), O_RDONLY);
+        const auto* data = static_cast<const volatile char*>(::mmap(nullptr, 16384, PROT_READ, MAP_SHARED, fd, 0));
+        if (::truncate(other.Path().c_str(), 0) == 0) std::printf("%c", data[8192]);
+      },
+      "");
 }
 
 // That element as the save lays it out, one level (unit) per nesting.

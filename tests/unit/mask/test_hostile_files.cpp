@@ -214,6 +214,26 @@ TEST(HostileFiles, MalformedXmlIsRefusedWithWhatAndWhere) {
        "line 2, column 1: an XML declaration after the start of the file."},
       {"document type after the root", board + "<!DOCTYPE Source>\n",
        "line 16, column 11: a document type declaration after the root element or a second one."},
+      {"reference to a control character", BoardByLines(NetByLines("A&#1;B")),
+       "line 7, column 20: a reference \"&#1;\" to a character that XML does not allow."},
+      {"reference to U+FFFE", BoardByLines(NetByLines("A&#xFFFE;")),
+       "line 7, column 20: a reference \"&#xFFFE;\" to a character that XML does not allow."},
+      {"reference beyond Unicode", BoardByLines(NetByLines("A&#x110000;")),
+       "line 7, column 20: a reference \"&#x110000;\" to a character that XML does not allow."},
+      {"declaration without a version", BoardByLines(NetByLines("N"), "", R"(<?xml encoding="UTF-8"?>)"),
+       "line 1, column 7: an XML declaration that does not start with \"version\"."},
+      {"declaration of another version", BoardByLines(NetByLines("N"), "", R"(<?xml version="2.0"?>)"),
+       "line 1, column 7: an XML declaration whose version is \"2.0\"."},
+      {"declaration out of order",
+       BoardByLines(NetByLines("N"), "", R"(<?xml version="1.0" standalone="yes" encoding="UTF-8"?>)"),
+       "line 1, column 38: \"encoding\" in the XML declaration (only version, encoding and standalone, in that "
+       "order, once each)."},
+      {"declaration with a bad standalone", BoardByLines(NetByLines("N"), "", R"(<?xml version="1.0" standalone="maybe"?>)"),
+       "line 1, column 21: an XML declaration whose standalone is \"maybe\"."},
+      {"element name starting with a combining mark", BoardByLines(NetByLines("N") + "<\xCC\x80/>\n"),
+       "line 12, column 2: the name \"\xCC\x80\" holds a character that XML does not allow in names."},
+      {"multiplication sign inside an element name", BoardByLines(NetByLines("N") + "<a\xC3\x97" "b/>\n"),
+       "line 12, column 3: the name \"a\xC3\x97" "b\" holds a character that XML does not allow in names."},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -243,6 +263,12 @@ TEST(HostileFiles, WellFormedLookalikesLoad) {
       {"a document type without entities", BoardByLines(NetByLines("N"), "", Declaration + "\n" + doctype), "N"},
       {"many attributes", BoardByLines(NetByLines("N"), ManyAttributes(40)), "N"},
       {"a UTF-8 byte order mark", "\xEF\xBB\xBF" + BoardByLines(NetByLines("N")), "N"},
+      {"references to the first and last characters allowed", BoardByLines(NetByLines("N"), " Note=\"&#9;&#x10FFFF;\""),
+       "N"},
+      {"'&#0;' where it is no reference",
+       BoardByLines(NetByLines("N<![CDATA[&#0;]]>") + "<!-- &#0; --><?pi &#0;?>\n", "", Declaration + "<!-- &#0; -->"),
+       "N&#0;"},
+      {"names with letters beyond ASCII", BoardByLines(NetByLines("N"), " B\xC3\xA9\xC2\xB7" "x=\"1\" \xE6\x97\xA5=\"2\""), "N"},
       {"comments and instructions around the root",
        BoardByLines(NetByLines("N"), "", Declaration + "<!-- c --><?pi x?>") + "<!-- c --><?pi x?>\n", "N"},
   };
@@ -269,6 +295,36 @@ TEST(HostileFiles, EntityDeclarationsAreRefusedAndNeverFetched) {
     EXPECT_EQ(loaded->ui.Messages[0], "The file \"" + board.string() +
                                           "\" cannot be read: line 3, column 3: entity declarations are not supported.");
     EXPECT_EQ(folder.Files(), std::vector<std::string>{fixture});
+  }
+}
+
+// References that pugixml would decode into what XML forbids ("&#0;" even cuts
+// the value short), a declaration with a part of its own, a name with a
+// character names may not hold: refused where they stand.
+TEST(HostileFiles, WhatXmlForbidsInReferencesNamesAndTheDeclarationIsRefused) {
+  struct TCase {
+    const char* fixture;
+    const char* where;
+  };
+  const TCase cases[] = {
+      {"nul-reference.xml", "line 9, column 18: a reference \"&#0;\" to a character that XML does not allow."},
+      {"surrogate-reference.xml", "line 8, column 25: a reference \"&#xD800;\" to a character that XML does not allow."},
+      {"beyond-unicode-reference.xml",
+       "line 9, column 18: a reference \"&#4294967361;\" to a character that XML does not allow."},
+      {"declaration-junk.xml",
+       "line 1, column 38: \"junk\" in the XML declaration (only version, encoding and standalone, in that order, "
+       "once each)."},
+      {"bad-name-character.xml",
+       "line 8, column 23: the name \"Note\xC2\xA0Text\" holds a character that XML does not allow in names."},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    TTempFolder folder;
+    const fs::path board = testing::CopyFixture(Fixtures / c.fixture, folder.Path());
+    auto loaded = Load(board);
+    EXPECT_FALSE(loaded->ok);
+    ASSERT_EQ(loaded->ui.Messages.size(), 1u);
+    EXPECT_EQ(loaded->ui.Messages[0], "The file \"" + board.string() + "\" is not well-formed XML: " + c.where);
   }
 }
 
@@ -384,16 +440,18 @@ TEST(HostileFiles, Utf16AndLatin1FilesAreCheckedByCharacter) {
       ASSERT_TRUE(loaded->ok) << (loaded->ui.Messages.empty() ? "" : loaded->ui.Messages[0]);
       EXPECT_EQ(loaded->state.NetList.GetNet(0)->Name(), "\xE2\x98\x80\xE3\xB0\xA6&\xE5\xB5\x9D");
     }
-    {
+    const std::pair<const char*, const char*> faults[] = {
+        {"&gnd;", "a reference to the undefined entity \"&gnd;\"."},
+        {"&#0;", "a reference \"&#0;\" to a character that XML does not allow."}};
+    for (const auto& [reference, what] : faults) {
       TTempFolder folder;
-      const fs::path path =
-          folder.Write(ToUtf16(BoardByLines(NetByLines("\xE2\x98\x80&gnd;"), "", declaration), littleEndian));
+      const fs::path path = folder.Write(
+          ToUtf16(BoardByLines(NetByLines("\xE2\x98\x80" + std::string(reference)), "", declaration), littleEndian));
       auto loaded = Load(path);
       EXPECT_FALSE(loaded->ok);
       ASSERT_EQ(loaded->ui.Messages.size(), 1u);
-      EXPECT_EQ(loaded->ui.Messages[0], "The file \"" + path.string() +
-                                            "\" is not well-formed XML: line 7, column 20: a reference to the "
-                                            "undefined entity \"&gnd;\".");
+      EXPECT_EQ(loaded->ui.Messages[0],
+                "The file \"" + path.string() + "\" is not well-formed XML: line 7, column 20: " + what);
     }
   }
 }
