@@ -42,6 +42,12 @@ TEST(SamePointTest, ToleranceAndRelativeRule) {
 // One segment's element: its width swelled on both sides (narrowed by a
 // negative swell), the mask side of its copper, an arc's points as Items; an
 // inner layer has no mask, and its segment no element.
+// GCC 12 at -O3 takes the destruction of the table's vectors for a read of
+// uninitialised memory; the table is plain aggregate initialisation.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 TEST(RegionWriterTest, WidthLayerAndArcPoints) {
   struct Case {
     double swell;
@@ -61,6 +67,9 @@ TEST(RegionWriterTest, WidthLayerAndArcPoints) {
     EXPECT_EQ(testing::WrittenShapes(state), c.expected);
   }
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 struct JoinCase {
   const char* name;
