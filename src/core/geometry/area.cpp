@@ -1,0 +1,187 @@
+#include "geometry/area.h"
+
+#include <polyclipping/clipper.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace coppervent {
+
+namespace cl = ClipperLib;
+
+namespace {
+
+// Clipper works on 64-bit integers. The coordinates are taken relative to the
+// middle of what is worked on and scaled so that a ten-millionth of a file unit
+// is one step, which keeps them in the range where Clipper needs no 128-bit
+// products for boards of ordinary size; outlines far larger get coarser steps
+// rather than coordinates beyond what Clipper takes.
+class TFrame {
+public:
+  static std::optional<TFrame> Around(const std::vector<const TDPointList*>& rings, double reach) {
+    double left = INFINITY, right = -INFINITY, bottom = INFINITY, top = -INFINITY;
+    for (const TDPointList* ring : rings)
+      for (const TDPoint& p : *ring) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return std::nullopt;
+        left = std::min(left, p.x), right = std::max(right, p.x);
+        bottom = std::min(bottom, p.y), top = std::max(top, p.y);
+      }
+    if (!std::isfinite(reach)) return std::nullopt;
+    if (left > right) return TFrame({0, 0}, FineScale);
+    const TDPoint middle((left + right) / 2, (bottom + top) / 2);
+    const double size = std::max(right - left, top - bottom) / 2;
+    const double extent = size + MitreLimit * std::abs(reach) + 1;
+    if (!std::isfinite(extent)) return std::nullopt;
+    const double scale = std::min(FineScale, MaxCoordinate / extent);
+    // A reach so far beyond the outline's size that the outline would shrink
+    // to a few steps: no answer rather than a wrong one.
+    if (scale < FineScale && size * scale < MinSteps) return std::nullopt;
+    return TFrame(middle, scale);
+  }
+
+  double Scale() const { return FScale; }
+
+  cl::Path ToPath(const TDPointList& ring) const {
+    cl::Path path;
+    path.reserve(ring.size());
+    for (const TDPoint& p : ring)
+      path.emplace_back(std::llround((p.x - FMiddle.x) * FScale), std::llround((p.y - FMiddle.y) * FScale));
+    return path;
+  }
+
+  TDPointList ToRing(const cl::Path& path) const {
+    TDPointList ring;
+    ring.reserve(path.size());
+    for (const cl::IntPoint& p : path)
+      ring.Add({static_cast<double>(p.X) / FScale + FMiddle.x, static_cast<double>(p.Y) / FScale + FMiddle.y});
+    return ring;
+  }
+
+  // Outlines counter-clockwise and holes clockwise, as Clipper gives them.
+  cl::Paths ToPaths(const TArea& area) const {
+    cl::Paths paths;
+    for (const TAreaPiece& piece : area) {
+      paths.push_back(ToPath(piece.Outline));
+      if (!cl::Orientation(paths.back())) cl::ReversePath(paths.back());
+      for (const TDPointList& hole : piece.Holes) {
+        paths.push_back(ToPath(hole));
+        if (cl::Orientation(paths.back())) cl::ReversePath(paths.back());
+      }
+    }
+    return paths;
+  }
+
+  TArea ToArea(const cl::PolyTree& tree) const {
+    TArea area;
+    for (const cl::PolyNode* outer : tree.Childs) AddPieces(area, *outer);
+    return area;
+  }
+
+private:
+  static constexpr double FineScale = 1e7;
+  // Well inside Clipper's 62-bit range, with room for its own arithmetic.
+  static constexpr double MaxCoordinate = 1e15;
+  static constexpr double MinSteps = 1e6;
+
+  TFrame(TDPoint middle, double scale) : FMiddle(middle), FScale(scale) {}
+
+  // An outline, its holes, and the pieces that lie inside those holes.
+  void AddPieces(TArea& area, const cl::PolyNode& outer) const {
+    TAreaPiece piece{ToRing(outer.Contour), {}};
+    for (const cl::PolyNode* hole : outer.Childs) piece.Holes.push_back(ToRing(hole->Contour));
+    area.push_back(std::move(piece));
+    for (const cl::PolyNode* hole : outer.Childs)
+      for (const cl::PolyNode* island : hole->Childs) AddPieces(area, *island);
+  }
+
+  TDPoint FMiddle;
+  double FScale;
+};
+
+std::vector<const TDPointList*> RingsOf(const TArea& area) {
+  std::vector<const TDPointList*> rings;
+  for (const TAreaPiece& piece : area) {
+    rings.push_back(&piece.Outline);
+    for (const TDPointList& hole : piece.Holes) rings.push_back(&hole);
+  }
+  return rings;
+}
+
+// Grown or shrunk by a tolerance: corners squared off at twice the distance,
+// so that a sharp corner widens the band by no more than that.
+cl::Paths Offset(const cl::Paths& paths, double delta) {
+  cl::ClipperOffset offset(2.0);
+  offset.AddPaths(paths, cl::jtMiter, cl::etClosedPolygon);
+  cl::Paths result;
+  offset.Execute(result, delta);
+  return result;
+}
+
+// Whether nothing of inner lies outside outer but slivers thinner than the
+// tolerance (whose area stays below its square).
+bool Covered(const cl::Paths& inner, const cl::Paths& outer, double tolerance, double scale) {
+  cl::Clipper clipper;
+  clipper.AddPaths(inner, cl::ptSubject, true);
+  clipper.AddPaths(outer, cl::ptClip, true);
+  cl::Paths rest;
+  clipper.Execute(cl::ctDifference, rest, cl::pftNonZero, cl::pftNonZero);
+  const double limit = tolerance * tolerance * scale * scale;
+  return std::none_of(rest.begin(), rest.end(), [limit](const cl::Path& p) { return std::abs(cl::Area(p)) > limit; });
+}
+
+}  // namespace
+
+std::optional<TArea> AreaOfRing(const TDPointList& ring) { return TrueOffset(ring, 0); }
+
+std::optional<TArea> TrueOffset(const TDPointList& ring, double ASwell) {
+  const std::optional<TFrame> frame = TFrame::Around({&ring}, ASwell);
+  if (!frame) return std::nullopt;
+  // The non-zero rule reads a fractured ring as its outline and holes: the two
+  // sides of a cut run opposite ways and cancel.
+  cl::PolyTree tree;
+  if (ASwell == 0) {
+    cl::Clipper clipper;
+    clipper.AddPath(frame->ToPath(ring), cl::ptSubject, true);
+    clipper.Execute(cl::ctUnion, tree, cl::pftNonZero, cl::pftNonZero);
+  } else {
+    cl::Paths clean;
+    cl::SimplifyPolygon(frame->ToPath(ring), clean, cl::pftNonZero);
+    cl::ClipperOffset offset(MitreLimit);
+    offset.AddPaths(clean, cl::jtMiter, cl::etClosedPolygon);
+    offset.Execute(tree, ASwell * frame->Scale());
+  }
+  return frame->ToArea(tree);
+}
+
+int HoleCount(const TArea& area) {
+  int holes = 0;
+  for (const TAreaPiece& piece : area) holes += static_cast<int>(piece.Holes.size());
+  return holes;
+}
+
+bool AreaWithin(const TArea& inner, const TArea& outer, double tolerance) {
+  std::vector<const TDPointList*> rings = RingsOf(inner);
+  const std::vector<const TDPointList*> outerRings = RingsOf(outer);
+  rings.insert(rings.end(), outerRings.begin(), outerRings.end());
+  const std::optional<TFrame> frame = TFrame::Around(rings, tolerance);
+  if (!frame) return false;
+  const double delta = tolerance * frame->Scale();
+  return Covered(frame->ToPaths(inner), Offset(frame->ToPaths(outer), delta), tolerance, frame->Scale());
+}
+
+bool SameArea(const TArea& a, const TArea& b, double tolerance) {
+  if (a.size() != b.size() || HoleCount(a) != HoleCount(b)) return false;
+  std::vector<const TDPointList*> rings = RingsOf(a);
+  const std::vector<const TDPointList*> bRings = RingsOf(b);
+  rings.insert(rings.end(), bRings.begin(), bRings.end());
+  const std::optional<TFrame> frame = TFrame::Around(rings, tolerance);
+  if (!frame) return false;
+  const double scale = frame->Scale(), delta = tolerance * scale;
+  const cl::Paths pa = frame->ToPaths(a), pb = frame->ToPaths(b);
+  // Each lies within the other grown by the tolerance, and holds the other
+  // shrunk by it: no boundary strays farther than that from the other's.
+  return Covered(pa, Offset(pb, delta), tolerance, scale) && Covered(pb, Offset(pa, delta), tolerance, scale) &&
+         Covered(Offset(pa, -delta), pb, tolerance, scale) && Covered(Offset(pb, -delta), pa, tolerance, scale);
+}
+
+}  // namespace coppervent

@@ -1,0 +1,51 @@
+#pragma once
+// Filled areas as pieces with holes, and the true offset of a closed outline.
+// The outlines of copper pours arrive "fractured": one ring in which every hole
+// is joined to the outline by a zero-width cut. Walking such a ring vertex by
+// vertex loses the holes; here the ring is read as the area it encloses (by
+// the non-zero rule, so the cuts cancel out) and offset as an area, pieces and
+// holes kept. The polygon work is Clipper's, on integer coordinates.
+#include <optional>
+#include <vector>
+
+#include "geometry/point.h"
+
+namespace coppervent {
+
+// One connected part of an area: its outline and the holes inside it.
+struct TAreaPiece {
+  TDPointList Outline;
+  std::vector<TDPointList> Holes;
+};
+using TArea = std::vector<TAreaPiece>;
+
+// How much two offsets of the same outline may differ and still count as one,
+// and how far an opening may miss its copper: a millionth of a file unit.
+inline constexpr double AreaTolerance = 1e-6;
+
+// The area the closed ring encloses, pieces and holes. Empty for a ring without
+// area. None when a coordinate is not finite or too large to work with.
+std::optional<TArea> AreaOfRing(const TDPointList& ring);
+
+// The area of the ring moved out by ASwell (in, for a negative swell): mitred
+// corners, squared off where the mitre would reach beyond MitreLimit swells.
+// Empty when an inward offset leaves nothing. None as for AreaOfRing.
+std::optional<TArea> TrueOffset(const TDPointList& ring, double ASwell);
+
+// The written offset reaches up to about this many swells at a sharp corner.
+inline constexpr double MitreLimit = 44.72;
+
+int HoleCount(const TArea& area);
+
+// Whether every point of inner lies in outer or within tolerance of it.
+bool AreaWithin(const TArea& inner, const TArea& outer, double tolerance);
+
+// Whether a and b have as many pieces and holes and each boundary lies within
+// tolerance of the other's.
+bool SameArea(const TArea& a, const TArea& b, double tolerance);
+
+// The piece as one ring, the way fills arrive: each hole joined to the outline
+// by a zero-width cut, out and back along one line.
+TDPointList FracturedRing(const TAreaPiece& piece);
+
+}  // namespace coppervent
