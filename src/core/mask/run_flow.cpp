@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/texts.h"
+#include "mask/coverage_check.h"
 #include "mask/reader.h"
 #include "mask/swell_check.h"
 #include "mask/writer.h"
@@ -83,6 +84,7 @@ public:
       try {
         const TLeftOutItems leftOut(FState);
         MakeOpenings();
+        CheckOpeningsCoverCopper();
         if (AskAboutConflicts()) Save();
       } catch (const std::exception& error) {
         Fail(error);
@@ -121,7 +123,8 @@ private:
     // The openings of the shapes depend on the board model alone, and offsetting
     // a large polygon takes as long as writing a million segments: both go on
     // at once. (On an exception the future waits for its task before it is dropped.)
-    auto openings = std::async(std::launch::async, [this] { return SplitShapeOpenings(FState); }).share();
+    FOpenings = std::async(std::launch::async, [this] { return SplitShapeOpenings(FState); }).share();
+    const auto& openings = FOpenings;
     // The new elements are only held in memory until the save, so they are made
     // while the openings are worked out and checked; a "No" drops them again.
     FResult.SegmentShapes = WriteSegmentOpenings(FState, FRegion);
@@ -135,6 +138,10 @@ private:
     LeaveOutShapesAlreadyOpen();
     if (conflicts.valid()) FResult.Conflicts = conflicts.get();
   }
+
+  // An opening that misses its copper would be our fault, not the user's: the
+  // run stops before anything is asked or saved.
+  void CheckOpeningsCoverCopper() { CheckOpeningsFitCopper(FState, FOpenings.get()); }
 
   // The new elements that would repeat, as written text, a mask shape the file
   // already holds are left out and counted as already open: running twice with
@@ -180,6 +187,7 @@ private:
   const TOkOptions& FOptions;
   const TBeforeSave& FBeforeSave;
   TOkResult FResult;
+  std::shared_future<TShapeOpenings> FOpenings;
 };
 
 }  // namespace
