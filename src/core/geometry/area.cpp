@@ -131,25 +131,29 @@ bool Covered(const cl::Paths& inner, const cl::Paths& outer, double tolerance, d
 
 }  // namespace
 
-std::optional<TArea> AreaOfRing(const TDPointList& ring) { return TrueOffset(ring, 0); }
+std::optional<TArea> AreaOfRing(const TDPointList& ring, bool evenOdd) {
+  const std::optional<TFrame> frame = TFrame::Around({&ring}, 0);
+  if (!frame) return std::nullopt;
+  const cl::PolyFillType rule = evenOdd ? cl::pftEvenOdd : cl::pftNonZero;
+  cl::Clipper clipper;
+  clipper.AddPath(frame->ToPath(ring), cl::ptSubject, true);
+  cl::PolyTree tree;
+  clipper.Execute(cl::ctUnion, tree, rule, rule);
+  return frame->ToArea(tree);
+}
 
 std::optional<TArea> TrueOffset(const TDPointList& ring, double ASwell) {
   const std::optional<TFrame> frame = TFrame::Around({&ring}, ASwell);
   if (!frame) return std::nullopt;
   // The non-zero rule reads a fractured ring as its outline and holes: the two
   // sides of a cut run opposite ways and cancel.
+  if (ASwell == 0) return AreaOfRing(ring);
+  cl::Paths clean;
+  cl::SimplifyPolygon(frame->ToPath(ring), clean, cl::pftNonZero);
+  cl::ClipperOffset offset(ASwell < 0 ? InwardMitreLimit : MitreLimit);
+  offset.AddPaths(clean, cl::jtMiter, cl::etClosedPolygon);
   cl::PolyTree tree;
-  if (ASwell == 0) {
-    cl::Clipper clipper;
-    clipper.AddPath(frame->ToPath(ring), cl::ptSubject, true);
-    clipper.Execute(cl::ctUnion, tree, cl::pftNonZero, cl::pftNonZero);
-  } else {
-    cl::Paths clean;
-    cl::SimplifyPolygon(frame->ToPath(ring), clean, cl::pftNonZero);
-    cl::ClipperOffset offset(MitreLimit);
-    offset.AddPaths(clean, cl::jtMiter, cl::etClosedPolygon);
-    offset.Execute(tree, ASwell * frame->Scale());
-  }
+  offset.Execute(tree, ASwell * frame->Scale());
   return frame->ToArea(tree);
 }
 

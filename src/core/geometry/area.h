@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "geometry/offset.h"
 #include "geometry/point.h"
 
 namespace coppervent {
@@ -23,17 +24,25 @@ using TArea = std::vector<TAreaPiece>;
 // and how far an opening may miss its copper: a millionth of a file unit.
 inline constexpr double AreaTolerance = 1e-6;
 
-// The area the closed ring encloses, pieces and holes. Empty for a ring without
-// area. None when a coordinate is not finite or too large to work with.
-std::optional<TArea> AreaOfRing(const TDPointList& ring);
+// The area the closed ring encloses, pieces and holes, by the non-zero rule (or
+// by the even-odd rule: the two agree on a ring that overlaps nowhere). Empty
+// for a ring without area. None when a coordinate is not finite or too large
+// to work with.
+std::optional<TArea> AreaOfRing(const TDPointList& ring, bool evenOdd = false);
 
-// The area of the ring moved out by ASwell (in, for a negative swell): mitred
-// corners, squared off where the mitre would reach beyond MitreLimit swells.
+// The area of the ring moved out by ASwell (in, for a negative swell), with
+// corners as the vertex offset makes them: outward, mitres up to MitreLimit
+// swells long, squared off beyond; inward, mitres at the corners that are not
+// too sharp (up to InwardMitreLimit swells) and, at a sharp notch, where the
+// vertex offset puts its arc, a straight cut the swell away from the corner.
 // Empty when an inward offset leaves nothing. None as for AreaOfRing.
 std::optional<TArea> TrueOffset(const TDPointList& ring, double ASwell);
 
-// The written offset reaches up to about this many swells at a sharp corner.
+// The vertex offset's mitre reaches up to about this many swells outward (the
+// mitre at the needle limit, offset_detail::NeedleCos)...
 inline constexpr double MitreLimit = 44.72;
+// ...and inward up to this many before it joins with an arc instead.
+inline constexpr double InwardMitreLimit = offset_detail::ArcJoinRatio;
 
 int HoleCount(const TArea& area);
 

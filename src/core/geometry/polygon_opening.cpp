@@ -20,8 +20,14 @@ std::vector<TDPointList> PolygonOpening(const TDPointList& ring, double ASwell) 
   const std::optional<TArea> exact = TrueOffset(ring, ASwell);
   // Coordinates beyond what the area arithmetic takes: the vertex offset alone.
   if (!exact) return {written};
+  // Kept only when it is right by either reading: where the vertex offset
+  // has laid a ring over itself (the two sides of a cut moved apart), a host
+  // that fills by the even-odd rule would leave the overlap covered.
   const std::optional<TArea> writtenArea = AreaOfRing(written);
-  if (writtenArea && SameArea(*writtenArea, *exact, MatchTolerance(ASwell))) return {written};
+  if (writtenArea && SameArea(*writtenArea, *exact, MatchTolerance(ASwell))) {
+    const std::optional<TArea> evenOdd = AreaOfRing(written, true);
+    if (evenOdd && SameArea(*evenOdd, *writtenArea, AreaTolerance)) return {written};
+  }
   std::vector<TDPointList> rings;
   rings.reserve(exact->size());
   for (const TAreaPiece& piece : *exact) rings.push_back(FracturedRing(piece));
