@@ -148,8 +148,13 @@ std::optional<TArea> TrueOffset(const TDPointList& ring, double ASwell) {
   // The non-zero rule reads a fractured ring as its outline and holes: the two
   // sides of a cut run opposite ways and cancel.
   if (ASwell == 0) return AreaOfRing(ring);
+  // A plain union: Clipper's SimplifyPolygon also splits every touching
+  // vertex apart, which costs most of the time on a fill with many holes and
+  // changes nothing of the offset.
   cl::Paths clean;
-  cl::SimplifyPolygon(frame->ToPath(ring), clean, cl::pftNonZero);
+  cl::Clipper clipper;
+  clipper.AddPath(frame->ToPath(ring), cl::ptSubject, true);
+  clipper.Execute(cl::ctUnion, clean, cl::pftNonZero, cl::pftNonZero);
   cl::ClipperOffset offset(ASwell < 0 ? InwardMitreLimit : MitreLimit);
   offset.AddPaths(clean, cl::jtMiter, cl::etClosedPolygon);
   cl::PolyTree tree;
