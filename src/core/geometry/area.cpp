@@ -1,5 +1,7 @@
 #include "geometry/area.h"
 
+#include "geometry/boundary_distance.h"
+
 #include <polyclipping/clipper.hpp>
 
 #include <algorithm>
@@ -131,14 +133,13 @@ bool Covered(const cl::Paths& inner, const cl::Paths& outer, double tolerance, d
 
 }  // namespace
 
-std::optional<TArea> AreaOfRing(const TDPointList& ring, bool evenOdd) {
+std::optional<TArea> AreaOfRing(const TDPointList& ring) {
   const std::optional<TFrame> frame = TFrame::Around({&ring}, 0);
   if (!frame) return std::nullopt;
-  const cl::PolyFillType rule = evenOdd ? cl::pftEvenOdd : cl::pftNonZero;
   cl::Clipper clipper;
   clipper.AddPath(frame->ToPath(ring), cl::ptSubject, true);
   cl::PolyTree tree;
-  clipper.Execute(cl::ctUnion, tree, rule, rule);
+  clipper.Execute(cl::ctUnion, tree, cl::pftNonZero, cl::pftNonZero);
   return frame->ToArea(tree);
 }
 
@@ -180,17 +181,17 @@ bool AreaWithin(const TArea& inner, const TArea& outer, double tolerance) {
 
 bool SameArea(const TArea& a, const TArea& b, double tolerance) {
   if (a.size() != b.size() || HoleCount(a) != HoleCount(b)) return false;
-  std::vector<const TDPointList*> rings = RingsOf(a);
-  const std::vector<const TDPointList*> bRings = RingsOf(b);
-  rings.insert(rings.end(), bRings.begin(), bRings.end());
-  const std::optional<TFrame> frame = TFrame::Around(rings, tolerance);
-  if (!frame) return false;
-  const double scale = frame->Scale(), delta = tolerance * scale;
-  const cl::Paths pa = frame->ToPaths(a), pb = frame->ToPaths(b);
-  // Each lies within the other grown by the tolerance, and holds the other
-  // shrunk by it: no boundary strays farther than that from the other's.
-  return Covered(pa, Offset(pb, delta), tolerance, scale) && Covered(pb, Offset(pa, delta), tolerance, scale) &&
-         Covered(Offset(pa, -delta), pb, tolerance, scale) && Covered(Offset(pb, -delta), pa, tolerance, scale);
+  const std::vector<const TDPointList*> ringsOfA = RingsOf(a), ringsOfB = RingsOf(b);
+  return RingsStayWithin(ringsOfA, ringsOfB, tolerance) && RingsStayWithin(ringsOfB, ringsOfA, tolerance);
+}
+
+double AreaOf(const TArea& area) {
+  double sum = 0;
+  for (const TAreaPiece& piece : area) {
+    sum += std::abs(piece.Outline.SignedArea());
+    for (const TDPointList& hole : piece.Holes) sum -= std::abs(hole.SignedArea());
+  }
+  return sum;
 }
 
 }  // namespace coppervent

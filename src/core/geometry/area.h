@@ -24,11 +24,10 @@ using TArea = std::vector<TAreaPiece>;
 // and how far an opening may miss its copper: a millionth of a file unit.
 inline constexpr double AreaTolerance = 1e-6;
 
-// The area the closed ring encloses, pieces and holes, by the non-zero rule (or
-// by the even-odd rule: the two agree on a ring that overlaps nowhere). Empty
-// for a ring without area. None when a coordinate is not finite or too large
-// to work with.
-std::optional<TArea> AreaOfRing(const TDPointList& ring, bool evenOdd = false);
+// The area the closed ring encloses, pieces and holes, by the non-zero rule.
+// Empty for a ring without area. None when a coordinate is not finite or too
+// large to work with.
+std::optional<TArea> AreaOfRing(const TDPointList& ring);
 
 // The area of the ring moved out by ASwell (in, for a negative swell), with
 // corners as the vertex offset makes them: outward, mitres up to MitreLimit
@@ -50,8 +49,11 @@ int HoleCount(const TArea& area);
 bool AreaWithin(const TArea& inner, const TArea& outer, double tolerance);
 
 // Whether a and b have as many pieces and holes and each boundary lies within
-// tolerance of the other's.
+// tolerance of the other's (every vertex and every edge's middle).
 bool SameArea(const TArea& a, const TArea& b, double tolerance);
+
+// The size of the area: its outlines' less its holes'.
+double AreaOf(const TArea& area);
 
 // The piece as one ring, the way fills arrive: each hole joined to the outline
 // by a zero-width cut, out and back along one line.

@@ -29,15 +29,6 @@ const TDPointList Neck{{0, 0}, {4, 0}, {4, 1.75}, {6, 1.75}, {6, 0}, {10, 0},
 const TDPointList Ring{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 5}, {3, 5},
                        {3, 7}, {7, 7}, {7, 3}, {3, 3}, {3, 5}, {0, 5}};
 
-double AreaOf(const TArea& area) {
-  double sum = 0;
-  for (const TAreaPiece& piece : area) {
-    sum += std::abs(piece.Outline.SignedArea());
-    for (const TDPointList& hole : piece.Holes) sum -= std::abs(hole.SignedArea());
-  }
-  return sum;
-}
-
 struct TCase {
   const char* name;
   const TDPointList& ring;
