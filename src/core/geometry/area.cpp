@@ -169,14 +169,24 @@ int HoleCount(const TArea& area) {
   return holes;
 }
 
-bool AreaWithin(const TArea& inner, const TArea& outer, double tolerance) {
-  std::vector<const TDPointList*> rings = RingsOf(inner);
-  const std::vector<const TDPointList*> outerRings = RingsOf(outer);
-  rings.insert(rings.end(), outerRings.begin(), outerRings.end());
+std::optional<bool> RingsWithin(const std::vector<const TDPointList*>& inner, const std::vector<const TDPointList*>& outer,
+                                double tolerance) {
+  std::vector<const TDPointList*> rings(inner);
+  rings.insert(rings.end(), outer.begin(), outer.end());
   const std::optional<TFrame> frame = TFrame::Around(rings, tolerance);
-  if (!frame) return false;
-  const double delta = tolerance * frame->Scale();
-  return Covered(frame->ToPaths(inner), Offset(frame->ToPaths(outer), delta), tolerance, frame->Scale());
+  if (!frame) return std::nullopt;
+  const auto toPaths = [&frame](const std::vector<const TDPointList*>& from) {
+    cl::Paths paths;
+    for (const TDPointList* ring : from) paths.push_back(frame->ToPath(*ring));
+    return paths;
+  };
+  // The outer rings made into outlines and holes before they grow; the inner
+  // ones are read by the same rule as they are cut.
+  cl::Paths clean;
+  cl::Clipper clipper;
+  clipper.AddPaths(toPaths(outer), cl::ptSubject, true);
+  clipper.Execute(cl::ctUnion, clean, cl::pftNonZero, cl::pftNonZero);
+  return Covered(toPaths(inner), Offset(clean, tolerance * frame->Scale()), tolerance, frame->Scale());
 }
 
 bool SameArea(const TArea& a, const TArea& b, double tolerance) {

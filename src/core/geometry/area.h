@@ -45,8 +45,12 @@ inline constexpr double InwardMitreLimit = offset_detail::ArcJoinRatio;
 
 int HoleCount(const TArea& area);
 
-// Whether every point of inner lies in outer or within tolerance of it.
-bool AreaWithin(const TArea& inner, const TArea& outer, double tolerance);
+// Whether every point of the area the inner rings enclose lies in that of the
+// outer rings or within tolerance of it, both read by the non-zero rule
+// (fractured rings, or the several pieces of an opening). None when the
+// coordinates are beyond what the area arithmetic takes.
+std::optional<bool> RingsWithin(const std::vector<const TDPointList*>& inner, const std::vector<const TDPointList*>& outer,
+                 double tolerance);
 
 // Whether a and b have as many pieces and holes and each boundary lies within
 // tolerance of the other's (every vertex and every edge's middle).

@@ -1,7 +1,7 @@
 #include "mask/coverage_check.h"
 
-#include <optional>
 #include <string>
+#include <vector>
 
 #include "base/texts.h"
 #include "geometry/area.h"
@@ -9,17 +9,6 @@
 namespace coppervent {
 
 namespace {
-
-// The opening's pieces as one area. None when a piece cannot be read as one.
-std::optional<TArea> AreaOfPieces(const TShapeList& opening) {
-  TArea area;
-  for (const auto& piece : opening) {
-    std::optional<TArea> part = AreaOfRing(piece->Points());
-    if (!part) return std::nullopt;
-    area.insert(area.end(), std::make_move_iterator(part->begin()), std::make_move_iterator(part->end()));
-  }
-  return area;
-}
 
 // "Shape #12" counts the element children of Shapes, as the conflicts do.
 int ShapeNumber(const TProgramState& state, const TShapeBase& shape) {
@@ -32,11 +21,13 @@ int ShapeNumber(const TProgramState& state, const TShapeBase& shape) {
 
 bool OpeningFitsCopper(const TShapeBase& shape, const TShapeList& opening, double swell) {
   if (shape.ShapeType() != stPolygon) return true;
-  const std::optional<TArea> copper = AreaOfRing(shape.Points());
-  const std::optional<TArea> open = AreaOfPieces(opening);
-  // Coordinates beyond the area arithmetic were never offset as areas either.
-  if (!copper || !open) return true;
-  return swell < 0 ? AreaWithin(*open, *copper, AreaTolerance) : AreaWithin(*copper, *open, AreaTolerance);
+  const std::vector<const TDPointList*> copper{&shape.Points()};
+  std::vector<const TDPointList*> open;
+  for (const auto& piece : opening) open.push_back(&piece->Points());
+  // Coordinates beyond the area arithmetic were never offset as areas either:
+  // their opening is the vertex offset's, which this check cannot judge.
+  return (swell < 0 ? RingsWithin(open, copper, AreaTolerance) : RingsWithin(copper, open, AreaTolerance))
+      .value_or(true);
 }
 
 void CheckOpeningsFitCopper(const TProgramState& state, const TShapeOpenings& openings) {

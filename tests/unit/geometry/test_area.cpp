@@ -137,8 +137,12 @@ TEST_F(GeometryArea, SameAreaHoldsWithinTheToleranceOnly) {
   EXPECT_FALSE(SameArea(square, *AreaOfRing({{0, 0}, {10, 0}, {10, 10.06}, {0, 10}}), 0.05));
   EXPECT_FALSE(SameArea(square, *AreaOfRing({{0, 0}, {10, 0}, {10, 9.94}, {0, 10}}), 0.05));
   EXPECT_FALSE(SameArea(*AreaOfRing(Ring), *AreaOfRing({{0, 0}, {10, 0}, {10, 10}, {0, 10}}), 0.05));
-  EXPECT_TRUE(AreaWithin(square, *AreaOfRing({{0, 0}, {10, 0}, {10, 10}, {-1e-7, 10}}), AreaTolerance));
-  EXPECT_FALSE(AreaWithin(square, *AreaOfRing({{0, 0}, {10, 0}, {10, 10}, {1e-5, 10}}), AreaTolerance));
+  const TDPointList copper{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  const TDPointList barelyShort{{0, 0}, {10, 0}, {10, 10}, {1e-7, 10}}, short_{{0, 0}, {10, 0}, {10, 10}, {1e-5, 10}};
+  EXPECT_EQ(RingsWithin({&copper}, {&barelyShort}, AreaTolerance), true);
+  EXPECT_EQ(RingsWithin({&copper}, {&short_}, AreaTolerance), false);
+  EXPECT_EQ(RingsWithin({&Ring}, {&copper}, AreaTolerance), true);
+  EXPECT_EQ(RingsWithin({&copper}, {&Ring}, AreaTolerance), false);
 }
 
 // Coordinates the area arithmetic cannot take give no area rather than a wrong one.

@@ -119,10 +119,11 @@ TEST_F(PourOpenings, TheRealBoardsPoursKeepEveryHoleAndOpenAllTheirCopper) {
     if (shape->ShapeType() != stPolygon) continue;
     SCOPED_TRACE(polygons);
     ++polygons;
-    const TArea copper = *AreaOfRing(shape->Points());
     const TArea open = AreaOfOpening(opening);
     EXPECT_EQ(HoleCount(open), HoleCount(*TrueOffset(shape->Points(), 0.05)));
-    EXPECT_TRUE(AreaWithin(copper, open, AreaTolerance));
+    std::vector<const TDPointList*> pieces;
+    for (const auto& piece : opening) pieces.push_back(&piece->Points());
+    EXPECT_EQ(RingsWithin({&shape->Points()}, pieces, AreaTolerance), true);
     holes += HoleCount(open);
   }
   EXPECT_EQ(polygons, 110);
