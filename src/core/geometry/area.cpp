@@ -109,9 +109,25 @@ std::vector<const TDPointList*> RingsOf(const TArea& area) {
   return rings;
 }
 
+// ClipperOffset takes the orientation of the path with the lowest point (the
+// greatest y, then the least x) for that of every outline, and turns every
+// path round when it is clockwise. That point lies on an outline, so its path
+// should run counter-clockwise; a sliver that Clipper's own union gives there
+// the other way round (it does, now and then, on coordinates beyond 2^30) would
+// turn the whole area inside out. That path alone is turned round instead.
+void OrientLowestPath(cl::Paths& paths) {
+  cl::Path* lowestPath = nullptr;
+  const cl::IntPoint* lowest = nullptr;
+  for (cl::Path& path : paths)
+    for (const cl::IntPoint& p : path)
+      if (!lowest || p.Y > lowest->Y || (p.Y == lowest->Y && p.X < lowest->X)) lowest = &p, lowestPath = &path;
+  if (lowestPath && !cl::Orientation(*lowestPath)) cl::ReversePath(*lowestPath);
+}
+
 // Grown or shrunk by a tolerance: corners squared off at twice the distance,
 // so that a sharp corner widens the band by no more than that.
-cl::Paths Offset(const cl::Paths& paths, double delta) {
+cl::Paths Offset(cl::Paths paths, double delta) {
+  OrientLowestPath(paths);
   cl::ClipperOffset offset(2.0);
   offset.AddPaths(paths, cl::jtMiter, cl::etClosedPolygon);
   cl::Paths result;
@@ -120,15 +136,16 @@ cl::Paths Offset(const cl::Paths& paths, double delta) {
 }
 
 // Whether nothing of inner lies outside outer but slivers thinner than the
-// tolerance (whose area stays below its square).
+// tolerance: what is left shrinks away by half of it. (A sliver has no copper
+// to speak of, however long; a zero-width outline cut at a point that rounds
+// off its line leaves such a sliver.)
 bool Covered(const cl::Paths& inner, const cl::Paths& outer, double tolerance, double scale) {
   cl::Clipper clipper;
   clipper.AddPaths(inner, cl::ptSubject, true);
   clipper.AddPaths(outer, cl::ptClip, true);
   cl::Paths rest;
   clipper.Execute(cl::ctDifference, rest, cl::pftNonZero, cl::pftNonZero);
-  const double limit = tolerance * tolerance * scale * scale;
-  return std::none_of(rest.begin(), rest.end(), [limit](const cl::Path& p) { return std::abs(cl::Area(p)) > limit; });
+  return rest.empty() || Offset(rest, -tolerance * scale / 2).empty();
 }
 
 }  // namespace
@@ -156,6 +173,7 @@ std::optional<TArea> TrueOffset(const TDPointList& ring, double ASwell) {
   cl::Clipper clipper;
   clipper.AddPath(frame->ToPath(ring), cl::ptSubject, true);
   clipper.Execute(cl::ctUnion, clean, cl::pftNonZero, cl::pftNonZero);
+  OrientLowestPath(clean);
   cl::ClipperOffset offset(ASwell < 0 ? InwardMitreLimit : MitreLimit);
   offset.AddPaths(clean, cl::jtMiter, cl::etClosedPolygon);
   cl::PolyTree tree;
