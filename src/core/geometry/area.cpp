@@ -1,11 +1,11 @@
 #include "geometry/area.h"
 
-#include "geometry/boundary_distance.h"
-
 #include <polyclipping/clipper.hpp>
 
 #include <algorithm>
 #include <cmath>
+
+#include "geometry/boundary_distance.h"
 
 namespace coppervent {
 
@@ -57,20 +57,6 @@ public:
     for (const cl::IntPoint& p : path)
       ring.Add({static_cast<double>(p.X) / FScale + FMiddle.x, static_cast<double>(p.Y) / FScale + FMiddle.y});
     return ring;
-  }
-
-  // Outlines counter-clockwise and holes clockwise, as Clipper gives them.
-  cl::Paths ToPaths(const TArea& area) const {
-    cl::Paths paths;
-    for (const TAreaPiece& piece : area) {
-      paths.push_back(ToPath(piece.Outline));
-      if (!cl::Orientation(paths.back())) cl::ReversePath(paths.back());
-      for (const TDPointList& hole : piece.Holes) {
-        paths.push_back(ToPath(hole));
-        if (cl::Orientation(paths.back())) cl::ReversePath(paths.back());
-      }
-    }
-    return paths;
   }
 
   TArea ToArea(const cl::PolyTree& tree) const {
