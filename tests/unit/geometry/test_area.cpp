@@ -145,6 +145,29 @@ TEST_F(GeometryArea, SameAreaHoldsWithinTheToleranceOnly) {
   EXPECT_EQ(RingsWithin({&copper}, {&Ring}, AreaTolerance), false);
 }
 
+// A pour the fuzzer made: a zero-width outline, and holes that cross
+// themselves. Clipper's union gives the sliver at its lowest point clockwise,
+// and its offset, taking that for the orientation of every outline, would turn
+// the whole area inside out and uncover most of the copper.
+TEST_F(GeometryArea, ASliverAtTheBottomDoesNotTurnTheOffsetInsideOut) {
+  TAreaPiece pour{{{-608.125, -96.125}, {-671.8125, 751.9375}}, {}};
+  pour.Holes.push_back({{13.25, 62.8125}, {35.6875, -13.9375}});
+  pour.Holes.push_back({{21.75, 1.0625},   {63.9375, 40.875},  {-12.125, -30.1875}, {57.125, -44.3125},
+                        {24.875, -2.9375}, {-46.8125, 29.0625}, {6.0625, 49.75},    {-29.8125, 2.875},
+                        {45.25, -10.5},    {-8.5625, 22.8125}, {13.3125, 13.4375},  {-47.6875, -16.8125},
+                        {-11.625, -28.625}, {-1.625, -5.75},   {-19.5, 25.25},      {37.9375, -23.5625},
+                        {-9.625, -27.875}, {56.8125, 37.6875}, {55.75, 52.75},      {35.125, 6.9375}});
+  const TDPointList ring = FracturedRing(pour);
+  const std::optional<TArea> opening = TrueOffset(ring, 14.125);
+  ASSERT_TRUE(opening);
+  std::vector<const TDPointList*> rings;
+  for (const TAreaPiece& piece : *opening) {
+    rings.push_back(&piece.Outline);
+    for (const TDPointList& hole : piece.Holes) rings.push_back(&hole);
+  }
+  EXPECT_EQ(RingsWithin({&ring}, rings, AreaTolerance), true);
+}
+
 // Coordinates the area arithmetic cannot take give no area rather than a wrong one.
 TEST_F(GeometryArea, CoordinatesBeyondReachGiveNoArea) {
   EXPECT_FALSE(AreaOfRing({{0, 0}, {NAN, 0}, {1, 1}}));
