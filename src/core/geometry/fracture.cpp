@@ -19,11 +19,22 @@ std::optional<std::pair<size_t, TDPoint>> FirstHitToTheLeft(const TDPointList& r
     const TDPoint& a = ring[i];
     const TDPoint& b = ring[(i + 1) % ring.size()];
     if ((a.y > p.y) == (b.y > p.y)) continue;
-    const double x = a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y);
+    // At an end on p's height, that end itself: worked out, the crossing can
+    // round to just right of p, and a hole touching its outline there would
+    // find nothing to cut to.
+    const double x = b.y == p.y ? b.x : a.y == p.y ? a.x : a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y);
     if (x > p.x || (best && x <= best->second.x)) continue;
     best = std::make_pair(i, TDPoint(x, p.y));
   }
   return best;
+}
+
+std::optional<std::pair<size_t, TDPoint>> NearestVertex(const TDPointList& ring, const TDPoint& p) {
+  if (ring.empty()) return std::nullopt;
+  size_t best = 0;
+  for (size_t i = 1; i < ring.size(); ++i)
+    if (ring[i].Distance(p) < ring[best].Distance(p)) best = i;
+  return std::make_pair(best, ring[best]);
 }
 
 // The hole's ring starting and ending at its leftmost vertex (the lowest of
@@ -43,8 +54,11 @@ TDPointList FromLeftmost(const TDPointList& hole) {
 void JoinHole(TDPointList& ring, const TDPointList& hole) {
   if (hole.empty()) return;
   const TDPointList around = FromLeftmost(hole);
-  const auto hit = FirstHitToTheLeft(ring, around.front());
-  if (!hit) return;  // a hole outside its outline: nothing to cut to
+  std::optional<std::pair<size_t, TDPoint>> hit = FirstHitToTheLeft(ring, around.front());
+  // Nothing to the left (a hole that is not inside its outline): cut to the
+  // nearest vertex rather than lose the hole.
+  if (!hit) hit = NearestVertex(ring, around.front());
+  if (!hit) return;
   const auto [edge, at] = *hit;
   const size_t next = (edge + 1) % ring.size();
   TDPointList cut(around);

@@ -168,6 +168,24 @@ TEST_F(GeometryArea, ASliverAtTheBottomDoesNotTurnTheOffsetInsideOut) {
   EXPECT_EQ(RingsWithin({&ring}, rings, AreaTolerance), true);
 }
 
+// A hole that touches its outline where the cut to the left starts (another
+// piece of the fuzzer's): the crossing, worked out, rounds to just right of
+// the hole's corner, and the hole must not be lost for it.
+TEST_F(GeometryArea, AHoleTouchingItsOutlineIsStillCutTo) {
+  const TAreaPiece piece{{{1574.125, 1574.125},
+                          {-1574.1875, 1574.125},
+                          {-0.062499, -0.0624998},
+                          {-0.0625, -0.0625},
+                          {-0.0624987, -0.0625001},
+                          {1574.125, -1574.3125}},
+                         {{{-0.0624987, -0.0625001}, {-0.062499, -0.0624998}, {15.9375, 3}, {15.4079262, 9.4632075},
+                           {271.9375, -16}}}};
+  const std::optional<TArea> read = AreaOfRing(FracturedRing(piece));
+  ASSERT_TRUE(read);
+  const double area = AreaOf({piece});
+  EXPECT_NEAR(AreaOf(*read), area, 1e-9 * area);
+}
+
 // Coordinates the area arithmetic cannot take give no area rather than a wrong one.
 TEST_F(GeometryArea, CoordinatesBeyondReachGiveNoArea) {
   EXPECT_FALSE(AreaOfRing({{0, 0}, {NAN, 0}, {1, 1}}));
