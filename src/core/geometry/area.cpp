@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "geometry/boundary_distance.h"
 
@@ -134,15 +135,47 @@ bool Covered(const cl::Paths& inner, const cl::Paths& outer, double tolerance, d
   return rest.empty() || Offset(rest, -tolerance * scale / 2).empty();
 }
 
+// The area a ring encloses by the non-zero rule, as Clipper's paths (or
+// tree). Clipper's own non-zero union gives the parts where the ring winds
+// the other way (a figure eight, a loop turned over) with outlines and holes
+// mixed up, so the ring is turned counter-clockwise and read by the positive
+// rule, which is right whenever it never winds the other way: then its own
+// area is exactly that of the result. Otherwise the parts where it does are
+// read apart, turned round, and joined to the rest.
+template <class TOut>
+void NonZeroUnion(cl::Path ring, TOut& out) {
+  if (cl::Area(ring) < 0) cl::ReversePath(ring);
+  const auto unite = [](const cl::Paths& paths, TOut& into) {
+    cl::Clipper clipper;
+    clipper.AddPaths(paths, cl::ptSubject, true);
+    clipper.Execute(cl::ctUnion, into, cl::pftPositive, cl::pftPositive);
+  };
+  unite({ring}, out);
+  cl::Paths positive;
+  if constexpr (std::is_same_v<TOut, cl::PolyTree>) cl::PolyTreeToPaths(out, positive);
+  else positive = out;
+  double area = 0;
+  for (const cl::Path& path : positive) area += cl::Area(path);
+  if (std::abs(area - cl::Area(ring)) <= 1e-9 * std::abs(area) + 1e6) return;  // rounding of crossings only
+  cl::Path reversed(ring);
+  cl::ReversePath(reversed);
+  cl::Paths negative;
+  cl::Clipper clipper;
+  clipper.AddPath(reversed, cl::ptSubject, true);
+  clipper.Execute(cl::ctUnion, negative, cl::pftPositive, cl::pftPositive);
+  positive.insert(positive.end(), negative.begin(), negative.end());
+  cl::Clipper joined;
+  joined.AddPaths(positive, cl::ptSubject, true);
+  joined.Execute(cl::ctUnion, out, cl::pftNonZero, cl::pftNonZero);
+}
+
 }  // namespace
 
 std::optional<TArea> AreaOfRing(const TDPointList& ring) {
   const std::optional<TFrame> frame = TFrame::Around({&ring}, 0);
   if (!frame) return std::nullopt;
-  cl::Clipper clipper;
-  clipper.AddPath(frame->ToPath(ring), cl::ptSubject, true);
   cl::PolyTree tree;
-  clipper.Execute(cl::ctUnion, tree, cl::pftNonZero, cl::pftNonZero);
+  NonZeroUnion(frame->ToPath(ring), tree);
   return frame->ToArea(tree);
 }
 
@@ -156,9 +189,7 @@ std::optional<TArea> TrueOffset(const TDPointList& ring, double ASwell) {
   // vertex apart, which costs most of the time on a fill with many holes and
   // changes nothing of the offset.
   cl::Paths clean;
-  cl::Clipper clipper;
-  clipper.AddPath(frame->ToPath(ring), cl::ptSubject, true);
-  clipper.Execute(cl::ctUnion, clean, cl::pftNonZero, cl::pftNonZero);
+  NonZeroUnion(frame->ToPath(ring), clean);
   OrientLowestPath(clean);
   cl::ClipperOffset offset(ASwell < 0 ? InwardMitreLimit : MitreLimit);
   offset.AddPaths(clean, cl::jtMiter, cl::etClosedPolygon);
@@ -179,13 +210,17 @@ std::optional<bool> RingsWithin(const std::vector<const TDPointList*>& inner, co
   rings.insert(rings.end(), outer.begin(), outer.end());
   const std::optional<TFrame> frame = TFrame::Around(rings, tolerance);
   if (!frame) return std::nullopt;
+  // Each ring read by the non-zero rule on its own; together they wind one
+  // way only, and Clipper reads them as they are.
   const auto toPaths = [&frame](const std::vector<const TDPointList*>& from) {
     cl::Paths paths;
-    for (const TDPointList* ring : from) paths.push_back(frame->ToPath(*ring));
+    for (const TDPointList* ring : from) {
+      cl::Paths area;
+      NonZeroUnion(frame->ToPath(*ring), area);
+      paths.insert(paths.end(), area.begin(), area.end());
+    }
     return paths;
   };
-  // The outer rings made into outlines and holes before they grow; the inner
-  // ones are read by the same rule as they are cut.
   cl::Paths clean;
   cl::Clipper clipper;
   clipper.AddPaths(toPaths(outer), cl::ptSubject, true);
