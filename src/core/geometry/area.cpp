@@ -184,7 +184,10 @@ std::optional<TArea> TrueOffset(const TDPointList& ring, double ASwell) {
   if (!frame) return std::nullopt;
   // The non-zero rule reads a fractured ring as its outline and holes: the two
   // sides of a cut run opposite ways and cancel.
-  if (ASwell == 0) return AreaOfRing(ring);
+  // Below one step of the integer grid there is nothing to offset (and
+  // ClipperOffset, copying its paths then, loses holes of a ring that crosses
+  // itself).
+  if (std::abs(ASwell * frame->Scale()) < 1) return AreaOfRing(ring);
   // A plain union: Clipper's SimplifyPolygon also splits every touching
   // vertex apart, which costs most of the time on a fill with many holes and
   // changes nothing of the offset.
