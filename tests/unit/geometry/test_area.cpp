@@ -186,6 +186,20 @@ TEST_F(GeometryArea, AHoleTouchingItsOutlineIsStillCutTo) {
   EXPECT_NEAR(AreaOf(*read), area, 1e-9 * area);
 }
 
+// A ring that winds both ways, a figure eight: both loops are copper, and the
+// offset opens both.
+TEST_F(GeometryArea, AFigureEightIsReadAsBothItsLoops) {
+  const TDPointList eight{{0, 0}, {10, 10}, {10, 0}, {0, 10}};
+  const std::optional<TArea> copper = AreaOfRing(eight);
+  ASSERT_TRUE(copper);
+  EXPECT_NEAR(AreaOf(*copper), 50, 1e-9 * 50);
+  const std::optional<TArea> opening = TrueOffset(eight, 0.5);
+  ASSERT_TRUE(opening);
+  std::vector<const TDPointList*> rings;
+  for (const TAreaPiece& piece : *opening) rings.push_back(&piece.Outline);
+  EXPECT_EQ(RingsWithin({&eight}, rings, AreaTolerance), true);
+}
+
 // Coordinates the area arithmetic cannot take give no area rather than a wrong one.
 TEST_F(GeometryArea, CoordinatesBeyondReachGiveNoArea) {
   EXPECT_FALSE(AreaOfRing({{0, 0}, {NAN, 0}, {1, 1}}));
