@@ -12,9 +12,19 @@
 // OffsetPolygon, as the mask writer does, and shows a hash of its output;
 // "BatchTrig" times only the trigonometry the batch cannot do without.
 //
+// "RealFill*" take the copper pours of a real board (COPPERVENT_REAL_BOARD), as
+// the host writes them, fractured: every hole cut to the outline. The family is
+// the fills of about 100, 1 000 and 5 237 points (the largest), and the largest
+// with every edge cut in three (15 711 points, the same copper drawn finer).
+// "RealFillWritten" is the vertex offset alone, as it was the whole opening;
+// "RealFillTrue" the true offset as the rings written; "RealFillCompare" the
+// check whether the vertex offset matches it; "RealFillOpening" all of it, as
+// a polygon's opening is made now.
+//
 //   bench_offset [benchmark flags]
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -23,7 +33,10 @@
 #include <random>
 #include <vector>
 
+#include "geometry/area.h"
 #include "geometry/offset.h"
+#include "geometry/polygon_opening.h"
+#include "mask/run_flow.h"
 
 namespace {
 
@@ -294,6 +307,97 @@ void BatchTrig(benchmark::State& state) {
   }
 }
 BENCHMARK(BatchTrig)->ArgName("outward")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// ---- real fills ------------------------------------------------------------
+
+class TSilentUi final : public IUserInterface {
+public:
+  void ShowMessage(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
+  bool AskToContinue(const TWarningRows&) override { return true; }
+  bool AskToWriteConflicts(const TConflictRows&) override { return true; }
+};
+
+// The board's pours by their number of points, smallest first.
+const std::vector<TDPointList>& RealFills() {
+  static const std::vector<TDPointList> fills = [] {
+    TProgramState board;
+    TSilentUi ui;
+    std::vector<TDPointList> read;
+    if (!LoadBoard(board, COPPERVENT_REAL_BOARD, ui)) return read;
+    for (const auto& shape : board.ShapeList)
+      if (shape->ShapeType() == stPolygon) read.push_back(shape->Points());
+    std::sort(read.begin(), read.end(), [](const TDPointList& a, const TDPointList& b) { return a.size() < b.size(); });
+    return read;
+  }();
+  return fills;
+}
+
+// The fill nearest n points; above the largest, the largest with each edge cut
+// into as many as make up n.
+TDPointList RealFill(int n) {
+  const std::vector<TDPointList>& fills = RealFills();
+  if (fills.empty()) return {};
+  const TDPointList& largest = fills.back();
+  if (n > largest.Count()) {
+    const int parts = (n + largest.Count() - 1) / largest.Count();
+    TDPointList finer;
+    for (size_t i = 0; i < largest.size(); ++i) {
+      const TDPoint a = largest[i], b = largest[(i + 1) % largest.size()];
+      for (int k = 0; k < parts; ++k) finer.Add(a + (b - a) * (static_cast<double>(k) / parts));
+    }
+    return finer;
+  }
+  const auto nearest = std::min_element(fills.begin(), fills.end(), [n](const TDPointList& a, const TDPointList& b) {
+    return std::abs(a.Count() - n) < std::abs(b.Count() - n);
+  });
+  return *nearest;
+}
+
+enum TFillStep { fsWritten, fsTrue, fsCompare, fsOpening };
+
+void RealFillStep(benchmark::State& state, TFillStep step) {
+  SetTolerancesForUnits(2);
+  const TDPointList ring = RealFill(static_cast<int>(state.range(0)));
+  const double swell = state.range(1) / 1000.0;
+  TDPointList written(ring);
+  OffsetPolygon(written, swell);
+  const TArea exact = TrueOffset(ring, swell).value_or(TArea{});
+  size_t out = 0;
+  for (auto _ : state) {
+    if (step == fsWritten) {
+      TDPointList points = ring;
+      OffsetPolygon(points, swell);
+      out = points.size();
+    } else if (step == fsTrue) {
+      out = 0;
+      for (const TAreaPiece& piece : TrueOffset(ring, swell).value_or(TArea{})) out += FracturedRing(piece).size();
+    } else if (step == fsCompare) {
+      const std::optional<TArea> read = AreaOfRing(written);
+      out = read && SameArea(*read, exact, 0.05 * std::abs(swell) + AreaTolerance);
+    } else {
+      out = PolygonOpening(ring, swell).size();
+    }
+    benchmark::DoNotOptimize(out);
+  }
+  state.counters["points"] = static_cast<double>(ring.size());
+  state.counters["out"] = static_cast<double>(out);
+}
+
+void RealFillWritten(benchmark::State& state) { RealFillStep(state, fsWritten); }
+void RealFillTrue(benchmark::State& state) { RealFillStep(state, fsTrue); }
+void RealFillCompare(benchmark::State& state) { RealFillStep(state, fsCompare); }
+void RealFillOpening(benchmark::State& state) { RealFillStep(state, fsOpening); }
+
+void RealFillSizes(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"n", "swell_um"});
+  for (int swell : {50, -50})
+    for (int n : {100, 1000, 5237, 15600}) b->Args({n, swell});
+  b->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(RealFillWritten)->Apply(RealFillSizes);
+BENCHMARK(RealFillTrue)->Apply(RealFillSizes);
+BENCHMARK(RealFillCompare)->Apply(RealFillSizes);
+BENCHMARK(RealFillOpening)->Apply(RealFillSizes);
 
 }  // namespace
 

@@ -1,13 +1,21 @@
 // Any outline and any swell for OffsetPolygon, including NaN, infinities and
 // huge values: it must neither crash nor hang, whatever it returns, and the
 // indexed path must give the plain path's points bit for bit.
+// With bit 16 of the mode byte the input is a pour as the host writes it
+// instead: an outline and holes, joined into one ring by zero-width cuts. Its
+// opening must pass the check made before every save: covering the pour's
+// copper, or within it for a negative swell.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
+#include "board/shapes.h"
+#include "geometry/area.h"
 #include "geometry/offset.h"
 #include "geometry/point.h"
+#include "mask/coverage_check.h"
 
 namespace {
 
@@ -43,6 +51,23 @@ private:
   size_t FAt = 0;
 };
 
+// An outline and holes on the grid, each a count byte and that many points,
+// joined as the host joins them; the opening's verdict must be a pass.
+void CheckFracturedPour(TReader& in, double swell) {
+  TAreaPiece pour;
+  for (int ring = 0; ring < 8 && in.Has(1); ++ring) {
+    TDPointList points;
+    for (int k = in.Byte() % 64; k > 0 && in.Has(4); --k) {
+      const double x = in.Grid();
+      points.Add(TDPoint(x, in.Grid()));
+    }
+    if (ring == 0) pour.Outline = std::move(points);
+    else pour.Holes.push_back(std::move(points));
+  }
+  const TShapePolygon shape("Top", -1, FracturedRing(pour));
+  if (!OpeningFitsCopper(shape, shape.SplitToShapes(swell), swell)) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -51,6 +76,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SetTolerancesForUnits(mode % 3);
   const bool rawDoubles = (mode & 4) != 0;
   const double swell = (mode & 8) != 0 ? in.Double() : in.Grid();
+  if ((mode & 16) != 0) {
+    if (std::isfinite(swell) && std::abs(swell) < 1e6) CheckFracturedPour(in, swell);
+    SetTolerancesForUnits(2);
+    return 0;
+  }
 
   TDPointList points;
   while (points.Count() < MaxPoints && in.Has(rawDoubles ? 16 : 4)) {

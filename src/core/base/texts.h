@@ -122,6 +122,12 @@ inline constexpr std::string_view LayerTopMask = "Top Mask";
 inline constexpr std::string_view LayerBottomMask = "Bottom Mask";
 inline constexpr std::string_view LayerNoMask = "-1";
 
+// The check of the shapes' openings against their copper, just before the save.
+inline constexpr std::string_view OpeningMissesCopper =
+    "Internal check failed for Shape #%d (net %s): its opening does not cover its copper; nothing was written.";
+inline constexpr std::string_view OpeningBeyondCopper =
+    "Internal check failed for Shape #%d (net %s): its opening reaches beyond its copper; nothing was written.";
+
 // Saving.
 inline constexpr std::string_view BoardChangedOnDisk =
     "The board file has changed on disk since it was read; nothing was written.";

@@ -8,7 +8,8 @@
 #include <utility>
 
 #include "board/shapes.h"
-#include "geometry/offset.h"
+#include "geometry/polygon_opening.h"
+#include "geometry/tolerances.h"
 
 namespace coppervent {
 
@@ -67,18 +68,11 @@ bool TShapeFillObround::IsCorrect(double ASwell) const { return BoxTakesSwell(Bo
 // is gone, so it cannot take the swell. So is an inward offset that has come
 // out of the polygon or turned inside out (a small triangle shrunk past its
 // middle comes back larger, on the far side), and any of a polygon without area.
+// A polygon can take a negative swell while anything of its area is left: a
+// pour that loses only some narrow necks keeps its other pieces.
 bool TShapePolygon::IsCorrect(double ASwell) const {
-  const double t = std::abs(2 * ASwell);
-  const TShapeList parts = SplitToShapes(ASwell);
-  if (parts.Count() == 0) return false;
-  for (const auto& part : parts) {
-    if (part->Points().Count() < 2) return false;
-    if (ASwell < 0 && !ShrunkOutlineStaysInside(Points(), part->Points())) return false;
-    TShapeBoundingBox box = part->BoundingBox();
-    const double m = std::min(box.Width(), box.Height());
-    if (!(m > t)) return false;
-  }
-  return true;
+  if (!(ASwell < 0) || std::abs(ASwell) <= Epsilon) return TShapeBase::IsCorrect(ASwell);
+  return InwardOffsetLeavesArea(Points(), ASwell);
 }
 
 // ---- Splitting ----
@@ -193,12 +187,10 @@ TShapeList TShapeFillObround::SplitToShapes(double ASwell) const {
 }
 
 // The offset outline; filled shapes carry no line width, default or own.
+// One polygon per piece of the opening.
 TShapeList TShapePolygon::SplitToShapes(double ASwell) const {
-  TDPointList points;
-  points.Assign(Points());
-  OffsetPolygon(points, ASwell);
   TShapeList list;
-  AddPiece<TShapePolygon>(list, *this, -1, points, -1);
+  for (const TDPointList& ring : PolygonOpening(Points(), ASwell)) AddPiece<TShapePolygon>(list, *this, -1, ring, -1);
   return list;
 }
 

@@ -9,6 +9,7 @@
 
 #include "base/texts.h"
 #include "mask/inner_layers.h"
+#include "mask/coverage_check.h"
 #include "mask/reader.h"
 #include "mask/swell_check.h"
 #include "mask/writer.h"
@@ -126,6 +127,7 @@ public:
         {
           const TProgressStepScope checking(FState, TProgressStep::Checking);
           MakeOpenings();
+          CheckOpeningsCoverCopper();
         }
         if (AskAboutConflicts()) {
           const TProgressStepScope writing(FState, TProgressStep::Writing);
@@ -172,7 +174,8 @@ private:
     // The openings of the shapes depend on the board model alone, and offsetting
     // a large polygon takes as long as writing a million segments: both go on
     // at once. (On an exception the future waits for its task before it is dropped.)
-    auto openings = std::async(std::launch::async, [this] { return SplitShapeOpenings(FState); }).share();
+    FOpenings = std::async(std::launch::async, [this] { return SplitShapeOpenings(FState); }).share();
+    const auto& openings = FOpenings;
     // The new elements are only held in memory until the save, so they are made
     // while the openings are worked out and checked; a "No" drops them again.
     FResult.SegmentShapes = WriteSegmentOpenings(FState, FRegion, &FResult.Openings);
@@ -187,6 +190,10 @@ private:
     LeaveOutShapesAlreadyOpen();
     if (conflicts.valid()) FResult.Conflicts = conflicts.get();
   }
+
+  // An opening that misses its copper would be our fault, not the user's: the
+  // run stops before anything is asked or saved.
+  void CheckOpeningsCoverCopper() { CheckOpeningsFitCopper(FState, FOpenings.get()); }
 
   // The new elements that would repeat, as written text, a mask shape the file
   // already holds are left out and counted as already open: running twice with
@@ -248,6 +255,7 @@ private:
   const TOkOptions& FOptions;
   const TBeforeSave& FBeforeSave;
   TOkResult FResult;
+  std::shared_future<TShapeOpenings> FOpenings;
 };
 
 }  // namespace

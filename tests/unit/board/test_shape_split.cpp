@@ -10,6 +10,7 @@
 
 #include "board/nets.h"
 #include "board/shapes.h"
+#include "geometry/offset.h"
 
 namespace coppervent {
 namespace {
@@ -165,14 +166,15 @@ TEST_F(GeometrySplit, PolygonIsOffsetAndCarriesNoLineWidth) {
   EXPECT_EQ(polygon.Points()[0], TDPoint(0, 0));
 }
 
-TEST_F(GeometrySplit, PolygonTakesASwellWhileItsShrunkOutlineSpansMoreThanTwiceIt) {
+// Whatever is left of the area keeps its opening; only a polygon that loses
+// everything is listed.
+TEST_F(GeometrySplit, PolygonTakesASwellWhileItsInwardOffsetLeavesArea) {
   const TShapePolygon square("Top", -1, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
   struct Case {
     double swell;
     bool correct;
   };
-  // At -2.5 the Epsilon under the mitre's root leaves a box of 5.000005 > 5.
-  for (const Case& c : {Case{-1, true}, Case{-2.5, true}, Case{-2.6, false}, Case{-6, false},
+  for (const Case& c : {Case{-1, true}, Case{-2.6, true}, Case{-4.99, true}, Case{-5, false}, Case{-6, false},
                         Case{-100, false}}) {
     SCOPED_TRACE(c.swell);
     EXPECT_EQ(square.IsCorrect(c.swell), c.correct);
@@ -206,10 +208,12 @@ TEST_F(GeometrySplit, PolygonWhoseShrunkOutlineLeavesItCannotTakeTheSwell) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.polygon.IsCorrect(c.swell), c.correct);
   }
-  // The box alone would have let the sliver pass: its shrunk outline spans more
-  // than twice the swell both ways.
-  TShapeBoundingBox box = sliver.SplitToShapes(-0.05)[0]->BoundingBox();
-  EXPECT_GT(std::min(box.Width(), box.Height()), 0.1);
+  // The vertex offset leaves an outline there, turned inside out; the opening
+  // has nothing.
+  TDPointList shrunk(sliver.Points());
+  OffsetPolygon(shrunk, -0.05);
+  EXPECT_GE(shrunk.Count(), 3);
+  EXPECT_EQ(sliver.SplitToShapes(-0.05).Count(), 0);
 }
 
 }  // namespace

@@ -1,0 +1,249 @@
+#include "geometry/area.h"
+
+#include <polyclipping/clipper.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+
+#include "geometry/boundary_distance.h"
+
+namespace coppervent {
+
+namespace cl = ClipperLib;
+
+namespace {
+
+// Clipper works on 64-bit integers. The coordinates are taken relative to the
+// middle of what is worked on and scaled so that a ten-millionth of a file unit
+// is one step, which keeps them in the range where Clipper needs no 128-bit
+// products for boards of ordinary size; outlines far larger get coarser steps
+// rather than coordinates beyond what Clipper takes.
+class TFrame {
+public:
+  static std::optional<TFrame> Around(const std::vector<const TDPointList*>& rings, double reach) {
+    double left = INFINITY, right = -INFINITY, bottom = INFINITY, top = -INFINITY;
+    for (const TDPointList* ring : rings)
+      for (const TDPoint& p : *ring) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return std::nullopt;
+        left = std::min(left, p.x), right = std::max(right, p.x);
+        bottom = std::min(bottom, p.y), top = std::max(top, p.y);
+      }
+    if (!std::isfinite(reach)) return std::nullopt;
+    if (left > right) return TFrame({0, 0}, FineScale);
+    const TDPoint middle((left + right) / 2, (bottom + top) / 2);
+    const double size = std::max(right - left, top - bottom) / 2;
+    const double extent = size + MitreLimit * std::abs(reach) + 1;
+    if (!std::isfinite(extent)) return std::nullopt;
+    const double scale = std::min(FineScale, MaxCoordinate / extent);
+    // A reach so far beyond the outline's size that the outline would shrink
+    // to a few steps: no answer rather than a wrong one.
+    if (scale < FineScale && size * scale < MinSteps) return std::nullopt;
+    return TFrame(middle, scale);
+  }
+
+  double Scale() const { return FScale; }
+
+  cl::Path ToPath(const TDPointList& ring) const {
+    cl::Path path;
+    path.reserve(ring.size());
+    for (const TDPoint& p : ring)
+      path.emplace_back(std::llround((p.x - FMiddle.x) * FScale), std::llround((p.y - FMiddle.y) * FScale));
+    return path;
+  }
+
+  TDPointList ToRing(const cl::Path& path) const {
+    TDPointList ring;
+    ring.reserve(path.size());
+    for (const cl::IntPoint& p : path)
+      ring.Add({static_cast<double>(p.X) / FScale + FMiddle.x, static_cast<double>(p.Y) / FScale + FMiddle.y});
+    return ring;
+  }
+
+  TArea ToArea(const cl::PolyTree& tree) const {
+    TArea area;
+    for (const cl::PolyNode* outer : tree.Childs) AddPieces(area, *outer);
+    return area;
+  }
+
+private:
+  static constexpr double FineScale = 1e7;
+  // Well inside Clipper's 62-bit range, with room for its own arithmetic.
+  static constexpr double MaxCoordinate = 1e15;
+  static constexpr double MinSteps = 1e6;
+
+  TFrame(TDPoint middle, double scale) : FMiddle(middle), FScale(scale) {}
+
+  // An outline, its holes, and the pieces that lie inside those holes.
+  void AddPieces(TArea& area, const cl::PolyNode& outer) const {
+    TAreaPiece piece{ToRing(outer.Contour), {}};
+    for (const cl::PolyNode* hole : outer.Childs) piece.Holes.push_back(ToRing(hole->Contour));
+    area.push_back(std::move(piece));
+    for (const cl::PolyNode* hole : outer.Childs)
+      for (const cl::PolyNode* island : hole->Childs) AddPieces(area, *island);
+  }
+
+  TDPoint FMiddle;
+  double FScale;
+};
+
+std::vector<const TDPointList*> RingsOf(const TArea& area) {
+  std::vector<const TDPointList*> rings;
+  for (const TAreaPiece& piece : area) {
+    rings.push_back(&piece.Outline);
+    for (const TDPointList& hole : piece.Holes) rings.push_back(&hole);
+  }
+  return rings;
+}
+
+// ClipperOffset takes the orientation of the path with the lowest point (the
+// greatest y, then the least x) for that of every outline, and turns every
+// path round when it is clockwise. That point lies on an outline, so its path
+// should run counter-clockwise; a sliver that Clipper's own union gives there
+// the other way round (it does, now and then, on coordinates beyond 2^30) would
+// turn the whole area inside out. That path alone is turned round instead.
+void OrientLowestPath(cl::Paths& paths) {
+  cl::Path* lowestPath = nullptr;
+  const cl::IntPoint* lowest = nullptr;
+  for (cl::Path& path : paths)
+    for (const cl::IntPoint& p : path)
+      if (!lowest || p.Y > lowest->Y || (p.Y == lowest->Y && p.X < lowest->X)) lowest = &p, lowestPath = &path;
+  if (lowestPath && !cl::Orientation(*lowestPath)) cl::ReversePath(*lowestPath);
+}
+
+// Grown or shrunk by a tolerance: corners squared off at twice the distance,
+// so that a sharp corner widens the band by no more than that.
+cl::Paths Offset(cl::Paths paths, double delta) {
+  OrientLowestPath(paths);
+  cl::ClipperOffset offset(2.0);
+  offset.AddPaths(paths, cl::jtMiter, cl::etClosedPolygon);
+  cl::Paths result;
+  offset.Execute(result, delta);
+  return result;
+}
+
+// Whether nothing of inner lies outside outer but slivers thinner than the
+// tolerance: what is left shrinks away by half of it. (A sliver has no copper
+// to speak of, however long; a zero-width outline cut at a point that rounds
+// off its line leaves such a sliver.)
+bool Covered(const cl::Paths& inner, const cl::Paths& outer, double tolerance, double scale) {
+  cl::Clipper clipper;
+  clipper.AddPaths(inner, cl::ptSubject, true);
+  clipper.AddPaths(outer, cl::ptClip, true);
+  cl::Paths rest;
+  clipper.Execute(cl::ctDifference, rest, cl::pftNonZero, cl::pftNonZero);
+  return rest.empty() || Offset(rest, -tolerance * scale / 2).empty();
+}
+
+// The area a ring encloses by the non-zero rule, as Clipper's paths (or
+// tree). Clipper's own non-zero union gives the parts where the ring winds
+// the other way (a figure eight, a loop turned over) with outlines and holes
+// mixed up, so the ring is turned counter-clockwise and read by the positive
+// rule, which is right whenever it never winds the other way: then its own
+// area is exactly that of the result. Otherwise the parts where it does are
+// read apart, turned round, and joined to the rest.
+template <class TOut>
+void NonZeroUnion(cl::Path ring, TOut& out) {
+  if (cl::Area(ring) < 0) cl::ReversePath(ring);
+  const auto unite = [](const cl::Paths& paths, TOut& into) {
+    cl::Clipper clipper;
+    clipper.AddPaths(paths, cl::ptSubject, true);
+    clipper.Execute(cl::ctUnion, into, cl::pftPositive, cl::pftPositive);
+  };
+  unite({ring}, out);
+  cl::Paths positive;
+  if constexpr (std::is_same_v<TOut, cl::PolyTree>) cl::PolyTreeToPaths(out, positive);
+  else positive = out;
+  double area = 0;
+  for (const cl::Path& path : positive) area += cl::Area(path);
+  if (std::abs(area - cl::Area(ring)) <= 1e-9 * std::abs(area) + 1e6) return;  // rounding of crossings only
+  cl::Path reversed(ring);
+  cl::ReversePath(reversed);
+  cl::Paths negative;
+  cl::Clipper clipper;
+  clipper.AddPath(reversed, cl::ptSubject, true);
+  clipper.Execute(cl::ctUnion, negative, cl::pftPositive, cl::pftPositive);
+  positive.insert(positive.end(), negative.begin(), negative.end());
+  cl::Clipper joined;
+  joined.AddPaths(positive, cl::ptSubject, true);
+  joined.Execute(cl::ctUnion, out, cl::pftNonZero, cl::pftNonZero);
+}
+
+}  // namespace
+
+std::optional<TArea> AreaOfRing(const TDPointList& ring) {
+  const std::optional<TFrame> frame = TFrame::Around({&ring}, 0);
+  if (!frame) return std::nullopt;
+  cl::PolyTree tree;
+  NonZeroUnion(frame->ToPath(ring), tree);
+  return frame->ToArea(tree);
+}
+
+std::optional<TArea> TrueOffset(const TDPointList& ring, double ASwell) {
+  const std::optional<TFrame> frame = TFrame::Around({&ring}, ASwell);
+  if (!frame) return std::nullopt;
+  // The non-zero rule reads a fractured ring as its outline and holes: the two
+  // sides of a cut run opposite ways and cancel.
+  // Below one step of the integer grid there is nothing to offset (and
+  // ClipperOffset, copying its paths then, loses holes of a ring that crosses
+  // itself).
+  if (std::abs(ASwell * frame->Scale()) < 1) return AreaOfRing(ring);
+  // A plain union: Clipper's SimplifyPolygon also splits every touching
+  // vertex apart, which costs most of the time on a fill with many holes and
+  // changes nothing of the offset.
+  cl::Paths clean;
+  NonZeroUnion(frame->ToPath(ring), clean);
+  OrientLowestPath(clean);
+  cl::ClipperOffset offset(ASwell < 0 ? InwardMitreLimit : MitreLimit);
+  offset.AddPaths(clean, cl::jtMiter, cl::etClosedPolygon);
+  cl::PolyTree tree;
+  offset.Execute(tree, ASwell * frame->Scale());
+  return frame->ToArea(tree);
+}
+
+int HoleCount(const TArea& area) {
+  int holes = 0;
+  for (const TAreaPiece& piece : area) holes += static_cast<int>(piece.Holes.size());
+  return holes;
+}
+
+std::optional<bool> RingsWithin(const std::vector<const TDPointList*>& inner, const std::vector<const TDPointList*>& outer,
+                                double tolerance) {
+  std::vector<const TDPointList*> rings(inner);
+  rings.insert(rings.end(), outer.begin(), outer.end());
+  const std::optional<TFrame> frame = TFrame::Around(rings, tolerance);
+  if (!frame) return std::nullopt;
+  // Each ring read by the non-zero rule on its own; together they wind one
+  // way only, and Clipper reads them as they are.
+  const auto toPaths = [&frame](const std::vector<const TDPointList*>& from) {
+    cl::Paths paths;
+    for (const TDPointList* ring : from) {
+      cl::Paths area;
+      NonZeroUnion(frame->ToPath(*ring), area);
+      paths.insert(paths.end(), area.begin(), area.end());
+    }
+    return paths;
+  };
+  cl::Paths clean;
+  cl::Clipper clipper;
+  clipper.AddPaths(toPaths(outer), cl::ptSubject, true);
+  clipper.Execute(cl::ctUnion, clean, cl::pftNonZero, cl::pftNonZero);
+  return Covered(toPaths(inner), Offset(clean, tolerance * frame->Scale()), tolerance, frame->Scale());
+}
+
+bool SameArea(const TArea& a, const TArea& b, double tolerance) {
+  if (a.size() != b.size() || HoleCount(a) != HoleCount(b)) return false;
+  const std::vector<const TDPointList*> ringsOfA = RingsOf(a), ringsOfB = RingsOf(b);
+  return RingsStayWithin(ringsOfA, ringsOfB, tolerance) && RingsStayWithin(ringsOfB, ringsOfA, tolerance);
+}
+
+double AreaOf(const TArea& area) {
+  double sum = 0;
+  for (const TAreaPiece& piece : area) {
+    sum += std::abs(piece.Outline.SignedArea());
+    for (const TDPointList& hole : piece.Holes) sum -= std::abs(hole.SignedArea());
+  }
+  return sum;
+}
+
+}  // namespace coppervent

@@ -1,0 +1,51 @@
+#include "geometry/polygon_opening.h"
+
+#include <cmath>
+
+#include "geometry/area.h"
+#include "geometry/offset.h"
+
+namespace coppervent {
+
+namespace {
+
+// How far the vertex offset may stray from the true one and still be written.
+double MatchTolerance(double ASwell) { return 0.05 * std::abs(ASwell) + AreaTolerance; }
+
+// The ring's own area, every part counted as often as the ring winds round it.
+double OwnArea(const TDPointList& ring) { return ring.size() < 3 ? 0 : std::abs(ring.SignedArea()); }
+
+double Perimeter(const TDPointList& ring) {
+  double length = 0;
+  for (size_t i = 0; i < ring.size(); ++i) length += ring[i].Distance(ring[(i + 1) % ring.size()]);
+  return length;
+}
+
+}  // namespace
+
+std::vector<TDPointList> PolygonOpening(const TDPointList& ring, double ASwell) {
+  TDPointList written(ring);
+  OffsetPolygon(written, ASwell);
+  const std::optional<TArea> exact = TrueOffset(ring, ASwell);
+  // Coordinates beyond what the area arithmetic takes: the vertex offset alone.
+  if (!exact) return {written};
+  // Kept only when the ring overlaps itself nowhere, so that its own area is
+  // the area it encloses: where the vertex offset has laid the ring over
+  // itself (the two sides of a cut moved apart), a host that fills by the
+  // even-odd rule would leave the overlap covered.
+  const std::optional<TArea> writtenArea = AreaOfRing(written);
+  if (writtenArea && std::abs(OwnArea(written) - AreaOf(*writtenArea)) <= AreaTolerance * Perimeter(written) &&
+      SameArea(*writtenArea, *exact, MatchTolerance(ASwell)))
+    return {written};
+  std::vector<TDPointList> rings;
+  rings.reserve(exact->size());
+  for (const TAreaPiece& piece : *exact) rings.push_back(FracturedRing(piece));
+  return rings;
+}
+
+bool InwardOffsetLeavesArea(const TDPointList& ring, double ASwell) {
+  const std::optional<TArea> shrunk = TrueOffset(ring, ASwell);
+  return shrunk && !shrunk->empty();
+}
+
+}  // namespace coppervent
