@@ -314,7 +314,7 @@ class TSilentUi final : public IUserInterface {
 public:
   void ShowMessage(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
   bool AskToContinue(const TWarningRows&) override { return true; }
-  bool AskToWriteConflicts(const TConflictRows&) override { return true; }
+  bool AskToWriteConflicts(const TConflictGroups&, const TShownUnits&) override { return true; }
 };
 
 // The board's pours by their number of points, smallest first.
