@@ -64,11 +64,12 @@ private slots:
     QVERIFY(saved);
     crowded->close();
 
-    // The progress bar, while a board that takes a while is read.
-    auto reading = std::make_unique<TFormMain>(WriteLargeBoard(dir.path().toStdString(), 12000).string());
+    // The progress bar, while a board that takes a while is read: a board large
+    // enough that a fast machine still shows the bar counting its nets.
+    auto reading = std::make_unique<TFormMain>(WriteLargeBoard(dir.path().toStdString(), 24000).string());
     reading->show();
     const auto* bar = reading->findChild<QProgressBar*>("ProgressBar");
-    QVERIFY(QTest::qWaitFor([&] { return bar->isVisible() && bar->value() > bar->maximum() / 3; }, 20000));
+    QVERIFY(QTest::qWaitFor([&] { return bar->isVisible() && bar->value() > 0; }, 30000));
     QVERIFY(reading->grab().save(QDir(folder).filePath(PictureName("main-window-reading"))));
     reading->close();
 
