@@ -1,6 +1,11 @@
 #include "mask/coverage_check.h"
 
+#include <algorithm>
+#include <atomic>
+#include <future>
+#include <numeric>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/texts.h"
@@ -30,15 +35,48 @@ bool OpeningFitsCopper(const TShapeBase& shape, const TShapeList& opening, doubl
       .value_or(true);
 }
 
+namespace {
+
+// Each pour's check is a scan of its own, as long as its offset: they are
+// shared out over the cores as the openings were, largest first, and the
+// first failure in list order is the one reported.
+std::vector<char> VerdictsOnEveryCore(const std::vector<const TShapeBase*>& shapes, const TShapeOpenings& openings,
+                                      double swell) {
+  std::vector<size_t> order(shapes.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&shapes](size_t a, size_t b) {
+    return shapes[a]->Points().Count() > shapes[b]->Points().Count();
+  });
+  std::vector<char> fits(shapes.size(), 1);
+  std::atomic<size_t> next{0};
+  const auto work = [&] {
+    for (size_t k = next++; k < order.size(); k = next++)
+      fits[order[k]] = OpeningFitsCopper(*shapes[order[k]], openings[order[k]], swell);
+  };
+  const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  std::vector<std::future<void>> helpers;
+  for (unsigned w = 1; w < workers && w < shapes.size(); ++w) helpers.push_back(std::async(std::launch::async, work));
+  work();
+  for (std::future<void>& helper : helpers) helper.get();
+  return fits;
+}
+
+}  // namespace
+
 void CheckOpeningsFitCopper(const TProgramState& state, const TShapeOpenings& openings) {
-  size_t next = 0;
+  std::vector<const TShapeBase*> shapes;
   for (const auto& shape : state.ShapeList) {
     if (!shape->Enabled()) continue;
-    if (next >= openings.size()) break;
-    if (OpeningFitsCopper(*shape, openings[next++], state.MaskSwell)) continue;
-    const std::string net = shape->Net() ? shape->NetName() : std::string(texts::NoNet);
+    if (shapes.size() >= openings.size()) break;
+    shapes.push_back(shape.get());
+  }
+  const std::vector<char> fits = VerdictsOnEveryCore(shapes, openings, state.MaskSwell);
+  for (size_t k = 0; k < shapes.size(); ++k) {
+    if (fits[k]) continue;
+    const TShapeBase& shape = *shapes[k];
+    const std::string net = shape.Net() ? shape.NetName() : std::string(texts::NoNet);
     const std::string_view text = state.MaskSwell < 0 ? texts::OpeningBeyondCopper : texts::OpeningMissesCopper;
-    throw EInternalCheckFailed(texts::Format(text, {std::to_string(ShapeNumber(state, *shape)), net}));
+    throw EInternalCheckFailed(texts::Format(text, {std::to_string(ShapeNumber(state, shape)), net}));
   }
 }
 
