@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
+#include <utility>
 
 #include "geometry/boundary_distance.h"
 
@@ -13,6 +14,45 @@ namespace coppervent {
 namespace cl = ClipperLib;
 
 namespace {
+
+// The most edges of the rings that one line across them at a given height
+// meets (byX: at a given x), counted by a sweep over the edges' spans.
+size_t MostEdgesAcross(const std::vector<const TDPointList*>& rings, bool byX) {
+  std::vector<std::pair<double, int>> events;
+  for (const TDPointList* ring : rings)
+    for (size_t i = 0; i < ring->size(); ++i) {
+      const TDPoint& a = (*ring)[i];
+      const TDPoint& b = (*ring)[(i + 1) % ring->size()];
+      const double from = byX ? a.x : a.y, to = byX ? b.x : b.y;
+      events.emplace_back(std::min(from, to), +1);
+      events.emplace_back(std::max(from, to), -1);
+    }
+  // At one height the spans that end there are still met: starts first.
+  std::sort(events.begin(), events.end(), [](const auto& u, const auto& v) {
+    return u.first < v.first || (u.first == v.first && u.second > v.second);
+  });
+  size_t across = 0, most = 0;
+  for (const auto& event : events) {
+    across += event.second;
+    most = std::max(most, across);
+  }
+  return most;
+}
+
+// Clipper sweeps a line up through the outline and keeps every edge the line
+// meets in a list that it walks for each edge it adds: an outline that puts
+// thousands of edges across one height (a comb with its teeth up or down)
+// costs it time growing with the square of its size. Such outlines are given
+// to it a quarter turn round, where its line meets few edges. Outlines that
+// are not so lopsided are given as they are.
+bool BetterTurned(const std::vector<const TDPointList*>& rings) {
+  size_t edges = 0;
+  for (const TDPointList* ring : rings) edges += ring->size();
+  if (edges < 256) return false;
+  const size_t acrossY = MostEdgesAcross(rings, false);
+  if (acrossY < 256) return false;
+  return MostEdgesAcross(rings, true) * 8 < acrossY;
+}
 
 // Clipper works on 64-bit integers. The coordinates are taken relative to the
 // middle of what is worked on and scaled so that a ten-millionth of a file unit
@@ -30,7 +70,7 @@ public:
         bottom = std::min(bottom, p.y), top = std::max(top, p.y);
       }
     if (!std::isfinite(reach)) return std::nullopt;
-    if (left > right) return TFrame({0, 0}, FineScale);
+    if (left > right) return TFrame({0, 0}, FineScale, false);
     const TDPoint middle((left + right) / 2, (bottom + top) / 2);
     const double size = std::max(right - left, top - bottom) / 2;
     const double extent = size + MitreLimit * std::abs(reach) + 1;
@@ -39,7 +79,7 @@ public:
     // A reach so far beyond the outline's size that the outline would shrink
     // to a few steps: no answer rather than a wrong one.
     if (scale < FineScale && size * scale < MinSteps) return std::nullopt;
-    return TFrame(middle, scale);
+    return TFrame(middle, scale, BetterTurned(rings));
   }
 
   double Scale() const { return FScale; }
@@ -47,16 +87,24 @@ public:
   cl::Path ToPath(const TDPointList& ring) const {
     cl::Path path;
     path.reserve(ring.size());
-    for (const TDPoint& p : ring)
-      path.emplace_back(std::llround((p.x - FMiddle.x) * FScale), std::llround((p.y - FMiddle.y) * FScale));
+    for (const TDPoint& p : ring) {
+      const cl::cInt x = std::llround((p.x - FMiddle.x) * FScale), y = std::llround((p.y - FMiddle.y) * FScale);
+      // A quarter turn keeps every ring's sense of winding, and is exact on the grid.
+      if (FTurned)
+        path.emplace_back(y, -x);
+      else
+        path.emplace_back(x, y);
+    }
     return path;
   }
 
   TDPointList ToRing(const cl::Path& path) const {
     TDPointList ring;
     ring.reserve(path.size());
-    for (const cl::IntPoint& p : path)
-      ring.Add({static_cast<double>(p.X) / FScale + FMiddle.x, static_cast<double>(p.Y) / FScale + FMiddle.y});
+    for (const cl::IntPoint& p : path) {
+      const cl::cInt x = FTurned ? -p.Y : p.X, y = FTurned ? p.X : p.Y;
+      ring.Add({static_cast<double>(x) / FScale + FMiddle.x, static_cast<double>(y) / FScale + FMiddle.y});
+    }
     return ring;
   }
 
@@ -72,7 +120,7 @@ private:
   static constexpr double MaxCoordinate = 1e15;
   static constexpr double MinSteps = 1e6;
 
-  TFrame(TDPoint middle, double scale) : FMiddle(middle), FScale(scale) {}
+  TFrame(TDPoint middle, double scale, bool turned) : FMiddle(middle), FScale(scale), FTurned(turned) {}
 
   // An outline, its holes, and the pieces that lie inside those holes.
   void AddPieces(TArea& area, const cl::PolyNode& outer) const {
@@ -85,6 +133,7 @@ private:
 
   TDPoint FMiddle;
   double FScale;
+  bool FTurned;  // the rings go to Clipper a quarter turn round
 };
 
 std::vector<const TDPointList*> RingsOf(const TArea& area) {

@@ -3,6 +3,7 @@
 // vertex offset kept, to the last digit, wherever it is right.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -127,6 +128,40 @@ TEST_F(GeometryArea, APourThatLosesANeckKeepsItsPieces) {
   EXPECT_TRUE(pour.IsCorrect(-1.99));
   EXPECT_FALSE(pour.IsCorrect(-2));
   EXPECT_EQ(pour.SplitToShapes(-2).Count(), 0);
+}
+
+// A comb of 400 teeth: 1 wide, 1 apart, 1 long below a spine 1 high that runs 4
+// on past the last tooth, so that the comb is no mirror image of itself. Teeth
+// down, a line across them meets 800 edges, which Clipper's sweep takes a
+// quarter turn round; teeth to the left it takes as it is. Both give the same
+// area in the same place, and outward the exact one: a rectilinear outline
+// grows by its perimeter times the swell, plus its four square corners.
+TEST_F(GeometryArea, ACombGivesTheSameAreaWhicheverWayItsTeethPoint) {
+  const int teeth = 400;
+  TDPointList down, left;
+  for (int k = 0; k < teeth; ++k)
+    for (const TDPoint& p : {TDPoint(2 * k, 0), TDPoint(2 * k + 1, 0), TDPoint(2 * k + 1, 1), TDPoint(2 * k + 2, 1)})
+      if (p.x <= 2 * teeth - 1) down.Add(p);
+  for (const TDPoint& p : {TDPoint(2 * teeth + 3, 1), TDPoint(2 * teeth + 3, 2), TDPoint(0, 2)}) down.Add(p);
+  for (const TDPoint& p : down) left.Add({-p.y, p.x});  // a quarter turn: teeth to the left
+  const double area = 3 * teeth + 3, perimeter = 6 * teeth + 8;
+  EXPECT_NEAR(AreaOf(*AreaOfRing(down)), area, 1e-9 * area);
+  for (const double swell : {0.25, -0.25}) {
+    SCOPED_TRACE(swell);
+    const std::optional<TArea> a = TrueOffset(down, swell), b = TrueOffset(left, swell);
+    ASSERT_TRUE(a && b && !a->empty());
+    EXPECT_EQ(a->size(), b->size());
+    EXPECT_EQ(HoleCount(*a), HoleCount(*b));
+    EXPECT_NEAR(AreaOf(*a), AreaOf(*b), 1e-9 * AreaOf(*b));
+    // In place: no tooth under the spine's run past the last one.
+    double lastTooth = -INFINITY;
+    for (const TDPoint& p : a->front().Outline)
+      if (p.y < 0.5) lastTooth = std::max(lastTooth, p.x);
+    EXPECT_NEAR(lastTooth, 2 * teeth - 1 + swell, 1e-6);
+    if (swell > 0) {
+      EXPECT_NEAR(AreaOf(*a), area + perimeter * swell + 4 * swell * swell, 1e-9 * AreaOf(*a));
+    }
+  }
 }
 
 // Areas that differ by less than the tolerance are the same; a hole more, or a
