@@ -4,7 +4,13 @@
 // With bit 16 of the mode byte the input is a pour as the host writes it
 // instead: an outline and holes, joined into one ring by zero-width cuts. Its
 // opening must pass the check made before every save: covering the pour's
-// copper, or within it for a negative swell.
+// copper, or within it for a negative swell. A host's fill is a valid polygon
+// with holes (a simple outline, simple holes inside it that do not cross), so
+// only such pours are judged; the others must merely neither crash nor hang.
+#include <boost/geometry.hpp>
+#include <boost/geometry/geometries/point_xy.hpp>
+#include <boost/geometry/geometries/polygon.hpp>
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -51,8 +57,23 @@ private:
   size_t FAt = 0;
 };
 
+// Whether the outline and holes make a polygon a host could have filled.
+bool IsFill(const TAreaPiece& pour) {
+  namespace bg = boost::geometry;
+  using TPoint = bg::model::d2::point_xy<double>;
+  bg::model::polygon<TPoint, false> polygon;
+  for (const TDPoint& p : pour.Outline) polygon.outer().emplace_back(p.x, p.y);
+  for (const TDPointList& hole : pour.Holes) {
+    polygon.inners().emplace_back();
+    for (const TDPoint& p : hole) polygon.inners().back().emplace_back(p.x, p.y);
+  }
+  bg::correct(polygon);
+  return bg::is_valid(polygon);
+}
+
 // An outline and holes on the grid, each a count byte and that many points,
-// joined as the host joins them; the opening's verdict must be a pass.
+// joined as the host joins them; the opening's verdict must be a pass for a
+// pour a host could have filled.
 void CheckFracturedPour(TReader& in, double swell) {
   TAreaPiece pour;
   for (int ring = 0; ring < 8 && in.Has(1); ++ring) {
@@ -65,7 +86,8 @@ void CheckFracturedPour(TReader& in, double swell) {
     else pour.Holes.push_back(std::move(points));
   }
   const TShapePolygon shape("Top", -1, FracturedRing(pour));
-  if (!OpeningFitsCopper(shape, shape.SplitToShapes(swell), swell)) std::abort();
+  const bool fits = OpeningFitsCopper(shape, shape.SplitToShapes(swell), swell);
+  if (!fits && IsFill(pour)) std::abort();
 }
 
 }  // namespace
