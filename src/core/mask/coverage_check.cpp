@@ -1,11 +1,6 @@
 #include "mask/coverage_check.h"
 
-#include <algorithm>
-#include <atomic>
-#include <future>
-#include <numeric>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "base/texts.h"
@@ -38,26 +33,11 @@ bool OpeningFitsCopper(const TShapeBase& shape, const TShapeList& opening, doubl
 namespace {
 
 // Each pour's check is a scan of its own, as long as its offset: they are
-// shared out over the cores as the openings were, largest first, and the
-// first failure in list order is the one reported.
+// shared out over the cores as the openings were.
 std::vector<char> VerdictsOnEveryCore(const std::vector<const TShapeBase*>& shapes, const TShapeOpenings& openings,
                                       double swell) {
-  std::vector<size_t> order(shapes.size());
-  std::iota(order.begin(), order.end(), size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&shapes](size_t a, size_t b) {
-    return shapes[a]->Points().Count() > shapes[b]->Points().Count();
-  });
   std::vector<char> fits(shapes.size(), 1);
-  std::atomic<size_t> next{0};
-  const auto work = [&] {
-    for (size_t k = next++; k < order.size(); k = next++)
-      fits[order[k]] = OpeningFitsCopper(*shapes[order[k]], openings[order[k]], swell);
-  };
-  const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-  std::vector<std::future<void>> helpers;
-  for (unsigned w = 1; w < workers && w < shapes.size(); ++w) helpers.push_back(std::async(std::launch::async, work));
-  work();
-  for (std::future<void>& helper : helpers) helper.get();
+  ForEachShapeLargestFirst(shapes, [&](size_t k) { fits[k] = OpeningFitsCopper(*shapes[k], openings[k], swell); });
   return fits;
 }
 
