@@ -103,19 +103,10 @@ int main(int argc, char** argv) {
   // The floor writes what the CLI wrote: the CLI runs first.
   const std::vector<std::string> floorCommand = {self, "--floor", board, cliOut, floorOut};
 
-  TRun bestFloor, bestCli;
-  bestFloor.Seconds = bestCli.Seconds = 1e300;
-  for (int r = 0; r < runs; ++r) {
-    // Alternate, so that none always finds the file in a warmer cache.
-    const TRun run = RunChild(cliCommand);
-    const TRun floor = RunChild(floorCommand);
-    if (floor.ExitCode != 0 || run.ExitCode != 0) {
-      std::fprintf(stderr, "a run failed: coppervent-cli exit %d, floor exit %d\n", run.ExitCode, floor.ExitCode);
-      return 1;
-    }
-    KeepBest(bestFloor, floor);
-    KeepBest(bestCli, run);
-  }
+  const std::optional<TBestPair> best = BestOfAlternating(runs, cliCommand, "coppervent-cli", floorCommand, "floor");
+  if (!best) return 1;
+  const TRun& bestCli = best->First;
+  const TRun& bestFloor = best->Second;
 
   const double inSize = static_cast<double>(std::filesystem::file_size(board));
   const double outSize = static_cast<double>(std::filesystem::file_size(cliOut));

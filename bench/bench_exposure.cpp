@@ -73,18 +73,10 @@ int AgainstNoCheck(int runs, const std::string& board, std::vector<std::string> 
   with.insert(with.end(), options.begin(), options.end());
   std::vector<std::string> without = with;
   without.push_back("--no-check");
-  TRun bestWith, bestWithout;
-  bestWith.Seconds = bestWithout.Seconds = 1e300;
-  for (int r = 0; r < runs; ++r) {
-    const TRun a = RunChild(without);
-    const TRun b = RunChild(with);
-    if (a.ExitCode != 0 || b.ExitCode != 0) {
-      std::fprintf(stderr, "a run failed: without the check exit %d, with it exit %d\n", a.ExitCode, b.ExitCode);
-      return 1;
-    }
-    KeepBest(bestWithout, a);
-    KeepBest(bestWith, b);
-  }
+  const std::optional<TBestPair> best = BestOfAlternating(runs, without, "without the check", with, "with it");
+  if (!best) return 1;
+  const TRun& bestWithout = best->First;
+  const TRun& bestWith = best->Second;
   std::filesystem::remove(out);
   std::printf("board             %s\nruns              %d (best time, highest peak)\n", board.c_str(), runs);
   std::printf("without the check %8.3f s  %8.1f MB peak\n", bestWithout.Seconds, bestWithout.PeakKb / 1024.0);

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,30 @@ inline TRun RunChild(const std::vector<std::string>& command, const std::vector<
 inline void KeepBest(TRun& best, const TRun& run) {
   best.Seconds = std::min(best.Seconds, run.Seconds);
   best.PeakKb = std::max(best.PeakKb, run.PeakKb);
+}
+
+// Runs first and second in turn, runs times, so that neither always finds the
+// file in a warmer cache: the best of each, or nothing when a run failed (said
+// on stderr, naming each command by its label).
+struct TBestPair {
+  TRun First, Second;
+};
+inline std::optional<TBestPair> BestOfAlternating(int runs, const std::vector<std::string>& first,
+                                                  const char* firstLabel, const std::vector<std::string>& second,
+                                                  const char* secondLabel) {
+  TBestPair best;
+  best.First.Seconds = best.Second.Seconds = 1e300;
+  for (int r = 0; r < runs; ++r) {
+    const TRun a = RunChild(first);
+    const TRun b = RunChild(second);
+    if (a.ExitCode != 0 || b.ExitCode != 0) {
+      std::fprintf(stderr, "a run failed: %s exit %d, %s exit %d\n", firstLabel, a.ExitCode, secondLabel, b.ExitCode);
+      return std::nullopt;
+    }
+    KeepBest(best.First, a);
+    KeepBest(best.Second, b);
+  }
+  return best;
 }
 
 }  // namespace coppervent::bench
