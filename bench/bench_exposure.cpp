@@ -23,8 +23,8 @@
 
 #include "base/allocator.h"
 #include "child_run.h"
-#include "mask/exposure.h"
-#include "mask/run_flow.h"
+#include "checks/exposure.h"
+#include "run/run_flow.h"
 
 using namespace coppervent;
 using namespace coppervent::bench;
@@ -35,7 +35,7 @@ class TQuietUi final : public IUserInterface {
 public:
   void ShowMessage(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
   bool AskToContinue(const TWarningRows&) override { return true; }
-  bool AskToWriteConflicts(const TConflictGroups&, const TShownUnits&) override { return true; }
+  bool AskToWriteConflicts(const TConflictGroups&, const TShownUnits&, const TOpeningPlan&) override { return true; }
 };
 
 double Seconds(std::chrono::steady_clock::time_point since) {
@@ -51,13 +51,13 @@ int InProcess(int runs, double swell, double minWeb, const std::string& board) {
   std::printf("read: %.2f s\n", Seconds(start));
   state.MaskSwell = ConvertUnits(uiMm, state.FileUnitsIndex, swell);
   start = std::chrono::steady_clock::now();
-  const TShapeOpenings openings = SplitShapeOpenings(state);
-  std::printf("shape openings: %.2f s\n", Seconds(start));
+  const TOpeningPlan plan = MakeOpeningPlan(state, riSelectedNets, {});
+  std::printf("plan of the openings: %.2f s\n", Seconds(start));
   double best = 1e300;
   TConflictGroups found;
   for (int r = 0; r < runs; ++r) {
     start = std::chrono::steady_clock::now();
-    found = FindConflictGroups(state, riSelectedNets, ConvertUnits(uiMm, state.FileUnitsIndex, minWeb), openings, false);
+    found = FindConflictGroups(state, plan, ConvertUnits(uiMm, state.FileUnitsIndex, minWeb), false);
     best = std::min(best, Seconds(start));
   }
   std::printf("check: %.2f s best of %d, %zu conflicts in %zu groups\n", best, runs, found.Count(),

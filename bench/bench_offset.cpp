@@ -34,9 +34,9 @@
 #include <vector>
 
 #include "geometry/area.h"
-#include "geometry/offset.h"
+#include "geometry/offset/offset.h"
 #include "geometry/polygon_opening.h"
-#include "mask/run_flow.h"
+#include "run/run_flow.h"
 
 namespace {
 
@@ -314,7 +314,7 @@ class TSilentUi final : public IUserInterface {
 public:
   void ShowMessage(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
   bool AskToContinue(const TWarningRows&) override { return true; }
-  bool AskToWriteConflicts(const TConflictGroups&, const TShownUnits&) override { return true; }
+  bool AskToWriteConflicts(const TConflictGroups&, const TShownUnits&, const TOpeningPlan&) override { return true; }
 };
 
 // The board's pours by their number of points, smallest first.

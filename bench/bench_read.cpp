@@ -16,8 +16,8 @@
 #include <new>
 #include <string>
 
-#include "mask/reader.h"
-#include "mask/run_flow.h"
+#include "exchange/reader.h"
+#include "run/run_flow.h"
 
 namespace {
 
@@ -59,7 +59,8 @@ class TSilentUi final : public coppervent::IUserInterface {
 public:
   void ShowMessage(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
   bool AskToContinue(const coppervent::TWarningRows&) override { return false; }
-  bool AskToWriteConflicts(const coppervent::TConflictGroups&, const coppervent::TShownUnits&) override { return false; }
+  bool AskToWriteConflicts(const coppervent::TConflictGroups&, const coppervent::TShownUnits&,
+                           const coppervent::TOpeningPlan&) override { return false; }
 };
 
 void Parse(benchmark::State& state) {

@@ -13,7 +13,7 @@
 
 #include "base/allocator.h"
 #include "main_window.h"
-#include "mask/run_flow.h"
+#include "run/run_flow.h"
 
 int main(int argc, char* argv[]) {
   QElapsedTimer clock;

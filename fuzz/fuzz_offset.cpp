@@ -19,9 +19,9 @@
 
 #include "board/shapes.h"
 #include "geometry/area.h"
-#include "geometry/offset.h"
+#include "geometry/offset/offset.h"
 #include "geometry/point.h"
-#include "mask/coverage_check.h"
+#include "openings/coverage_check.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <iterator>
 #include <string>
 
-#include "mask/run_flow.h"
+#include "run/run_flow.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ class TSilentUserInterface final : public IUserInterface {
 public:
   void ShowMessage(const std::string& text) override { LastMessage = text; }
   bool AskToContinue(const TWarningRows&) override { return true; }  // write what can be written
-  bool AskToWriteConflicts(const TConflictGroups&, const TShownUnits&) override { return true; }  // and save it
+  bool AskToWriteConflicts(const TConflictGroups&, const TShownUnits&, const TOpeningPlan&) override { return true; }  // and save it
   std::string LastMessage;
 };
 
@@ -63,9 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < size; ++i) sum += data[i];
     static constexpr double Swells[] = {0, 0.05, -0.05, 0.5, -3};
     state.MaskSwell = Swells[sum % std::size(Swells)];
-    TOkOptions options;
+    TRunOptions options;
     options.OutputPath = output;
-    const TOkResult result = RunOk(state, static_cast<int>(sum / 5 % 3), ui, options);
+    const TRunResult result = RunMaskJob(state, static_cast<int>(sum / 5 % 3), ui, options);
     if (result.Saved) {  // a run with nothing new to write leaves no output
       TXmlDocument saved;
       saved.LoadFromFile(output);  // throws, and so fails the run, when the save is not XML

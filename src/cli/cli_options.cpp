@@ -150,9 +150,9 @@ void AddOptions(CLI::App& app, TCliOptions& options, TOptionTexts& given) {
   app.add_flag("-y,--yes", options.Yes,
                "go on when some items cannot take the\nswell (they are left out) or openings\n"
                "would expose another net (they are\nwritten, and listed)");
-  app.add_option("-o,--output", options.Ok.OutputPath, "write the result to PATH instead of\nreplacing FILE")
+  app.add_option("-o,--output", options.Run.OutputPath, "write the result to PATH instead of\nreplacing FILE")
       ->option_text("PATH");
-  app.add_flag("-n,--dry-run", options.Ok.DryRun, "read and check only; write nothing");
+  app.add_flag("-n,--dry-run", options.Run.DryRun, "read and check only; write nothing");
   app.add_option("--preview", options.Preview,
                  "draw the copper and the openings as an\nSVG picture (also when the run stops at\na question)")
       ->option_text("PATH.svg");
@@ -310,7 +310,7 @@ std::string CheckWrittenPaths(const TCliOptions& options) {
     const std::string* Path;
   };
   std::vector<TWritten> written;
-  if (!options.Ok.OutputPath.empty()) written.push_back({"--output", &options.Ok.OutputPath});
+  if (!options.Run.OutputPath.empty()) written.push_back({"--output", &options.Run.OutputPath});
   if (!options.Preview.empty()) written.push_back({"--preview", &options.Preview});
   if (!options.ReportPath.empty()) written.push_back({"--report", &options.ReportPath});
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "mask/preview.h"
-#include "mask/run_flow.h"
+#include "presentation/preview.h"
+#include "run/run_flow.h"
 
 namespace coppervent {
 
@@ -28,7 +28,7 @@ struct TCliOptions {
   bool Quiet = false;
   std::string Preview;  // empty: no picture
   int PreviewPixels = DefaultPreviewPixels;  // the longer side of the board in the picture
-  TOkOptions Ok;
+  TRunOptions Run;
   std::string File;
   std::optional<double> MinWeb;
   bool NoCheck = false;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/texts.h"
-#include "mask/rows.h"
+#include "presentation/rows.h"
 #include "terminal_text.h"
 
 namespace coppervent {
@@ -67,7 +67,8 @@ bool TConsoleUserInterface::AskToContinue(const TWarningRows& rows) {
 // One line a group, worst first, as many as a terminal can show, then the
 // totals; every pair is in the report. Quiet, only the totals, and only when
 // the run stops at the question.
-bool TConsoleUserInterface::AskToWriteConflicts(const TConflictGroups& groups, const TShownUnits& units) {
+bool TConsoleUserInterface::AskToWriteConflicts(const TConflictGroups& groups, const TShownUnits& units,
+                                 const TOpeningPlan& plan) {
   std::ostringstream text;  // one write: stderr is unbuffered
   if (!FQuiet) {
     text << CliMessage(texts::ConflictText) << '\n';

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "mask/user_interface.h"
+#include "run/user_interface.h"
 
 namespace coppervent {
 
@@ -19,7 +19,8 @@ public:
 
   void ShowMessage(const std::string& text) override;
   bool AskToContinue(const TWarningRows& rows) override;
-  bool AskToWriteConflicts(const TConflictGroups& groups, const TShownUnits& units) override;
+  bool AskToWriteConflicts(const TConflictGroups& groups, const TShownUnits& units,
+                                 const TOpeningPlan& plan) override;
 
 private:
   bool FYes;

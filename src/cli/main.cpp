@@ -12,12 +12,11 @@
 #include "base/units.h"
 #include "cli_options.h"
 #include "console_ui.h"
-#include "question_stop.h"
 #include "summary.h"
-#include "file/safe_save.h"
-#include "mask/preview.h"
-#include "mask/run_flow.h"
-#include "mask/run_report.h"
+#include "file/save/safe_save.h"
+#include "presentation/preview.h"
+#include "run/run_flow.h"
+#include "run/run_report.h"
 #include "progress_meter.h"
 #include "terminal_text.h"
 
@@ -26,17 +25,21 @@ using namespace coppervent;
 namespace {
 
 // The swell and the minimum web are given in --units, or in the file's own unit.
-TOkOptions ApplyCommandLine(const TCliOptions& options, TProgramState& state) {
+TRunOptions ApplyCommandLine(const TCliOptions& options, TProgramState& state) {
   const int units = options.Units < 0 ? state.FileUnitsIndex : options.Units;
   state.SwellUnitsIndex = units;  // the warning shows widths in the swell's unit, as the window does
   state.DisplayDecimalSeparator = '.';
   state.MaskSwell = ConvertUnits(units, state.FileUnitsIndex, TextToFloat(options.SwellText));
-  TOkOptions okOptions = options.Ok;
-  if (options.MinWeb) okOptions.MinWeb = ConvertUnits(units, state.FileUnitsIndex, *options.MinWeb);
-  okOptions.CheckConflicts = !options.NoCheck;
+  TRunOptions runOptions = options.Run;
+  if (options.MinWeb) runOptions.MinWeb = ConvertUnits(units, state.FileUnitsIndex, *options.MinWeb);
+  runOptions.CheckConflicts = !options.NoCheck;
   // Every pair goes into the report and the picture; the terminal shows groups.
-  okOptions.KeepConflictPairs = !options.ReportPath.empty() || !options.Preview.empty();
-  return okOptions;
+  runOptions.KeepConflictPairs = !options.ReportPath.empty() || !options.Preview.empty();
+  // A question the command line does not answer (no --yes) stops the run at
+  // the save, so that the preview draws the openings that would be written and
+  // the report lists everything the run found.
+  runOptions.StopBeforeSave = true;
+  return runOptions;
 }
 
 void SaveText(const std::string& path, const std::string& text) {
@@ -44,40 +47,38 @@ void SaveText(const std::string& path, const std::string& text) {
 }
 
 // How a run ended, for the report and the exit code.
-TReportEnd EndOf(const TOkResult& result, TQuestionStopKind stop) {
-  if (result.Outcome == TOkOutcome::Failed || result.Outcome == TOkOutcome::NoRegion)
+TReportEnd EndOf(const TRunResult& result) {
+  if (result.Outcome == TRunOutcome::Failed || result.Outcome == TRunOutcome::NoRegion)
     return {TReportOutcome::Error, ExitSaveFailed};
-  switch (stop) {
-    case TQuestionStopKind::LeftOut: return {TReportOutcome::StoppedLeftOut, ExitIncompatible};
-    case TQuestionStopKind::Conflicts: return {TReportOutcome::StoppedConflicts, ExitConflicts};
-    case TQuestionStopKind::None: break;
+  switch (result.StoppedAt) {
+    case TQuestion::LeftOut: return {TReportOutcome::StoppedLeftOut, ExitIncompatible};
+    case TQuestion::Conflicts: return {TReportOutcome::StoppedConflicts, ExitConflicts};
+    case TQuestion::None: break;
   }
-  const bool anything = result.SegmentShapes + result.ShapeOpenings > 0;
+  const bool anything = result.Elements() > 0;
   return {anything ? TReportOutcome::Written : TReportOutcome::NothingNew, ExitDone};
 }
 
 // The run on the board loaded, with the report and the picture the command
 // line asks for; returns the exit code.
 int Run(const TCliOptions& options, TProgramState& state, IUserInterface& terminal, TProgressMeter& meter) {
-  const TOkOptions okOptions = ApplyCommandLine(options, state);
-  TQuestionStop ui(terminal);
-  const auto saveReport = [&](const TOkResult& result, const TReportEnd& end) {
+  const TRunOptions runOptions = ApplyCommandLine(options, state);
+  const auto saveReport = [&](const TRunResult& result, const TReportEnd& end) {
     if (!options.ReportPath.empty())
-      SaveText(options.ReportPath, RunReportJson(state, options.Region, okOptions, result, end));
+      SaveText(options.ReportPath, RunReportJson(state, options.Region, runOptions, result, end));
   };
   // The report and the picture are saved just before the board, also at a
   // question's stop: one that cannot be saved leaves the board untouched, or a
   // second run would add its openings twice.
-  const TBeforeSave beforeSave = [&](const TOkResult& result) {
-    saveReport(result, EndOf(result, ui.Stop()));
+  const TBeforeSave beforeSave = [&](const TRunResult& result) {
+    saveReport(result, EndOf(result));
     if (!options.Preview.empty())
-      SaveText(options.Preview, PreviewSvg(state, result.SegmentShapes + result.ShapeOpenings, result.Conflicts.Pairs(),
-                                               options.PreviewPixels));
-    return ui.Stop() == TQuestionStopKind::None;
+      SaveText(options.Preview, PreviewSvg(state, result.Plan.get(), result.Conflicts.Pairs(), options.PreviewPixels));
+    return true;
   };
-  const TOkResult result = RunOk(state, options.Region, ui, okOptions, beforeSave);
+  const TRunResult result = RunMaskJob(state, options.Region, terminal, runOptions, beforeSave);
   meter.Stop();  // what follows is the run's own output
-  const TReportEnd end = EndOf(result, ui.Stop());
+  const TReportEnd end = EndOf(result);
   if (end.Outcome == TReportOutcome::Error) {
     // The report says so when it can; the failure itself has been shown.
     try {
@@ -88,7 +89,7 @@ int Run(const TCliOptions& options, TProgramState& state, IUserInterface& termin
   if (end.ExitCode == ExitDone && !options.Quiet) {
     const TSummaryChoices choices{options.Region, TextToFloat(options.SwellText), state.SwellUnitsIndex,
                                   state.SourceFileName};
-    std::cout << TerminalText(Summary(choices, okOptions, result)) << '\n';
+    std::cout << TerminalText(Summary(choices, runOptions, result)) << '\n';
   }
   return end.ExitCode;
 }

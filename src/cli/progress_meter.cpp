@@ -73,9 +73,10 @@ bool TMeteredUserInterface::AskToContinue(const TWarningRows& rows) {
   return FUi.AskToContinue(rows);
 }
 
-bool TMeteredUserInterface::AskToWriteConflicts(const TConflictGroups& groups, const TShownUnits& units) {
+bool TMeteredUserInterface::AskToWriteConflicts(const TConflictGroups& groups, const TShownUnits& units,
+                                 const TOpeningPlan& plan) {
   const TProgressMeter::TPause pause(FMeter);
-  return FUi.AskToWriteConflicts(groups, units);
+  return FUi.AskToWriteConflicts(groups, units, plan);
 }
 
 }  // namespace coppervent

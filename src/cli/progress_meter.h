@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "base/progress.h"
-#include "mask/user_interface.h"
+#include "run/user_interface.h"
 
 namespace coppervent {
 
@@ -65,7 +65,8 @@ public:
   TMeteredUserInterface(IUserInterface& ui, TProgressMeter& meter) : FUi(ui), FMeter(meter) {}
   void ShowMessage(const std::string& text) override;
   bool AskToContinue(const TWarningRows& rows) override;
-  bool AskToWriteConflicts(const TConflictGroups& groups, const TShownUnits& units) override;
+  bool AskToWriteConflicts(const TConflictGroups& groups, const TShownUnits& units,
+                                 const TOpeningPlan& plan) override;
 
 private:
   IUserInterface& FUi;

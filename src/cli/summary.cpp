@@ -18,12 +18,12 @@ std::string_view RegionText(int region) {
 }
 
 // What happened to the openings, and where.
-std::string Done(const TSummaryChoices& choices, const TOkOptions& options, const TOkResult& result) {
+std::string Done(const TSummaryChoices& choices, const TRunOptions& options, const TRunResult& result) {
   const std::string chosen =
       texts::Format(texts::SummaryChoices,
                     {RegionText(choices.Region), FloatToFileText(choices.Swell), UnitName(choices.SwellUnits)});
   const std::string& target = options.OutputPath.empty() ? choices.Board : options.OutputPath;
-  const int openings = result.SegmentShapes + result.ShapeOpenings;
+  const int openings = result.Elements();
   if (openings == 0) {
     if (options.DryRun) return texts::Format(texts::SummaryWouldWriteNothing, {target, chosen});
     if (result.Copied) return texts::Format(texts::SummaryCopied, {chosen, choices.Board, target});
@@ -36,10 +36,10 @@ std::string Done(const TSummaryChoices& choices, const TOkOptions& options, cons
 
 }  // namespace
 
-std::string Summary(const TSummaryChoices& choices, const TOkOptions& options, const TOkResult& result) {
+std::string Summary(const TSummaryChoices& choices, const TRunOptions& options, const TRunResult& result) {
   std::string text = Done(choices, options, result);
-  if (result.AlreadyOpen > 0)
-    text += texts::Format(texts::SummaryAlreadyOpen, {Counted(result.AlreadyOpen, texts::CountOpening)});
+  if (result.AlreadyOpen() > 0)
+    text += texts::Format(texts::SummaryAlreadyOpen, {Counted(result.AlreadyOpen(), texts::CountOpening)});
   if (result.ExcludedSegments > 0)
     text += texts::Format(texts::SummaryLeftOut, {Counted(result.ExcludedSegments, texts::CountSegment)});
   if (result.ExcludedShapes > 0) {

@@ -3,7 +3,7 @@
 // items, with which choices, where it went, and what was left out.
 #include <string>
 
-#include "mask/run_flow.h"
+#include "run/run_flow.h"
 
 namespace coppervent {
 
@@ -15,6 +15,6 @@ struct TSummaryChoices {
 };
 
 // "Wrote 16 openings for 12 segments and 8 shapes (Selected Nets, swell 0.05 mm) to FILE".
-std::string Summary(const TSummaryChoices& choices, const TOkOptions& options, const TOkResult& result);
+std::string Summary(const TSummaryChoices& choices, const TRunOptions& options, const TRunResult& result);
 
 }  // namespace coppervent

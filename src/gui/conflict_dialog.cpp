@@ -12,7 +12,7 @@
 #include "base/texts.h"
 #include "conflict_picture.h"
 #include "form_look.h"
-#include "mask/rows.h"
+#include "presentation/rows.h"
 
 namespace coppervent {
 

@@ -5,8 +5,8 @@
 #include <QDialog>
 #include <functional>
 
-#include "mask/conflict_scene.h"
-#include "mask/user_interface.h"
+#include "presentation/conflict_scene.h"
+#include "run/user_interface.h"
 
 class QLabel;
 class QTreeWidget;

@@ -10,7 +10,7 @@
 #include "base/texts.h"
 #include "base/units.h"
 #include "form_look.h"
-#include "mask/rows.h"
+#include "presentation/rows.h"
 
 namespace coppervent {
 

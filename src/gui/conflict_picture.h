@@ -5,8 +5,8 @@
 #include <QWidget>
 #include <optional>
 
-#include "mask/conflict_scene.h"
-#include "mask/user_interface.h"
+#include "presentation/conflict_scene.h"
+#include "run/user_interface.h"
 
 namespace coppervent {
 

@@ -22,7 +22,7 @@
 #include "conflict_dialog.h"
 #include "form_look.h"
 #include "grid_models.h"
-#include "mask/run_flow.h"
+#include "run/run_flow.h"
 #include "progress_bar.h"
 #include "preview_window.h"
 #include "warning_dialog.h"
@@ -43,7 +43,7 @@ public:
   void ShowMessage(const std::string& text) override { FMessages.push_back(text); }
   // The read asks nothing; were it to, it would get "No".
   bool AskToContinue(const TWarningRows&) override { return false; }
-  bool AskToWriteConflicts(const TConflictGroups&, const TShownUnits&) override { return false; }
+  bool AskToWriteConflicts(const TConflictGroups&, const TShownUnits&, const TOpeningPlan&) override { return false; }
   void ShowThrough(IUserInterface& ui) {
     for (const std::string& text : FMessages) ui.ShowMessage(text);
     FMessages.clear();
@@ -75,9 +75,10 @@ public:
     return OnWindowThread([&] { return FFormWarning.AskToContinue(rows); });
   }
 
-  bool AskToWriteConflicts(const TConflictGroups& groups, const TShownUnits& units) override {
+  bool AskToWriteConflicts(const TConflictGroups& groups, const TShownUnits& units,
+                           const TOpeningPlan& plan) override {
     return OnWindowThread([&] {
-      TFormConflicts dialog(&FWindow, [this](const TConflict& c) { return ConflictScene(FState, c); });
+      TFormConflicts dialog(&FWindow, [this, &plan](const TConflict& c) { return ConflictScene(FState, plan, c); });
       return dialog.AskToWriteConflicts(groups, units);
     });
   }
@@ -331,9 +332,9 @@ void TFormMain::BtnOKClick() {
   FProgressBar->Begin();
   // The preview works on the same board: it waits until the run is over.
   if (FFormPreview) FFormPreview->Hold(true);
-  TOkResult result;
+  TRunResult result;
   try {
-    RunWhileEventsGoOn([&] { result = RunOk(*FState, region, *FUserInterface); });
+    RunWhileEventsGoOn([&] { result = RunMaskJob(*FState, region, *FUserInterface); });
   } catch (const std::exception& error) {
     // Whatever the flow did not report itself: shown, and the window stays for another try.
     ShowError(error);
@@ -341,7 +342,7 @@ void TFormMain::BtnOKClick() {
   if (FFormPreview) FFormPreview->Hold(false);
   FProgressBar->End();
   FRunningOk = false;
-  if (result.Outcome == TOkOutcome::Written) {
+  if (result.Outcome == TRunOutcome::Written) {
     close();
     return;
   }

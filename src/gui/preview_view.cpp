@@ -10,7 +10,7 @@
 
 #include "base/texts.h"
 #include "form_look.h"
-#include "mask/preview.h"
+#include "presentation/preview.h"
 
 namespace coppervent {
 

@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "mask/preview.h"
+#include "presentation/preview.h"
 
 namespace coppervent {
 

@@ -8,7 +8,8 @@
 #include "base/texts.h"
 #include "base/units.h"
 #include "form_look.h"
-#include "mask/preview_scene.h"
+#include "presentation/preview_scene.h"
+#include "run/preview_choices.h"
 #include "preview_view.h"
 
 namespace coppervent {

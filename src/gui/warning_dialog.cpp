@@ -7,7 +7,7 @@
 #include "base/texts.h"
 #include "form_look.h"
 #include "grid_models.h"
-#include "mask/rows.h"
+#include "presentation/rows.h"
 
 namespace coppervent {
 

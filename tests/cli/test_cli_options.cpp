@@ -62,9 +62,9 @@ TEST(CliOptions, ShortLongAndEqualsFormsGiveTheSameChoices) {
     EXPECT_EQ(o.SwellText, c.swell) << context;
     EXPECT_EQ(o.Units, c.units) << context;
     EXPECT_EQ(o.Yes, c.yes) << context;
-    EXPECT_EQ(o.Ok.DryRun, c.dryRun) << context;
+    EXPECT_EQ(o.Run.DryRun, c.dryRun) << context;
     EXPECT_EQ(o.Quiet, c.quiet) << context;
-    EXPECT_EQ(o.Ok.OutputPath, c.output) << context;
+    EXPECT_EQ(o.Run.OutputPath, c.output) << context;
     EXPECT_EQ(o.Preview, c.preview) << context;
     EXPECT_EQ(o.File, c.file) << context;
   }
@@ -170,8 +170,8 @@ protected:
                     bool dryRun = false) {
     TCliOptions options;
     options.File = (Dir / "board.xml").string();
-    options.Ok.OutputPath = output.empty() ? output : (Dir / output).string();
-    options.Ok.DryRun = dryRun;
+    options.Run.OutputPath = output.empty() ? output : (Dir / output).string();
+    options.Run.DryRun = dryRun;
     options.Preview = preview.empty() ? preview : (Dir / preview).string();
     options.ReportPath = report.empty() ? report : (Dir / report).string();
     return CheckWrittenPaths(options);

@@ -15,8 +15,8 @@
 #include "conflict_picture.h"
 #include "gui_test_support.h"
 #include "base/units.h"
-#include "mask/exposure.h"
-#include "mask/run_flow.h"
+#include "checks/exposure.h"
+#include "run/run_flow.h"
 #include "recording_ui.h"
 
 using namespace coppervent;
@@ -107,7 +107,7 @@ private slots:
     TRecordingUi ui;
     QVERIFY(LoadBoard(state, Board.string(), ui));
     state.MaskSwell = 0.35;
-    const TConflictGroups groups = FindConflictGroups(state, riSelectedNets, 0.1, SplitShapeOpenings(state), true);
+    const TConflictGroups groups = FindConflictGroups(state, MakeOpeningPlan(state, riSelectedNets, {}), 0.1, true);
     {
       TFormConflicts dialog(nullptr, {});
       QVERIFY(dialog.minimumSize() != dialog.maximumSize());
@@ -137,8 +137,9 @@ private slots:
     TRecordingUi ui;
     QVERIFY(LoadBoard(state, Board.string(), ui));
     state.MaskSwell = 0.35;
-    const TConflictGroups groups = FindConflictGroups(state, riSelectedNets, 0.1, SplitShapeOpenings(state), true);
-    TFormConflicts dialog(nullptr, [&](const TConflict& c) { return ConflictScene(state, c); });
+    const TOpeningPlan plan = MakeOpeningPlan(state, riSelectedNets, {});
+    const TConflictGroups groups = FindConflictGroups(state, plan, 0.1, true);
+    TFormConflicts dialog(nullptr, [&](const TConflict& c) { return ConflictScene(state, plan, c); });
     dialog.resize(900, 420);
     dialog.FillConflictList(groups, {});
     auto& list = *dialog.findChild<QTreeWidget*>("TreeConflicts");

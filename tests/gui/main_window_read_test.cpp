@@ -9,7 +9,7 @@
 
 #include "gui_test_support.h"
 #include "large_board.h"
-#include "mask/program_state.h"
+#include "exchange/program_state.h"
 
 using namespace coppervent;
 using namespace coppervent::testing;

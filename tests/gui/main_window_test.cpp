@@ -12,7 +12,7 @@
 
 #include "base/versioninfo.h"
 #include "gui_test_support.h"
-#include "mask/run_flow.h"
+#include "run/run_flow.h"
 
 using namespace coppervent;
 using namespace coppervent::testing;
@@ -432,7 +432,6 @@ private slots:
     QCOMPARE(ReadAll(path), before);
     QCOMPARE(edit.text(), QString("-0,1"));
     QCOMPARE(region.currentIndex(), riSelectedSegments);
-    QVERIFY(form->State().IncorrectSegments.empty());
 
     // Only the pad is too small now: the segment rows of the first showing are gone.
     edit.setText("-0,06");

@@ -7,7 +7,7 @@
 #include <QWheelEvent>
 
 #include "gui_test_support.h"
-#include "mask/preview.h"
+#include "presentation/preview.h"
 #include "preview_view.h"
 #include "preview_window.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "mask/program_state.h"
-#include "mask/reader.h"
+#include "exchange/program_state.h"
+#include "exchange/reader.h"
 #include "recording_ui.h"
 #include "snippets.h"
 #include "temp_folder.h"
@@ -77,10 +77,10 @@ inline TLineSegment& Segment(TNet& net, int trace, int segment) {
   return *net.Traces()[static_cast<size_t>(trace)]->Segments()[static_cast<size_t>(segment)];
 }
 
-// The new Shape elements, compact.
-inline std::string WrittenShapes(const TProgramState& state) {
+// The Shape elements a plan adds, compact.
+inline std::string WrittenShapes(const TOpeningPlan& plan) {
   std::string out;
-  for (const std::string_view shape : state.XmlDocument.NewShapes()) out += shape;
+  for (const std::string_view shape : plan.Added) out += shape;
   return out;
 }
 

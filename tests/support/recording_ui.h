@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "mask/program_state.h"
-#include "mask/user_interface.h"
+#include "exchange/program_state.h"
+#include "run/user_interface.h"
 
 namespace coppervent::testing {
 
@@ -27,7 +27,7 @@ public:
     Events.push_back("warning");
     return Answer(Answers, DefaultAnswer);
   }
-  bool AskToWriteConflicts(const TConflictGroups& groups, const TShownUnits& units) override {
+  bool AskToWriteConflicts(const TConflictGroups& groups, const TShownUnits& units, const TOpeningPlan&) override {
     Conflicts.push_back(groups);
     ConflictUnits.push_back(units);
     Events.push_back("conflicts");

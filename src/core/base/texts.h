@@ -115,13 +115,6 @@ inline constexpr std::string_view LeftOutTooNarrow = "too narrow for the swell";
 inline constexpr std::string_view LeftOutNotFinite = "opening not finite";
 inline constexpr std::string_view LeftOutInnerLayer = "inner copper layer: no solder mask";
 
-// The Layer values of the mask shapes the writers give: one per side of the
-// board; a shape on neither side gets "-1". The default line widths of the
-// mask layers go by the same names.
-inline constexpr std::string_view LayerTopMask = "Top Mask";
-inline constexpr std::string_view LayerBottomMask = "Bottom Mask";
-inline constexpr std::string_view LayerNoMask = "-1";
-
 // The check of the shapes' openings against their copper, just before the save.
 inline constexpr std::string_view OpeningMissesCopper =
     "Internal check failed for Shape #%d (net %s): its opening does not cover its copper; nothing was written.";
@@ -223,10 +216,6 @@ inline constexpr std::string_view CountSegment = "segment";
 inline constexpr std::string_view CountShape = "shape";
 
 // The board model.
-// The copper layers a shape is read on, as the shape lists show them: the reader
-// names a shape's layer so, and only these names map back to a side of the mask.
-inline constexpr std::string_view CopperLayerTop = "Top";
-inline constexpr std::string_view CopperLayerBottom = "Bottom";
 // The model's own faults: a key taken twice or not there, an index past the end.
 inline constexpr std::string_view DuplicateKey = "Duplicates not allowed";
 inline constexpr std::string_view ItemNotFound = "Item not found";

@@ -3,7 +3,7 @@
 // mask layer in the file, and the name of that side's copper layer.
 #include <string_view>
 
-#include "base/texts.h"
+#include "board/file_words.h"
 
 namespace coppervent {
 
@@ -13,11 +13,11 @@ enum TSolderMaskLayer : int { smlNone = 0, smlTop = 1, smlBottom = 2 };
 inline std::string_view MaskLayerName(TSolderMaskLayer layer) {
   switch (layer) {
     case smlTop:
-      return texts::LayerTopMask;
+      return file_words::LayerTopMask;
     case smlBottom:
-      return texts::LayerBottomMask;
+      return file_words::LayerBottomMask;
     case smlNone:
-      return texts::LayerNoMask;
+      return file_words::LayerNoMask;
   }
   return {};
 }
@@ -26,9 +26,9 @@ inline std::string_view MaskLayerName(TSolderMaskLayer layer) {
 inline std::string_view CopperLayerName(TSolderMaskLayer layer) {
   switch (layer) {
     case smlTop:
-      return texts::CopperLayerTop;
+      return file_words::CopperLayerTop;
     case smlBottom:
-      return texts::CopperLayerBottom;
+      return file_words::CopperLayerBottom;
     case smlNone:
       break;
   }
@@ -37,8 +37,8 @@ inline std::string_view CopperLayerName(TSolderMaskLayer layer) {
 
 // The side of a copper layer: only the exact names CopperLayerName gives map to one.
 inline TSolderMaskLayer SideOfCopperLayer(std::string_view copperLayer) {
-  if (copperLayer == texts::CopperLayerTop) return smlTop;
-  if (copperLayer == texts::CopperLayerBottom) return smlBottom;
+  if (copperLayer == file_words::CopperLayerTop) return smlTop;
+  if (copperLayer == file_words::CopperLayerBottom) return smlBottom;
   return smlNone;
 }
 

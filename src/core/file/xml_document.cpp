@@ -16,9 +16,9 @@
 #include "base/texts.h"
 #include "file/board_file.h"
 #include "file/parse_options.h"
-#include "file/raw_text.h"
-#include "file/splice.h"
-#include "file/spliced_save.h"
+#include "file/text/raw_text.h"
+#include "file/save/splice.h"
+#include "file/save/spliced_save.h"
 
 namespace coppervent {
 
@@ -101,7 +101,6 @@ struct TXmlDocument::Impl {
   bool Active = false;
   TBoardFileStamp Read;
   TSplicePlace Place;
-  TNewShapes NewShapes;
 
   void Drop() {
     Tree.Free();
@@ -181,13 +180,10 @@ TXmlElement TXmlDocument::Top() const { return TXmlElement(FImpl->Document.inter
 
 std::optional<TXmlFault> TXmlDocument::FindFault() const { return FindXmlFault(FImpl->Document, Bytes()); }
 
-TNewShapes& TXmlDocument::NewShapes() { return FImpl->NewShapes; }
-const TNewShapes& TXmlDocument::NewShapes() const { return FImpl->NewShapes; }
-
-bool TXmlDocument::SaveToFile(const std::string& fileName, const TFileSystemOps& ops) const {
+bool TXmlDocument::SaveToFile(const std::string& fileName, const TNewShapes& added, const TFileSystemOps& ops) const {
   const Impl& d = *FImpl;
-  if (d.NewShapes.Empty()) return false;
-  SaveSpliced({d.FileName, d.Read, d.Place, d.NewShapes}, fileName, ops);
+  if (added.Empty()) return false;
+  SaveSpliced({d.FileName, d.Read, d.Place, added}, fileName, ops);
   return true;
 }
 

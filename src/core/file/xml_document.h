@@ -11,9 +11,9 @@
 
 #include <optional>
 
-#include "file/new_shapes.h"
-#include "file/safe_save.h"
-#include "file/well_formed.h"
+#include "file/save/new_shapes.h"
+#include "file/save/safe_save.h"
+#include "file/text/well_formed.h"
 #include "file/xml_nodes.h"
 
 namespace pugi {
@@ -56,18 +56,15 @@ public:
   // What the parse let pass but XML forbids, or what we cannot keep (see well_formed.h).
   std::optional<TXmlFault> FindFault() const;
 
-  // The new Shape elements; the writers append to them.
-  TNewShapes& NewShapes();
-  const TNewShapes& NewShapes() const;
-
-  // Writes the file as read with the new elements spliced in, to fileName,
+  // Writes the file as read with the elements `added` spliced in, to fileName,
   // through a temporary file in the same folder and a rename; ESaveError on any
   // failure, with every file left as it was. The file read must still hold
   // the bytes read; when fileName is that file, it must still be the one read
   // just before the rename. Returns false, touching nothing, when there are no
   // new elements.
   // ops: the file-system calls, replaceable in tests as for SaveAtomically.
-  bool SaveToFile(const std::string& fileName, const TFileSystemOps& ops = TFileSystemOps::Default()) const;
+  bool SaveToFile(const std::string& fileName, const TNewShapes& added,
+                  const TFileSystemOps& ops = TFileSystemOps::Default()) const;
   // The file as read, byte for byte and with no new element, to fileName (not
   // the file read itself), by the same safe save: a run told to write its result
   // elsewhere leaves that result there even when it adds nothing.

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "geometry/offset.h"
+#include "geometry/offset/offset.h"
 #include "geometry/point.h"
 
 namespace coppervent {

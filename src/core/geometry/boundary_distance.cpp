@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "geometry/offset.h"
+#include "geometry/offset/offset.h"
 
 namespace coppervent {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "geometry/area.h"
-#include "geometry/offset.h"
+#include "geometry/offset/offset.h"
 
 namespace coppervent {
 

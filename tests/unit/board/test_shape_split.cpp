@@ -10,7 +10,7 @@
 
 #include "board/nets.h"
 #include "board/shapes.h"
-#include "geometry/offset.h"
+#include "geometry/offset/offset.h"
 
 namespace coppervent {
 namespace {

@@ -19,9 +19,9 @@
 #include "base/texts.h"
 #include "board_builder.h"
 #include "file/board_file.h"
-#include "file/splice.h"
+#include "file/save/splice.h"
 #include "file/xml_document.h"
-#include "mask/run_flow.h"
+#include "run/run_flow.h"
 
 namespace coppervent {
 namespace {
@@ -172,7 +172,14 @@ std::string ShapeLines(const std::string& indent, const std::string& unit, const
 // The element the writers make for one straight segment, 0.2 wide, with a swell of 0.05.
 const std::string RawShape = testing::MaskShape("Line", "0.3", testing::Point(0, 0) + testing::Point(1, 0));
 
-void AddOneShape(TXmlDocument& doc) { doc.NewShapes().Append(RawShape); }
+const TNewShapes& OneShape() {
+  static const TNewShapes shapes = [] {
+    TNewShapes added;
+    added.Append(RawShape);
+    return added;
+  }();
+  return shapes;
+}
 
 enum TEncoding { eUtf8, eLatin1, eUtf16Le, eUtf16Be, eUtf32Le };
 
@@ -257,9 +264,8 @@ TEST(SplicedSave, KeepsEveryByteAndAddsTheWritersElementsInOnePlace) {
     TXmlDocument doc;
     doc.LoadFromFile(file.Path());
     EXPECT_EQ(doc.Bytes(), input);
-    AddOneShape(doc);
     doc.SetActive(false);  // as the window does: the save needs no tree
-    ASSERT_TRUE(doc.SaveToFile(file.Path()));
+    ASSERT_TRUE(doc.SaveToFile(file.Path(), OneShape()));
     const std::string saved = ReadBytes(file.Path());
     EXPECT_EQ(saved, Encoded(c.expected, c.encoding));
 
@@ -327,8 +333,7 @@ TEST(SplicedSave, SavesAFileWhoseNameIsAsLongAsAllowed) {
   TTempFile file("<Source><Board><Shapes/></Board></Source>", name);
   TXmlDocument doc;
   doc.LoadFromFile(file.Path());
-  AddOneShape(doc);
-  ASSERT_TRUE(doc.SaveToFile(file.Path()));
+  ASSERT_TRUE(doc.SaveToFile(file.Path(), OneShape()));
   EXPECT_EQ(ReadBytes(file.Path()), "<Source><Board><Shapes>" + RawShape + "</Shapes></Board></Source>");
 }
 
@@ -349,7 +354,7 @@ TEST(SplicedSave, NothingToWriteTouchesNothing) {
   SetOldTime(file.Path());
   TXmlDocument doc;
   doc.LoadFromFile(file.Path());
-  EXPECT_FALSE(doc.SaveToFile(file.Path()));
+  EXPECT_FALSE(doc.SaveToFile(file.Path(), TNewShapes()));
   EXPECT_EQ(ReadBytes(file.Path()), text);
   EXPECT_EQ(ModifiedTime(file.Path()).tv_sec, 1000000000);
   EXPECT_EQ(fs::directory_iterator(fs::path(file.Path()).parent_path())->path(), file.Path()) << "no temporary file";
@@ -376,10 +381,9 @@ TEST(SplicedSave, AFileChangedSinceItWasReadIsLeftAsTheOtherWriterLeftIt) {
     TXmlDocument doc;
     doc.LoadFromFile(file.Path());
     doc.SetActive(false);
-    AddOneShape(doc);
     std::ofstream(file.Path(), std::ios::binary | std::ios::trunc) << c.other;
     try {
-      doc.SaveToFile(file.Path());
+      doc.SaveToFile(file.Path(), OneShape());
       ADD_FAILURE();
     } catch (const ESaveError& error) {
       EXPECT_EQ(error.what(), texts::BoardChangedOnDisk);
@@ -398,7 +402,6 @@ TEST(SplicedSave, AFileReplacedBeforeTheRenameIsLeftAsTheOtherWriterLeftIt) {
     TTempFile file(text);
     TXmlDocument doc;
     doc.LoadFromFile(file.Path());
-    AddOneShape(doc);
     const std::string other = sameContent ? text : "<Source><Board><Shapes>other</Shapes></Board></Source>";
     TFileSystemOps ops = TFileSystemOps::Default();
     const auto flush = ops.Flush;
@@ -410,11 +413,11 @@ TEST(SplicedSave, AFileReplacedBeforeTheRenameIsLeftAsTheOtherWriterLeftIt) {
     };
     if (sameContent) {
       // The same bytes under a new inode: still the board that was read.
-      EXPECT_TRUE(doc.SaveToFile(file.Path(), ops));
+      EXPECT_TRUE(doc.SaveToFile(file.Path(), OneShape(), ops));
       EXPECT_EQ(ReadBytes(file.Path()), "<Source><Board><Shapes>" + RawShape + "</Shapes></Board></Source>");
     } else {
       try {
-        doc.SaveToFile(file.Path(), ops);
+        doc.SaveToFile(file.Path(), OneShape(), ops);
         ADD_FAILURE();
       } catch (const ESaveError& error) {
         EXPECT_EQ(error.what(), texts::Format(texts::BoardReplacedWhileSaving, {file.Path()}));
@@ -430,9 +433,8 @@ TEST(SplicedSave, WritesToAnotherPathWithoutTouchingTheBoard) {
   TTempFile file(text);
   TXmlDocument doc;
   doc.LoadFromFile(file.Path());
-  AddOneShape(doc);
   const std::string other = file.Path() + ".out";
-  ASSERT_TRUE(doc.SaveToFile(other));
+  ASSERT_TRUE(doc.SaveToFile(other, OneShape()));
   EXPECT_EQ(ReadBytes(file.Path()), text);
   EXPECT_EQ(ReadBytes(other), "<Source><Board><Shapes>" + RawShape + "</Shapes></Board></Source>");
 }

@@ -13,7 +13,7 @@
 #include <sstream>
 
 #include "base/errors.h"
-#include "file/safe_save.h"
+#include "file/save/safe_save.h"
 #include "temp_folder.h"
 
 namespace coppervent {

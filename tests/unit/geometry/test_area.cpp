@@ -9,7 +9,7 @@
 
 #include "board/shapes.h"
 #include "geometry/area.h"
-#include "geometry/offset.h"
+#include "geometry/offset/offset.h"
 #include "geometry/polygon_opening.h"
 
 namespace coppervent {

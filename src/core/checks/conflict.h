@@ -1,0 +1,82 @@
+#pragma once
+// What the exposure check finds, as values the views render later: each pair
+// of items in conflict, and the groups people read them in.
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "board/copper.h"
+#include "board/mask_side.h"
+#include "geometry/point.h"
+
+namespace coppervent {
+
+enum class TConflictKind { Exposes, Web };
+
+struct TConflict {
+  TConflictKind Kind = TConflictKind::Exposes;
+  TSolderMaskLayer Side = smlNone;
+  TCopperItem Item;    // whose opening it is
+  TCopperItem Other;   // the copper it uncovers, or the item of the other opening
+  TDPoint At;          // the nearest point of the opening
+  TDPoint OtherAt;     // the nearest point of the other item's copper or opening
+  // File units. Negative for an overlap: as far as one reaches into the other.
+  double Gap = 0;
+};
+
+// The conflicts of one kind, on one side, between the openings of one net and
+// the copper or openings of another. Copper without a net is a net of its own:
+// each such item has groups of its own.
+struct TConflictGroup {
+  TConflictKind Kind = TConflictKind::Exposes;
+  TSolderMaskLayer Side = smlNone;
+  size_t Count = 0;             // pairs of items
+  TConflict Worst;              // the least gap; its items name the group's nets
+  std::vector<TConflict> Pairs;  // by position; only when they were asked for
+};
+
+struct TConflictGroups {
+  std::vector<TConflictGroup> Groups;  // worst first
+  bool PairsKept = false;
+
+  bool Empty() const { return Groups.empty(); }
+  size_t Count() const;
+  size_t CountOf(TConflictKind kind) const;
+  // Every pair, by position, where they were kept; else each group's worst.
+  std::vector<TConflict> Pairs() const;
+};
+
+// The order conflicts are listed in: by position, then by the items.
+bool ByPosition(const TConflict& a, const TConflict& b);
+
+// The groups of both, worst first (the two sides' checks).
+TConflictGroups JoinGroups(TConflictGroups a, TConflictGroups b);
+
+// Gathers the pairs of items in conflict into their groups. Memory grows with
+// the groups, and with the pairs only where they are kept.
+class TConflictGrouper {
+public:
+  explicit TConflictGrouper(bool keepPairs) : FKeepPairs(keepPairs) {}
+
+  // One pair of items and kind, each given once.
+  void Add(const TConflict& conflict);
+  // The groups gathered, worst first.
+  TConflictGroups Finish() &&;
+
+private:
+  struct TKey {
+    int Kind, Side;
+    uintptr_t Net, OtherNet;
+    bool operator==(const TKey&) const = default;
+  };
+  struct THash {
+    size_t operator()(const TKey& k) const;
+  };
+
+  bool FKeepPairs;
+  std::unordered_map<TKey, size_t, THash> FIndex;
+  std::vector<TConflictGroup> FGroups;
+};
+
+}  // namespace coppervent

@@ -1,0 +1,106 @@
+// Groups, worst first, and the order of the pairs within them. Every order here
+// is total, so that the same board gives the same lists however the two sides'
+// checks and their indexes happened to find the pairs.
+#include "checks/conflict.h"
+
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <string_view>
+#include <tuple>
+
+#include "board/nets.h"
+
+namespace coppervent {
+
+namespace {
+
+// The net of an item in a group's key: copper without a net is a net of its
+// own, told apart by its shape's position (an odd number, as no pointer is).
+uintptr_t NetKey(const TCopperItem& item) {
+  if (item.Net) return reinterpret_cast<uintptr_t>(item.Net);
+  return (static_cast<uintptr_t>(item.Shape) << 1) | 1;
+}
+
+bool WorstFirst(const TConflictGroup& a, const TConflictGroup& b) {
+  if (a.Worst.Gap != b.Worst.Gap) return a.Worst.Gap < b.Worst.Gap;
+  return ByPosition(a.Worst, b.Worst);
+}
+
+}  // namespace
+
+size_t TConflictGroups::Count() const {
+  size_t count = 0;
+  for (const TConflictGroup& group : Groups) count += group.Count;
+  return count;
+}
+
+size_t TConflictGroups::CountOf(TConflictKind kind) const {
+  size_t count = 0;
+  for (const TConflictGroup& group : Groups)
+    if (group.Kind == kind) count += group.Count;
+  return count;
+}
+
+std::vector<TConflict> TConflictGroups::Pairs() const {
+  std::vector<TConflict> pairs;
+  for (const TConflictGroup& group : Groups) {
+    if (PairsKept)
+      pairs.insert(pairs.end(), group.Pairs.begin(), group.Pairs.end());
+    else
+      pairs.push_back(group.Worst);
+  }
+  std::sort(pairs.begin(), pairs.end(), ByPosition);
+  return pairs;
+}
+
+bool ByPosition(const TConflict& a, const TConflict& b) {
+  auto key = [](const TConflict& c) {
+    return std::make_tuple(c.At.x, c.At.y, c.OtherAt.x, c.OtherAt.y, static_cast<int>(c.Kind),
+                           static_cast<int>(c.Side), c.Item.Shape, c.Item.Trace, c.Item.Segment, c.Other.Shape,
+                           c.Other.Trace, c.Other.Segment);
+  };
+  if (key(a) != key(b)) return key(a) < key(b);
+  // Two nets uncovering each other at one point, by the same trace and
+  // segment numbers: the nets' names decide, not the order found.
+  auto name = [](const TNet* net) { return net ? std::string_view(net->Name()) : std::string_view(); };
+  return std::make_pair(name(a.Item.Net), name(a.Other.Net)) < std::make_pair(name(b.Item.Net), name(b.Other.Net));
+}
+
+size_t TConflictGrouper::THash::operator()(const TKey& k) const {
+  const std::hash<uintptr_t> h;
+  return h(k.Net) * 31 + h(k.OtherNet) * 7 + static_cast<size_t>(k.Kind * 3 + k.Side);
+}
+
+void TConflictGrouper::Add(const TConflict& conflict) {
+  uintptr_t net = NetKey(conflict.Item), other = NetKey(conflict.Other);
+  // A web lies between two openings alike: A to B is B to A.
+  if (conflict.Kind == TConflictKind::Web && other < net) std::swap(net, other);
+  const TKey key{static_cast<int>(conflict.Kind), static_cast<int>(conflict.Side), net, other};
+  const auto [at, added] = FIndex.try_emplace(key, FGroups.size());
+  if (added) FGroups.push_back(TConflictGroup{conflict.Kind, conflict.Side, 0, conflict, {}});
+  TConflictGroup& group = FGroups[at->second];
+  ++group.Count;
+  if (conflict.Gap < group.Worst.Gap || (conflict.Gap == group.Worst.Gap && ByPosition(conflict, group.Worst)))
+    group.Worst = conflict;
+  if (FKeepPairs) group.Pairs.push_back(conflict);
+}
+
+TConflictGroups TConflictGrouper::Finish() && {
+  TConflictGroups result;
+  result.PairsKept = FKeepPairs;
+  result.Groups = std::move(FGroups);
+  for (TConflictGroup& group : result.Groups) std::sort(group.Pairs.begin(), group.Pairs.end(), ByPosition);
+  std::sort(result.Groups.begin(), result.Groups.end(), WorstFirst);
+  FIndex.clear();
+  return result;
+}
+
+TConflictGroups JoinGroups(TConflictGroups a, TConflictGroups b) {
+  a.PairsKept = a.PairsKept && b.PairsKept;
+  std::move(b.Groups.begin(), b.Groups.end(), std::back_inserter(a.Groups));
+  std::sort(a.Groups.begin(), a.Groups.end(), WorstFirst);
+  return a;
+}
+
+}  // namespace coppervent

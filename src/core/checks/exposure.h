@@ -1,0 +1,27 @@
+#pragma once
+// Openings that would uncover another net's copper, or leave a strip of mask
+// (the web) between two openings of different nets narrower than can be made.
+// Top Mask openings are checked against the top copper, Bottom Mask ones
+// against the bottom; nothing on inner layers or without a side is checked.
+#include <vector>
+
+#include "checks/conflict.h"
+#include "exchange/program_state.h"
+#include "openings/opening_plan.h"
+
+namespace coppervent {
+
+// The default minimum web, in millimetres.
+inline constexpr double DefaultMinWebMm = 0.1;
+
+// Every conflict of the plan's openings (the elements the file holds already
+// among them): the segments and the shapes' pieces. A minWeb of 0 or less
+// turns the web check off. Each pair of items and kind counts once, in its
+// group; the pairs themselves are kept only with keepPairs.
+TConflictGroups FindConflictGroups(const TProgramState& state, const TOpeningPlan& plan, double minWeb,
+                                   bool keepPairs);
+
+// Every pair, sorted by position.
+std::vector<TConflict> FindConflicts(const TProgramState& state, const TOpeningPlan& plan, double minWeb);
+
+}  // namespace coppervent

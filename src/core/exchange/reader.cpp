@@ -1,0 +1,180 @@
+// Reading the exchange file into the board model: the header (units, default
+// line widths, copper layers), then every net and every shape, each a step of
+// TBoardReader that ReadParsedBoard runs in the file's order. Board faults are
+// shown through the user interface and end the load; XML-level faults throw,
+// and so does a file that is not well-formed XML although pugixml took it, or
+// that declares entities: the board is saved back, so it must be one we can keep.
+//
+// Only element children count as children: comments, processing instructions
+// and stray text between elements are never taken for a net, a trace, a point,
+// a copper layer or a shape.
+#include "exchange/reader.h"
+
+#include <exception>
+#include <filesystem>
+#include <future>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "base/ascii_text.h"
+#include "base/errors.h"
+#include "base/number_text.h"
+#include "base/units.h"
+#include "file/text/well_formed.h"
+#include "exchange/reader_steps.h"
+
+namespace coppervent {
+
+namespace {
+
+using reader_detail::ShowFault;
+using reader_detail::TBoardReader;
+using reader_detail::THeldMessages;
+
+// Anything at the path, even what cannot be read (a directory, a loop of
+// links), is left to the loading, which names what it is.
+bool FileExists(const std::string& path) {
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  return std::filesystem::exists(status) || (error && error != std::errc::no_such_file_or_directory);
+}
+
+// A file we may not read or keep: not well-formed, or with entity declarations.
+void RefuseFault(const TXmlDocument& document, const std::optional<TXmlFault>& fault) {
+  if (!fault) return;
+  throw EXmlError(texts::Format(fault->Unsupported ? texts::NotSupported : texts::NotWellFormed,
+                                {document.FileName(), std::to_string(fault->Line), std::to_string(fault->Column),
+                                 fault->What}));
+}
+
+// The board from the parsed tree, its parts in the file's order.
+bool ReadParsedBoard(TProgramState& state, IMessageSink& ui) {
+  TBoardReader reader(state, ui);
+  if (!reader.ReadHeader() || !reader.ReadBoard() || !reader.ReadSettings() || !reader.ReadCopperLayers() ||
+      !reader.ReadNets())
+    return false;
+  reader.ReadShapes();
+  return true;
+}
+
+}  // namespace
+
+namespace reader_detail {
+
+namespace {
+
+// The default line width kinds and the keys each one fills, "Top" key first.
+struct TLineWidthKind {
+  const char* Element;
+  const char* Keys[2];
+};
+constexpr TLineWidthKind LineWidthKinds[] = {
+    {"Silk", {"Top Silk", "Bottom Silk"}},
+    {"Assembly", {"Top Assy", "Bottom Assy"}},
+    {"CompOutline", {"Top Outline", "Bottom Outline"}},
+    {"Courtyard", {"Top Courtyard", "Bottom Courtyard"}},
+    {"BoardOutline", {"Board Outline", nullptr}},
+};
+
+void ReadLineWidths(TProgramState& state, const TXmlElement& lineWidth) {
+  for (const TXmlElement& child : lineWidth.ChildElements()) {
+    // The text is taken first, so a child holding elements fails whatever its name.
+    const double w = TextToFloat(child.Text(), state.XmlFormatSettings);
+    for (const TLineWidthKind& kind : LineWidthKinds) {
+      if (std::string_view(child.Name()) != kind.Element) continue;
+      for (const char* key : kind.Keys)
+        if (key) state.Settings.DefaultLineWidth().Add(key, w);
+    }
+  }
+  state.Settings.DefaultLineWidth().Add("Default", ConvertUnits(uiMm, state.FileUnitsIndex, 0.12));
+}
+
+}  // namespace
+
+TBoardReader::TBoardReader(TProgramState& state, IMessageSink& ui)
+    : FState(state), FUi(ui), FEncoding(state.XmlDocument.Bytes(), state.SourceFileName) {}
+
+bool TBoardReader::ReadHeader() {
+  FSource = FState.XmlDocument.Top().FirstChild("Source");
+  if (!FSource) return ShowFault(FUi, texts::NoRootElement);
+  const TXmlAttribute units = FSource.Attribute("Units");
+  if (!units) return ShowFault(FUi, texts::NoUnitsAttribute);
+  FState.SourceUnits = AsciiLowerCase(units.Value());
+  const int unitIndex = UnitIndexOf(FState.SourceUnits);
+  if (unitIndex < 0) return ShowFault(FUi, texts::IncorrectUnits);
+  FState.FileUnitsIndex = unitIndex;
+  FState.SwellUnitsIndex = unitIndex;
+  // Always from the millimetre values, so a second load never converts twice.
+  SetTolerancesForUnits(FState.FileUnitsIndex);
+  return true;
+}
+
+bool TBoardReader::ReadBoard() {
+  if (!FSource.HasChildElements()) return ShowFault(FUi, texts::NoSourceChildren);
+  FBoard = FSource.FirstChild("Board");
+  if (!FBoard) return ShowFault(FUi, texts::NoBoardNode);
+  if (!FBoard.HasChildElements()) return ShowFault(FUi, texts::NoBoardChildren);
+  return true;
+}
+
+bool TBoardReader::ReadSettings() {
+  const TXmlElement settings = FBoard.FirstChild("Settings");
+  if (!settings) return ShowFault(FUi, texts::NoSettingsNode);
+  const TXmlElement lineWidth = settings.FirstChild("LineWidth");
+  if (!lineWidth) return ShowFault(FUi, texts::NoLineWidthNode);
+  ReadLineWidths(FState, lineWidth);
+  return true;
+}
+
+bool TBoardReader::ReadCopperLayers() {
+  const TXmlElement copperLayers = FBoard.FirstChild("CopperLayers");
+  if (!copperLayers.HasChildElements()) return ShowFault(FUi, texts::NoCopperLayersNode);
+  const std::vector<TXmlElement> layers = copperLayers.ChildElements();
+  FState.CopperLayerIds.assign(layers.size(), -1);
+  for (size_t i = 0; i < layers.size(); ++i) {
+    const std::string number = std::to_string(i);
+    const TXmlAttribute id = layers[i].Attribute("Id");
+    if (!id) return ShowFault(FUi, texts::CopperLayerNoId, {number});
+    int32_t value = -1;
+    if (!TryIntegerText(id.Value(), value)) value = -1;
+    FState.CopperLayerIds[i] = value;
+    if (value < 0) return ShowFault(FUi, texts::CopperLayerIncorrectId, {number});
+  }
+  return true;
+}
+
+}  // namespace reader_detail
+
+bool LoadExchangeFile(TProgramState& state, const std::string& firstArgument, IMessageSink& ui) {
+  state.SourceFileName = firstArgument;
+  if (state.SourceFileName.empty()) return ShowFault(ui, texts::NoFilePath);
+  if (!FileExists(state.SourceFileName)) return ShowFault(ui, texts::FileNotExists, {state.SourceFileName});
+  std::error_code sizeUnknown;
+  const std::uintmax_t size = std::filesystem::file_size(state.SourceFileName, sizeUnknown);
+  if (!sizeUnknown) state.Progress.SetBytes(size);
+  state.XmlDocument.LoadFromFile(state.SourceFileName);
+  state.Progress.StopIfCancelled();
+  state.MaskShapesInFile.Read(state.XmlDocument.Top().FirstChild("Source").FirstChild("Board").FirstChild("Shapes"));
+  // The walk for faults and the reading only look at the parsed tree and the
+  // bytes, so they go on at once.
+  auto fault = std::async(std::launch::async,
+                          [&document = std::as_const(state.XmlDocument)] { return document.FindFault(); });
+  THeldMessages held(ui);
+  bool read = false;
+  std::exception_ptr failure;
+  try {
+    read = ReadParsedBoard(state, held);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  const std::optional<TXmlFault> found = fault.get();
+  // A fault found in bytes that another program cut short meanwhile is no fault of the board's.
+  state.XmlDocument.RefuseIfChangedWhileRead();
+  RefuseFault(state.XmlDocument, found);
+  if (failure) std::rethrow_exception(failure);
+  held.Release();
+  return read;
+}
+
+}  // namespace coppervent

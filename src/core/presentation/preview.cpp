@@ -1,0 +1,103 @@
+// The renderer: copper from the bottom up, the openings the file holds, the new
+// openings, then the conflicts. An opening is a faint fill and a thin line just
+// outside its edge, so that the copper stays visible inside it and a swell of a
+// fraction of a pixel still shows as a line apart from the copper's edge.
+#include "presentation/preview.h"
+
+#include <cmath>
+
+#include "base/texts.h"
+
+namespace coppervent {
+
+namespace {
+
+struct TLayerStyle {
+  std::string_view Colour;
+  std::string_view Label;
+  bool Opening;
+};
+
+constexpr TLayerStyle Styles[plCount] = {
+    {"#3f7fd6", texts::PreviewBottomCopper, false},  {"#8a8a8a", texts::PreviewInnerCopper, false},
+    {"#e0662b", texts::PreviewTopCopper, false},     {"#4fd98a", texts::PreviewBottomOpen, true},
+    {"#b8f56a", texts::PreviewTopOpen, true},        {"#a6f4ff", texts::PreviewBottomOpening, true},
+    {"#fff27a", texts::PreviewTopOpening, true},     {"#ff8af0", texts::PreviewOtherOpening, true},
+};
+
+constexpr double OpeningFillOpacity = 0.3;
+constexpr double OutlinePixels = 1.5;
+constexpr double RingLinePixels = 2;
+
+bool Stroked(const TPreviewFigure& figure) { return std::isfinite(figure.Width) && figure.Width > 0; }
+
+void DrawExact(const TPreviewFigure& figure, IPreviewCanvas& canvas) {
+  if (figure.Filled)
+    canvas.Fill(figure.Points);
+  else
+    canvas.Stroke(figure.Points, Stroked(figure) ? figure.Width : 0, figure.Closed);
+}
+
+// The figure widened by `grow` on every side.
+void DrawGrown(const TPreviewFigure& figure, double grow, IPreviewCanvas& canvas) {
+  if (figure.Filled) {
+    canvas.Fill(figure.Points);
+    canvas.Stroke(figure.Points, 2 * grow, true);
+  } else {
+    canvas.Stroke(figure.Points, (Stroked(figure) ? figure.Width : 0) + 2 * grow, figure.Closed);
+  }
+}
+
+void DrawCopper(const TPreviewScene& scene, TPreviewLayer layer, IPreviewCanvas& canvas) {
+  canvas.BeginLayer(Styles[layer].Colour, 1);
+  for (const TPreviewFigure& figure : scene.Figures)
+    if (figure.Layer == layer) DrawExact(figure, canvas);
+  canvas.EndLayer();
+}
+
+// The band just outside the openings' union: each opening grown by the
+// outline's width, with the openings themselves cut away again.
+void DrawOpenings(const TPreviewScene& scene, TPreviewLayer layer, IPreviewCanvas& canvas, double outline) {
+  canvas.BeginLayer(Styles[layer].Colour, OpeningFillOpacity);
+  for (const TPreviewFigure& figure : scene.Figures)
+    if (figure.Layer == layer) DrawExact(figure, canvas);
+  canvas.EndLayer();
+  canvas.BeginLayer(Styles[layer].Colour, 1);
+  for (const TPreviewFigure& figure : scene.Figures)
+    if (figure.Layer == layer) DrawGrown(figure, outline, canvas);
+  canvas.BeginCut();
+  for (const TPreviewFigure& figure : scene.Figures)
+    if (figure.Layer == layer && (figure.Filled || Stroked(figure))) DrawExact(figure, canvas);
+  canvas.EndLayer();
+}
+
+}  // namespace
+
+void DrawPreview(const TPreviewScene& scene, IPreviewCanvas& canvas, double pixelsPerUnit) {
+  const double pixel = 1 / pixelsPerUnit;
+  for (int layer = 0; layer < plCount; ++layer) {
+    if (!scene.Present[layer]) continue;
+    if (Styles[layer].Opening)
+      DrawOpenings(scene, static_cast<TPreviewLayer>(layer), canvas, OutlinePixels * pixel);
+    else
+      DrawCopper(scene, static_cast<TPreviewLayer>(layer), canvas);
+  }
+  // A ring a few pixels wider than the gap, so that a conflict shows at any scale.
+  for (const TPreviewMarker& marker : scene.Markers)
+    canvas.Ring(marker.Centre, marker.Radius + PreviewRingPixels * pixel, RingLinePixels * pixel, PreviewConflictColour,
+                marker.Title);
+}
+
+std::vector<TPreviewLegendEntry> PreviewLegend(const TPreviewScene& scene) {
+  std::vector<TPreviewLegendEntry> entries;
+  for (int layer = 0; layer < plCount; ++layer) {
+    if (!scene.Present[layer]) continue;
+    const bool bottom = layer == plBottomOpen || layer == plBottomOpening;
+    const bool top = layer == plTopOpen || layer == plTopOpening;
+    const std::string_view under = bottom ? Styles[plBottomCopper].Colour : top ? Styles[plTopCopper].Colour : "";
+    entries.push_back({Styles[layer].Label, Styles[layer].Colour, under, Styles[layer].Opening});
+  }
+  return entries;
+}
+
+}  // namespace coppervent

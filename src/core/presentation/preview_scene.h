@@ -1,0 +1,65 @@
+#pragma once
+// What a preview shows, in board units: every figure of copper and of mask
+// openings, and a marker at each conflict. Made once, then drawn by
+// DrawPreview (preview.h) into a picture or a window at any scale.
+#include <string>
+#include <vector>
+
+#include "geometry/point.h"
+#include "checks/exposure.h"
+#include "exchange/program_state.h"
+#include "openings/opening_plan.h"
+
+namespace coppervent {
+
+// Drawn in this order: copper from the bottom up, then the openings the file
+// holds already, then the new ones over everything.
+enum TPreviewLayer {
+  plBottomCopper,
+  plInnerCopper,
+  plTopCopper,
+  plBottomOpen,
+  plTopOpen,
+  plBottomOpening,
+  plTopOpening,
+  plOtherOpening,
+  plCount
+};
+
+struct TPreviewFigure {
+  TPreviewLayer Layer = plTopCopper;
+  std::vector<TDPoint> Points;
+  double Width = 0;  // stroke width; 0 or less: drawn one pixel wide. Ignored when filled
+  bool Filled = false;
+  bool Closed = false;
+};
+
+struct TPreviewMarker {
+  TDPoint Centre;
+  double Radius = 0;  // half the distance between the conflict's two nearest points
+  std::string Title;  // the item, the kind, the other item
+};
+
+struct TPreviewExtent {
+  double Left = 0, Right = 0, Bottom = 0, Top = 0;
+  bool Empty = true;
+  void Take(const TDPoint& p, double half);
+};
+
+struct TPreviewScene {
+  std::vector<TPreviewFigure> Figures;
+  std::vector<TPreviewMarker> Markers;
+  TPreviewExtent Extent;
+  bool Present[plCount] = {};
+  std::string FileName;
+  double Swell = 0;  // file units
+  int UnitsIndex = uiMm;
+};
+
+// The board's copper (every segment and every copper shape), the mask shapes
+// the file held when it was read, the elements the plan adds (none without a
+// plan), and a marker per conflict. The scene owns copies of all of it.
+TPreviewScene MakePreviewScene(const TProgramState& state, const TOpeningPlan* plan,
+                               const std::vector<TConflict>& conflicts);
+
+}  // namespace coppervent

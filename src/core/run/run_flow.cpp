@@ -1,0 +1,196 @@
+// The run flow shared by the window and the CLI: load the board once (the one
+// parse), then on "OK" check, ask, write and save.
+#include "run/run_flow.h"
+
+#include <exception>
+#include <future>
+#include <iterator>
+#include <vector>
+
+#include "base/texts.h"
+#include "openings/inner_layers.h"
+#include "openings/coverage_check.h"
+#include "exchange/reader.h"
+#include "openings/swell_check.h"
+#include "openings/opening_plan.h"
+
+namespace coppervent {
+
+namespace {
+
+// The step a front end shows while a part of the flow runs, ended however it ends.
+class TProgressStepScope {
+public:
+  TProgressStepScope(const TProgramState& state, TProgressStep step) : FProgress(state.Progress) {
+    FProgress.Start(step);
+  }
+  ~TProgressStepScope() { FProgress.Finish(); }
+  TProgressStepScope(const TProgressStepScope&) = delete;
+  TProgressStepScope& operator=(const TProgressStepScope&) = delete;
+
+private:
+  TProgress& FProgress;  // borrowed from the state
+};
+
+}  // namespace
+
+bool LoadBoard(TProgramState& state, const std::string& firstArgument, IUserInterface& ui) {
+  state.HasSelection = false;
+  const TProgressStepScope reading(state, TProgressStep::Reading);
+  try {
+    if (!LoadExchangeFile(state, firstArgument, ui)) return false;
+    if (!state.HasSelection) {
+      ui.ShowMessage(std::string(texts::NothingSelected));
+      return false;
+    }
+    // Nothing of the tree is used any more: "OK" splices the new elements into
+    // the file's bytes at the place found while it was parsed.
+    state.XmlDocument.SetActive(false);
+    return true;
+  } catch (const ECancelled&) {
+    return false;  // the user closed the window: nothing to say
+  } catch (const std::exception& error) {
+    ui.ShowMessage(error.what());
+    return false;
+  }
+}
+
+void UnloadBoard(TProgramState& state) {
+  state.BoardCopper.Shapes.clear();
+  state.ShapeList.Clear();
+  state.NetList.Clear();
+  state.CopperLayerIds.clear();
+}
+
+double MinWebOf(const TProgramState& state, const TRunOptions& options) {
+  return options.MinWeb < 0 ? ConvertUnits(uiMm, state.FileUnitsIndex, DefaultMinWebMm) : options.MinWeb;
+}
+
+const std::string& SavePathOf(const TProgramState& state, const TRunOptions& options) {
+  return options.OutputPath.empty() ? state.SourceFileName : options.OutputPath;
+}
+
+namespace {
+
+// One run of the job: its steps in the order they run, gathering the result as they go.
+class TMaskJob {
+public:
+  TMaskJob(TProgramState& state, int regionIndex, IUserInterface& ui, const TRunOptions& options,
+           const TBeforeSave& beforeSave)
+      : FState(state), FRegion(regionIndex), FUi(ui), FOptions(options), FBeforeSave(beforeSave) {}
+
+  TRunResult Run() {
+    if (FRegion < riSelectedSegments || FRegion > riSelectedNets) return FResult;
+    FLeftOut = {CheckSegments(FState, FRegion), CheckShapes(FState)};
+    if (!AskAboutLeftOut()) return FResult;
+    try {
+      {
+        const TProgressStepScope checking(FState, TProgressStep::Checking);
+        MakePlan();
+        CheckPlan();
+      }
+      if (AskAboutConflicts()) {
+        const TProgressStepScope writing(FState, TProgressStep::Writing);
+        Save();
+      }
+    } catch (const std::exception& error) {
+      Fail(error);
+    }
+    return FResult;
+  }
+
+private:
+  // Asks the question; true to go on. With StopBeforeSave a "No" goes on too,
+  // to stop at the save; after a first "No" nothing more is asked.
+  template <typename TAsk>
+  bool Ask(TQuestion question, TAsk ask) {
+    if (FResult.StoppedAt != TQuestion::None || ask()) return true;
+    if (!FOptions.StopBeforeSave) {
+      FResult.Outcome = TRunOutcome::Declined;
+      return false;
+    }
+    FResult.StoppedAt = question;
+    return true;
+  }
+
+  // True to go on, without the listed items.
+  bool AskAboutLeftOut() {
+    if (!FLeftOut.Empty()) {
+      const TWarningRows rows = FillWarningGrids(FState, FLeftOut);
+      if (!Ask(TQuestion::LeftOut, [&] { return FUi.AskToContinue(rows); })) return false;
+    }
+    FResult.ExcludedSegments = static_cast<int>(FLeftOut.Segments.size());
+    FResult.ExcludedShapes = static_cast<int>(FLeftOut.Shapes.size());
+    FResult.LeftOut = ListLeftOut(FState, FLeftOut);
+    std::vector<TLeftOut> inner = ListInnerLayerSegments(FState, FRegion);
+    FResult.InnerLayerSegments = static_cast<int>(inner.size());
+    FResult.LeftOut.insert(FResult.LeftOut.end(), std::make_move_iterator(inner.begin()),
+                           std::make_move_iterator(inner.end()));
+    return true;
+  }
+
+  void MakePlan() { FResult.Plan = std::make_shared<const TOpeningPlan>(MakeOpeningPlan(FState, FRegion, FLeftOut)); }
+
+  // An opening that misses its copper would be our fault, not the user's: the
+  // run stops before anything is asked or saved. The check against the other
+  // nets goes on meanwhile.
+  void CheckPlan() {
+    std::future<TConflictGroups> conflicts;
+    if (FOptions.CheckConflicts) {
+      conflicts = std::async(std::launch::async, [this] {
+        return FindConflictGroups(FState, *FResult.Plan, MinWebOf(FState, FOptions), FOptions.KeepConflictPairs);
+      });
+    }
+    CheckOpeningsFitCopper(*FResult.Plan);
+    if (conflicts.valid()) FResult.Conflicts = conflicts.get();
+  }
+
+  // True to go on. Before anything is saved: "No" goes back to the window, as
+  // the warning does.
+  bool AskAboutConflicts() {
+    if (FResult.Conflicts.Empty()) return true;
+    const TShownUnits units{FState.FileUnitsIndex, FState.SwellUnitsIndex};
+    if (Ask(TQuestion::Conflicts, [&] { return FUi.AskToWriteConflicts(FResult.Conflicts, units, *FResult.Plan); }))
+      return true;
+    FResult.Plan.reset();
+    return false;
+  }
+
+  void Save() {
+    FResult.Outcome = FResult.StoppedAt == TQuestion::None ? TRunOutcome::Written : TRunOutcome::StoppedAtQuestion;
+    if (FBeforeSave && !FBeforeSave(FResult)) {
+      FResult.Outcome = TRunOutcome::Declined;
+      return;
+    }
+    if (FOptions.DryRun || FResult.StoppedAt != TQuestion::None) return;
+    const std::string& path = SavePathOf(FState, FOptions);
+    FResult.Saved = FState.XmlDocument.SaveToFile(path, FResult.Plan->Added);
+    if (!FResult.Saved && !FOptions.OutputPath.empty()) {
+      FState.XmlDocument.SaveCopyToFile(path);
+      FResult.Copied = true;
+    }
+  }
+
+  void Fail(const std::exception& error) {
+    FUi.ShowMessage(error.what());
+    FResult = TRunResult{};
+    FResult.Outcome = TRunOutcome::Failed;
+  }
+
+  TProgramState& FState;            // borrowed from the front end, as are the rest
+  const int FRegion;
+  IUserInterface& FUi;
+  const TRunOptions& FOptions;
+  const TBeforeSave& FBeforeSave;
+  TItemsLeftOut FLeftOut;
+  TRunResult FResult;
+};
+
+}  // namespace
+
+TRunResult RunMaskJob(TProgramState& state, int regionIndex, IUserInterface& ui, const TRunOptions& options,
+                      const TBeforeSave& beforeSave) {
+  return TMaskJob(state, regionIndex, ui, options, beforeSave).Run();
+}
+
+}  // namespace coppervent

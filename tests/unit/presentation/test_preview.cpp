@@ -1,0 +1,141 @@
+// The preview on a real board: every kind of copper and opening drawn, the
+// openings as a line outside their edge, markers and lines sized in pixels at
+// any picture size, the openings of an earlier run drawn as open already; and
+// the preview of the current choices writes nothing and leaves "OK" as it was.
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <regex>
+
+#include "presentation/preview.h"
+#include "run/preview_choices.h"
+#include "run/run_flow.h"
+#include "recording_ui.h"
+#include "temp_folder.h"
+
+namespace coppervent {
+namespace {
+
+using testing::CopyFixture;
+using testing::ReadBytes;
+using testing::TTempFolder;
+
+const std::string RealBoard = COPPERVENT_BOARDS "/buspirate6-rev2b.xml";
+
+struct TLoaded {
+  TTempFolder Folder;
+  std::string Path;
+  TProgramState State;
+  testing::TRecordingUi Ui{true, true};
+};
+
+void Load(TLoaded& board, double swell) {
+  board.Path = CopyFixture(RealBoard, board.Folder.Path()).string();
+  ASSERT_TRUE(LoadBoard(board.State, board.Path, board.Ui));
+  board.State.MaskSwell = swell;
+}
+
+double Attribute(const pugi::xml_node& node, const char* name) { return node.attribute(name).as_double(NAN); }
+
+// The pixels per board unit of the board's group: "translate(x y) scale(s -s)".
+double PictureScale(const pugi::xml_document& svg) {
+  const std::string transform = svg.select_node("/svg/g[@transform]").node().attribute("transform").value();
+  std::smatch match;
+  EXPECT_TRUE(std::regex_search(transform, match, std::regex(R"(scale\(([-0-9.e]+) )"))) << transform;
+  return match.empty() ? NAN : std::stod(match[1]);
+}
+
+TEST(PreviewTest, ARealBoardShowsItsCopperOpeningsAndConflictsAtAnySize) {
+  TLoaded board;
+  Load(board, 0.05);
+  std::string fault;
+  const TPreviewScene scene = PreviewChoices(board.State, riSelectedNets, fault);
+  ASSERT_EQ(fault, "");
+  for (TPreviewLayer layer : {plBottomCopper, plInnerCopper, plTopCopper, plBottomOpening, plTopOpening})
+    EXPECT_TRUE(scene.Present[layer]) << layer;
+  EXPECT_FALSE(scene.Present[plTopOpen]) << "the board holds no mask shape yet";
+  ASSERT_FALSE(scene.Markers.empty());
+
+  for (int size : {300, DefaultPreviewPixels, 2500}) {
+    const std::string text = PreviewSvg(scene, size);
+    pugi::xml_document svg;
+    ASSERT_TRUE(svg.load_string(text.c_str())) << size;
+    const double scale = PictureScale(svg);
+    const double longer = std::max(scene.Extent.Right - scene.Extent.Left, scene.Extent.Top - scene.Extent.Bottom);
+    EXPECT_NEAR(longer * scale, size, 1e-6 * size);
+    // Sizes in pixels are set in board units from the scale, never left to a
+    // renderer's support of non-scaling strokes.
+    EXPECT_EQ(text.find("vector-effect"), std::string::npos);
+    for (const pugi::xpath_node ring : svg.select_nodes("//circle[title]"))
+      ASSERT_NEAR(Attribute(ring.node(), "stroke-width") * scale, 2, 1e-6) << size;
+    EXPECT_EQ(svg.select_nodes("//circle[title]").size(), scene.Markers.size());
+
+    // Each kind of opening: a line just outside the opening, the opening itself cut away.
+    const pugi::xpath_node_set outlined = svg.select_nodes("//g[@mask]");
+    ASSERT_GE(outlined.size(), 2u) << size;  // top, bottom (and, until inner layers get none, no side)
+    for (const pugi::xpath_node group : outlined) {
+      const std::string id = std::string(group.node().attribute("mask").value()).substr(5);  // url(#...)
+      const pugi::xml_node cut = svg.select_node(("//mask[@id='" + id.substr(0, id.size() - 1) + "']/g").c_str()).node();
+      const pugi::xml_node grown = group.node().select_node("*[@stroke-width and not(@stroke)]").node();
+      const pugi::xml_node exact = cut.find_child_by_attribute("points", grown.attribute("points").value());
+      ASSERT_TRUE(exact) << "every grown figure is cut by the same figure";
+      EXPECT_NEAR((Attribute(grown, "stroke-width") - Attribute(exact, "stroke-width")) * scale, 3, 1e-6);
+    }
+  }
+}
+
+TEST(PreviewTest, ASecondRunShowsTheOpeningsAlreadyThere) {
+  TLoaded first;
+  Load(first, 0.05);
+  TRunOptions options;
+  const TRunResult written = RunMaskJob(first.State, riSelectedNets, first.Ui, options);
+  ASSERT_TRUE(written.Saved);
+
+  TProgramState again;
+  testing::TRecordingUi ui(true, true);
+  ASSERT_TRUE(LoadBoard(again, first.Path, ui));
+  again.MaskSwell = 0.05;
+  std::string fault;
+  const TPreviewScene scene = PreviewChoices(again, riSelectedNets, fault);
+  EXPECT_FALSE(scene.Present[plTopOpening]) << "nothing new to open";
+  EXPECT_FALSE(scene.Present[plBottomOpening]);
+  ASSERT_TRUE(scene.Present[plTopOpen]);
+  ASSERT_TRUE(scene.Present[plBottomOpen]);
+  size_t open = 0;
+  for (const TPreviewFigure& figure : scene.Figures)
+    open += figure.Layer == plTopOpen || figure.Layer == plBottomOpen || figure.Layer == plOtherOpening;
+  EXPECT_EQ(open, static_cast<size_t>(written.Elements()));
+  const std::string svg = PreviewSvg(scene);
+  EXPECT_NE(svg.find("Top mask, open already"), std::string::npos);
+  EXPECT_EQ(svg.find("Top mask opening"), std::string::npos);
+}
+
+// The preview runs the run's own steps as a dry run: the file stays as it was,
+// and "OK" afterwards writes what it writes without a preview.
+TEST(PreviewTest, PreviewingTheChoicesWritesNothingAndChangesNoLaterRun) {
+  TLoaded previewed, plain;
+  Load(previewed, -0.1);  // narrows some segments to nothing: they are left out unasked
+  Load(plain, -0.1);
+  const std::string before = ReadBytes(previewed.Path);
+  std::string fault;
+  for (int region : {riSelectedSegments, riSelectedNets}) {
+    const TPreviewScene scene = PreviewChoices(previewed.State, region, fault);
+    EXPECT_EQ(fault, "");
+    EXPECT_TRUE(scene.Present[plTopOpening]);
+  }
+  EXPECT_TRUE(previewed.Ui.Events.empty()) << "nobody is asked";
+  EXPECT_EQ(ReadBytes(previewed.Path), before);
+
+  const TRunResult afterPreview = RunMaskJob(previewed.State, riSelectedNets, previewed.Ui);
+  const TRunResult alone = RunMaskJob(plain.State, riSelectedNets, plain.Ui);
+  ASSERT_TRUE(afterPreview.Saved && alone.Saved);
+  EXPECT_EQ(afterPreview.ExcludedSegments, alone.ExcludedSegments);
+  EXPECT_GT(alone.ExcludedSegments, 0);
+  EXPECT_EQ(ReadBytes(previewed.Path), ReadBytes(plain.Path));
+}
+
+}  // namespace
+}  // namespace coppervent
