@@ -49,15 +49,16 @@ int InProcess(int runs, double swell, double minWeb, const std::string& board) {
   auto start = std::chrono::steady_clock::now();
   if (!LoadBoard(state, board, ui)) return 2;
   std::printf("read: %.2f s\n", Seconds(start));
-  state.MaskSwell = ConvertUnits(uiMm, state.FileUnitsIndex, swell);
+  state.Choices.Swell = ConvertUnits(uiMm, state.Board.FileUnitsIndex, swell);
   start = std::chrono::steady_clock::now();
-  const TOpeningPlan plan = MakeOpeningPlan(state, riSelectedNets, {});
+  state.Choices.Region = riSelectedNets;
+  const TOpeningPlan plan = MakeOpeningPlan(state.Board, state.Document.MaskShapesInFile, state.Choices, {});
   std::printf("plan of the openings: %.2f s\n", Seconds(start));
   double best = 1e300;
   TConflictGroups found;
   for (int r = 0; r < runs; ++r) {
     start = std::chrono::steady_clock::now();
-    found = FindConflictGroups(state, plan, ConvertUnits(uiMm, state.FileUnitsIndex, minWeb), false);
+    found = FindConflictGroups(state.Board, plan, ConvertUnits(uiMm, state.Board.FileUnitsIndex, minWeb), false);
     best = std::min(best, Seconds(start));
   }
   std::printf("check: %.2f s best of %d, %zu conflicts in %zu groups\n", best, runs, found.Count(),

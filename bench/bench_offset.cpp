@@ -324,7 +324,7 @@ const std::vector<TDPointList>& RealFills() {
     TSilentUi ui;
     std::vector<TDPointList> read;
     if (!LoadBoard(board, COPPERVENT_REAL_BOARD, ui)) return read;
-    for (const auto& shape : board.ShapeList)
+    for (const auto& shape : board.Board.ShapeList)
       if (shape->ShapeType() == stPolygon) read.push_back(shape->Points());
     std::sort(read.begin(), read.end(), [](const TDPointList& a, const TDPointList& b) { return a.size() < b.size(); });
     return read;

@@ -76,9 +76,10 @@ void LoadExchangeFile(benchmark::State& state) {
     const long long before = LiveNewBytes;
     coppervent::TProgramState board;
     TSilentUi ui;
-    if (!coppervent::LoadExchangeFile(board, BoardPath, ui)) state.SkipWithError("the board could not be read");
-    state.counters["nets"] = board.NetList.Count();
-    state.counters["shapes"] = board.ShapeList.Count();
+    if (!coppervent::LoadExchangeFile(board.Board, board.Document, board.Progress, BoardPath, ui))
+      state.SkipWithError("the board could not be read");
+    state.counters["nets"] = board.Board.NetList.Count();
+    state.counters["shapes"] = board.Board.ShapeList.Count();
     state.counters["model_MB"] = static_cast<double>(LiveNewBytes - before) / (1024 * 1024);
   }
 }

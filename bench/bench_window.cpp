@@ -38,8 +38,8 @@ int main(int argc, char* argv[]) {
     if (!formMain.Waiting()) return;
     waited = true;
     seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-    nets = formMain.State().NetList.Count();
-    shapes = formMain.State().ShapeList.Count();
+    nets = formMain.State().Board.NetList.Count();
+    shapes = formMain.State().Board.ShapeList.Count();
     QApplication::quit();
   });
   // Not at every turn of the event loop: the board is read on another thread,

@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     unsigned sum = 0;
     for (size_t i = 0; i < size; ++i) sum += data[i];
     static constexpr double Swells[] = {0, 0.05, -0.05, 0.5, -3};
-    state.MaskSwell = Swells[sum % std::size(Swells)];
+    state.Choices.Swell = Swells[sum % std::size(Swells)];
     TRunOptions options;
     options.OutputPath = output;
     const TRunResult result = RunMaskJob(state, static_cast<int>(sum / 5 % 3), ui, options);

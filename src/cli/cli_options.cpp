@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "base/number_text.h"
 #include "base/texts.h"
 #include "base/units.h"
 #include "base/versioninfo.h"
@@ -61,12 +62,12 @@ std::string LowerCase(std::string text) {
   return text;
 }
 
-int RegionIndexOf(const std::string& text) {
+std::optional<TRegion> RegionNamed(const std::string& text) {
   const std::string name = LowerCase(text);
   if (name == "segments" || name == "0") return riSelectedSegments;
   if (name == "traces" || name == "1") return riSelectedTraces;
   if (name == "nets" || name == "2") return riSelectedNets;
-  return -1;
+  return std::nullopt;
 }
 
 const char* const ValidRegions = "segments, traces, nets (or 0, 1, 2)";
@@ -202,8 +203,9 @@ std::string PreviewSizeMessage(const CLI::App& app, const TOptionTexts& given, T
 // the message that says which is at fault.
 std::string ValueMessage(const CLI::App& app, const TOptionTexts& given, TCliOptions& options) {
   if (app.count("--region") > 0) {
-    options.Region = RegionIndexOf(given.Region);
-    if (options.Region < 0) return "unknown region " + Quote(given.Region) + "; valid: " + ValidRegions;
+    const std::optional<TRegion> region = RegionNamed(given.Region);
+    if (!region) return "unknown region " + Quote(given.Region) + "; valid: " + ValidRegions;
+    options.Region = *region;
   }
   if (app.count("--swell") > 0) {
     options.SwellText = given.Swell;

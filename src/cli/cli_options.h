@@ -21,7 +21,7 @@ inline constexpr int ExitConflicts = 4;
 // The minimum mask web when --min-web is not given: MinWebOf (run_flow.h).
 
 struct TCliOptions {
-  int Region = riSelectedSegments;
+  TRegion Region = riSelectedSegments;
   std::string SwellText = "0";
   int Units = -1;  // -1: the file's own
   bool Yes = false;

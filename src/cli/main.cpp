@@ -8,13 +8,14 @@
 
 #include "base/allocator.h"
 #include "base/errors.h"
+#include "base/number_text.h"
 #include "base/texts.h"
 #include "base/units.h"
 #include "cli_options.h"
 #include "console_ui.h"
 #include "summary.h"
 #include "file/save/safe_save.h"
-#include "presentation/preview.h"
+#include "run/run_preview.h"
 #include "run/run_flow.h"
 #include "run/run_report.h"
 #include "progress_meter.h"
@@ -26,12 +27,15 @@ namespace {
 
 // The swell and the minimum web are given in --units, or in the file's own unit.
 TRunOptions ApplyCommandLine(const TCliOptions& options, TProgramState& state) {
-  const int units = options.Units < 0 ? state.FileUnitsIndex : options.Units;
-  state.SwellUnitsIndex = units;  // the warning shows widths in the swell's unit, as the window does
+  const int fileUnits = state.Board.FileUnitsIndex;
+  const int units = options.Units < 0 ? fileUnits : options.Units;
+  TRunChoices& choices = state.Choices;
+  choices.Region = options.Region;
+  choices.SwellUnitsIndex = units;  // the warning shows widths in the swell's unit, as the window does
+  choices.Swell = ConvertUnits(units, fileUnits, TextToFloat(options.SwellText));
+  if (options.MinWeb) choices.MinWeb = ConvertUnits(units, fileUnits, *options.MinWeb);
   state.DisplayDecimalSeparator = '.';
-  state.MaskSwell = ConvertUnits(units, state.FileUnitsIndex, TextToFloat(options.SwellText));
   TRunOptions runOptions = options.Run;
-  if (options.MinWeb) runOptions.MinWeb = ConvertUnits(units, state.FileUnitsIndex, *options.MinWeb);
   runOptions.CheckConflicts = !options.NoCheck;
   // Every pair goes into the report and the picture; the terminal shows groups.
   runOptions.KeepConflictPairs = !options.ReportPath.empty() || !options.Preview.empty();
@@ -65,7 +69,7 @@ int Run(const TCliOptions& options, TProgramState& state, IUserInterface& termin
   const TRunOptions runOptions = ApplyCommandLine(options, state);
   const auto saveReport = [&](const TRunResult& result, const TReportEnd& end) {
     if (!options.ReportPath.empty())
-      SaveText(options.ReportPath, RunReportJson(state, options.Region, runOptions, result, end));
+      SaveText(options.ReportPath, RunReportJson(state, runOptions, result, end));
   };
   // The report and the picture are saved just before the board, also at a
   // question's stop: one that cannot be saved leaves the board untouched, or a
@@ -76,7 +80,7 @@ int Run(const TCliOptions& options, TProgramState& state, IUserInterface& termin
       SaveText(options.Preview, PreviewSvg(state, result.Plan.get(), result.Conflicts.Pairs(), options.PreviewPixels));
     return true;
   };
-  const TRunResult result = RunMaskJob(state, options.Region, terminal, runOptions, beforeSave);
+  const TRunResult result = RunMaskJob(state, terminal, runOptions, beforeSave);
   meter.Stop();  // what follows is the run's own output
   const TReportEnd end = EndOf(result);
   if (end.Outcome == TReportOutcome::Error) {
@@ -87,8 +91,8 @@ int Run(const TCliOptions& options, TProgramState& state, IUserInterface& termin
     }
   }
   if (end.ExitCode == ExitDone && !options.Quiet) {
-    const TSummaryChoices choices{options.Region, TextToFloat(options.SwellText), state.SwellUnitsIndex,
-                                  state.SourceFileName};
+    const TSummaryChoices choices{options.Region, TextToFloat(options.SwellText), state.Choices.SwellUnitsIndex,
+                                  state.Document.SourceFileName};
     std::cout << TerminalText(Summary(choices, runOptions, result)) << '\n';
   }
   return end.ExitCode;

@@ -9,7 +9,7 @@ namespace coppervent {
 
 namespace {
 
-std::string_view RegionText(int region) {
+std::string_view RegionText(TRegion region) {
   switch (region) {
     case riSelectedTraces: return texts::RegionTraces;
     case riSelectedNets: return texts::RegionNets;

@@ -8,7 +8,7 @@
 namespace coppervent {
 
 struct TSummaryChoices {
-  int Region = riSelectedSegments;
+  TRegion Region = riSelectedSegments;
   double Swell = 0;       // as given, in SwellUnits
   int SwellUnits = uiMm;
   std::string Board;      // FILE

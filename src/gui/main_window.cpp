@@ -17,6 +17,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include "base/number_text.h"
 #include "base/texts.h"
 #include "base/units.h"
 #include "conflict_dialog.h"
@@ -78,7 +79,7 @@ public:
   bool AskToWriteConflicts(const TConflictGroups& groups, const TShownUnits& units,
                            const TOpeningPlan& plan) override {
     return OnWindowThread([&] {
-      TFormConflicts dialog(&FWindow, [this, &plan](const TConflict& c) { return ConflictScene(FState, plan, c); });
+      TFormConflicts dialog(&FWindow, [this, &plan](const TConflict& c) { return ConflictScene(FState.Board, plan, c); });
       return dialog.AskToWriteConflicts(groups, units);
     });
   }
@@ -227,19 +228,19 @@ void TFormMain::FormCreate() {
   LabelSolderMaskSwell->setText(ToQString(texts::LabelSwell) + ':');
   LabelSolderMaskSwell->adjustSize();
 
-  state.FileUnitsIndex = uiMm;
-  state.SwellUnitsIndex = uiMm;
+  state.Board.FileUnitsIndex = uiMm;
+  state.Choices.SwellUnitsIndex = uiMm;
   ComboSolderMaskUnits->setCurrentIndex(uiMm);
 
-  state.SwellEditLock = true;
+  FSwellEditLock = true;
   EditSolderMaskSwell->setText(QStringLiteral("0"));
-  state.MaskSwell = 0;
-  state.SwellEditLock = false;
+  state.Choices.Swell = 0;
+  FSwellEditLock = false;
 
   GBShapes->setTitle(ToQString(texts::GroupShapes));
 
-  state.VersionInfo.GetInfo(QCoreApplication::applicationFilePath().toStdString());
-  const QString caption = ToQString(texts::Format(texts::Caption, {state.VersionInfo.FileVersion()}));
+  FVersionInfo.GetInfo(QCoreApplication::applicationFilePath().toStdString());
+  const QString caption = ToQString(texts::Format(texts::Caption, {FVersionInfo.FileVersion()}));
   setWindowTitle(caption);
   QGuiApplication::setApplicationDisplayName(caption);
 }
@@ -273,7 +274,7 @@ void TFormMain::BoardRead() {
     return;
   }
   // The file's unit, set without running the change handler.
-  ComboSolderMaskUnits->setCurrentIndex(FState->FileUnitsIndex);
+  ComboSolderMaskUnits->setCurrentIndex(FState->Board.FileUnitsIndex);
   FillGrids();
   FWaiting = true;
   SetChoicesEnabled(true);
@@ -292,8 +293,8 @@ void TFormMain::StopReading() {
 }
 
 void TFormMain::FillGrids() {
-  FNetsModel->SetNets(FState->NetList);
-  FShapesModel->SetShapes(FState->ShapeList);
+  FNetsModel->SetNets(FState->Board.NetList);
+  FShapesModel->SetShapes(FState->Board.ShapeList);
 }
 
 void TFormMain::closeEvent(QCloseEvent* event) {
@@ -325,7 +326,7 @@ void TFormMain::FormClose() {
 void TFormMain::BtnOKClick() {
   // However "OK" is reached, never with a swell that is not a number.
   if (!FWaiting || !SwellIsNumber()) return;
-  const int region = ComboSolderMaskRegion->currentIndex();
+  TakeRegion();
   QWidget* const focused = focusWidget();
   SetChoicesEnabled(false);
   FRunningOk = true;
@@ -334,7 +335,7 @@ void TFormMain::BtnOKClick() {
   if (FFormPreview) FFormPreview->Hold(true);
   TRunResult result;
   try {
-    RunWhileEventsGoOn([&] { result = RunMaskJob(*FState, region, *FUserInterface); });
+    RunWhileEventsGoOn([&] { result = RunMaskJob(*FState, *FUserInterface); });
   } catch (const std::exception& error) {
     // Whatever the flow did not report itself: shown, and the window stays for another try.
     ShowError(error);
@@ -372,12 +373,18 @@ void TFormMain::BtnPreviewClick() {
   FFormPreview->show();
   FFormPreview->raise();
   FFormPreview->activateWindow();
-  FFormPreview->ShowChoices(ComboSolderMaskRegion->currentIndex());
+  TakeRegion();
+  FFormPreview->ShowChoices();
 }
 
 void TFormMain::ChoicesChange() {
-  if (FWaiting && FFormPreview && FFormPreview->isVisible())
-    FFormPreview->ShowChoices(ComboSolderMaskRegion->currentIndex());
+  if (!FWaiting) return;
+  TakeRegion();
+  if (FFormPreview && FFormPreview->isVisible()) FFormPreview->ShowChoices();
+}
+
+void TFormMain::TakeRegion() {
+  FState->Choices.Region = static_cast<TRegion>(ComboSolderMaskRegion->currentIndex());
 }
 
 void TFormMain::ShowError(const std::exception& error) { FUserInterface->ShowMessage(error.what()); }
@@ -404,7 +411,7 @@ void TFormMain::SetChoicesEnabled(bool enabled) {
 }
 
 bool TFormMain::SwellIsNumber() const {
-  return !std::isnan(TextToFloat(EditSolderMaskSwell->text().toStdString(), FState->XmlFormatSettings));
+  return !std::isnan(TextToFloat(EditSolderMaskSwell->text().toStdString(), FileNumbers));
 }
 
 // A text that is not a number is marked, and "OK" waits until it is one.
@@ -454,24 +461,25 @@ bool TFormMain::EditSolderMaskSwellKeyPress(QKeyEvent& event) {
 
 void TFormMain::EditSolderMaskSwellChange() {
   TProgramState& state = *FState;
-  if (state.SwellEditLock) return;
-  const double value = TextToFloat(EditSolderMaskSwell->text().toStdString(), state.XmlFormatSettings);
+  if (FSwellEditLock) return;
+  const double value = TextToFloat(EditSolderMaskSwell->text().toStdString(), FileNumbers);
   // An empty box, a lone '-' or a misplaced one is no number: "OK" waits for one.
-  if (!std::isnan(value)) state.MaskSwell = ConvertUnits(state.SwellUnitsIndex, state.FileUnitsIndex, value);
+  if (!std::isnan(value))
+    state.Choices.Swell = ConvertUnits(state.Choices.SwellUnitsIndex, state.Board.FileUnitsIndex, value);
 }
 
 void TFormMain::ComboSolderMaskUnitsChange(int index) {
   TProgramState& state = *FState;
   // Picking the unit already chosen changes nothing: the typed text stays as typed.
-  if (index == state.SwellUnitsIndex) return;
-  state.SwellUnitsIndex = index;
+  if (index == state.Choices.SwellUnitsIndex) return;
+  state.Choices.SwellUnitsIndex = index;
   // A text that is no number stays as typed, marked: it is never replaced by an earlier swell.
   if (!SwellIsNumber()) return;
   // The stored swell is shown anew in the chosen unit; the typed text is not converted.
-  state.SwellEditLock = true;
-  EditSolderMaskSwell->setText(
-      QString::fromStdString(FloatToDisplayText(ConvertUnits(state.FileUnitsIndex, state.SwellUnitsIndex, state.MaskSwell))));
-  state.SwellEditLock = false;
+  FSwellEditLock = true;
+  EditSolderMaskSwell->setText(QString::fromStdString(
+      FloatToDisplayText(ConvertUnits(state.Board.FileUnitsIndex, state.Choices.SwellUnitsIndex, state.Choices.Swell))));
+  FSwellEditLock = false;
 }
 
 }  // namespace coppervent

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "base/versioninfo.h"
+
 class QComboBox;
 class QGroupBox;
 class QKeyEvent;
@@ -71,6 +73,8 @@ private:
   void CreatePreviewButton();
   void BtnPreviewClick();
   void ChoicesChange();
+  // The region the list shows, into the choices of the next run.
+  void TakeRegion();
 
   std::string FFirstArgument;
   std::unique_ptr<TProgramState> FState;
@@ -81,6 +85,8 @@ private:
   std::unique_ptr<QThread> FReader;
   std::unique_ptr<TCollectedMessages> FReadMessages;
   bool FBoardRead = false;
+  TVersionInfo FVersionInfo;
+  bool FSwellEditLock = false;  // the swell box is set by the window, not typed
   bool FRunningOk = false;  // "OK" runs: the window waits for it before it closes
 
   // Widgets are owned by this window through Qt's parent links.

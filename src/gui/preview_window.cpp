@@ -5,11 +5,12 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "base/number_text.h"
 #include "base/texts.h"
 #include "base/units.h"
 #include "form_look.h"
 #include "presentation/preview_scene.h"
-#include "run/preview_choices.h"
+#include "run/run_preview.h"
 #include "preview_view.h"
 
 namespace coppervent {
@@ -47,10 +48,7 @@ TFormPreview::TFormPreview(TProgramState& state, QWidget* parent) : QWidget(pare
   connect(&FUpdateTimer, &QTimer::timeout, this, &TFormPreview::UpdateNow);
 }
 
-void TFormPreview::ShowChoices(int regionIndex) {
-  FRegion = regionIndex;
-  FUpdateTimer.start();
-}
+void TFormPreview::ShowChoices() { FUpdateTimer.start(); }
 
 void TFormPreview::Hold(bool held) {
   FHeld = held;
@@ -62,7 +60,7 @@ void TFormPreview::UpdateNow() {
   FUpdateWaits = FHeld;
   if (FHeld) return;
   std::string fault;
-  TPreviewScene scene = PreviewChoices(FState, FRegion, fault);
+  TPreviewScene scene = PreviewChoices(FState, fault);
   const std::string name = std::filesystem::path(scene.FileName).filename().string();
   QString title = ToQString(
       texts::Format(texts::PreviewTitle, {name, FloatToDisplayText(scene.Swell), UnitName(scene.UnitsIndex)}));

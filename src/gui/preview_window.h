@@ -22,7 +22,7 @@ public:
 
   // Works out the openings of region with the state's swell once the choices
   // have stopped changing for a moment.
-  void ShowChoices(int regionIndex);
+  void ShowChoices();
   // The same at once; while held, once the hold ends.
   void UpdateNow();
   // While "OK" runs, the state is the run's own, also while its questions wait
@@ -37,7 +37,6 @@ protected:
 
 private:
   TProgramState& FState;  // borrowed from the main window
-  int FRegion = 0;
   int FUpdates = 0;
   bool FHeld = false;
   bool FUpdateWaits = false;  // asked for while held

@@ -17,6 +17,7 @@
 #include "base/units.h"
 #include "checks/exposure.h"
 #include "run/run_flow.h"
+#include "choosing.h"
 #include "recording_ui.h"
 
 using namespace coppervent;
@@ -106,8 +107,8 @@ private slots:
     TProgramState state;
     TRecordingUi ui;
     QVERIFY(LoadBoard(state, Board.string(), ui));
-    state.MaskSwell = 0.35;
-    const TConflictGroups groups = FindConflictGroups(state, MakeOpeningPlan(state, riSelectedNets, {}), 0.1, true);
+    state.Choices.Swell = 0.35;
+    const TConflictGroups groups = FindConflictGroups(state.Board, testing::PlanOf(state, riSelectedNets), 0.1, true);
     {
       TFormConflicts dialog(nullptr, {});
       QVERIFY(dialog.minimumSize() != dialog.maximumSize());
@@ -136,10 +137,10 @@ private slots:
     TProgramState state;
     TRecordingUi ui;
     QVERIFY(LoadBoard(state, Board.string(), ui));
-    state.MaskSwell = 0.35;
-    const TOpeningPlan plan = MakeOpeningPlan(state, riSelectedNets, {});
-    const TConflictGroups groups = FindConflictGroups(state, plan, 0.1, true);
-    TFormConflicts dialog(nullptr, [&](const TConflict& c) { return ConflictScene(state, plan, c); });
+    state.Choices.Swell = 0.35;
+    const TOpeningPlan plan = testing::PlanOf(state, riSelectedNets);
+    const TConflictGroups groups = FindConflictGroups(state.Board, plan, 0.1, true);
+    TFormConflicts dialog(nullptr, [&](const TConflict& c) { return ConflictScene(state.Board, plan, c); });
     dialog.resize(900, 420);
     dialog.FillConflictList(groups, {});
     auto& list = *dialog.findChild<QTreeWidget*>("TreeConflicts");

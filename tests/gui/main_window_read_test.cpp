@@ -9,7 +9,7 @@
 
 #include "gui_test_support.h"
 #include "large_board.h"
-#include "exchange/program_state.h"
+#include "run/program_state.h"
 
 using namespace coppervent;
 using namespace coppervent::testing;
@@ -104,7 +104,7 @@ private slots:
     QVERIFY(!form->isVisible());
     QVERIFY(!form->Reading());
     QVERIFY(!form->Waiting());
-    QCOMPARE(form->State().NetList.Count(), 0);
+    QCOMPARE(form->State().Board.NetList.Count(), 0);
     QTest::qWait(100);
     QVERIFY(driver.Messages.isEmpty());
     QVERIFY(TFileState::Of(path) == before);

@@ -161,11 +161,11 @@ private slots:
       edit.selectAll();
       Type(edit, "\b0.05");
       QCOMPARE(edit.text(), QString("0,05"));
-      QCOMPARE(form->State().MaskSwell, 0.05);
+      QCOMPARE(form->State().Choices.Swell, 0.05);
       ChooseUnit(Child<QComboBox>(*form, "ComboSolderMaskUnits"), uiMil);
       QCOMPARE(edit.text(), QString("1,96850393700787"));
-      QCOMPARE(form->State().MaskSwell, 0.05);
-      QCOMPARE(form->State().SwellUnitsIndex, uiMil);
+      QCOMPARE(form->State().Choices.Swell, 0.05);
+      QCOMPARE(form->State().Choices.SwellUnitsIndex, uiMil);
       form->close();
     }
     {
@@ -176,7 +176,7 @@ private slots:
       ChooseUnit(Child<QComboBox>(*form, "ComboSolderMaskUnits"), uiMm);
       edit.selectAll();
       Type(edit, "\b0,1");
-      QCOMPARE(form->State().MaskSwell, 0.1 / 25.4);
+      QCOMPARE(form->State().Choices.Swell, 0.1 / 25.4);
       form->close();
     }
     QVERIFY(driver.Messages.isEmpty());
@@ -193,7 +193,7 @@ private slots:
     // The user opens the list and picks "mm" again.
     emit units.activated(uiMm);
     QCOMPARE(edit.text(), QString("0,10"));
-    QCOMPARE(form->State().MaskSwell, 0.1);
+    QCOMPARE(form->State().Choices.Swell, 0.1);
     form->close();
   }
 
@@ -278,7 +278,7 @@ private slots:
     edit.setText(start);
     Type(edit, keys);
     QCOMPARE(edit.text(), text);
-    QCOMPARE(form->State().MaskSwell, swell);
+    QCOMPARE(form->State().Choices.Swell, swell);
     form->close();
   }
 
@@ -290,10 +290,10 @@ private slots:
     edit.setText("0,2");
     edit.selectAll();
     edit.insert("1.5e99x--");  // what a paste would put there
-    QCOMPARE(form->State().MaskSwell, 0.2);
+    QCOMPARE(form->State().Choices.Swell, 0.2);
     edit.selectAll();
     edit.insert(" 0.3 ");
-    QCOMPARE(form->State().MaskSwell, 0.3);
+    QCOMPARE(form->State().Choices.Swell, 0.3);
     form->close();
   }
 
@@ -393,7 +393,7 @@ private slots:
     Child<QPushButton>(*form, "BtnCancel").setFocus();
     QTest::keyClick(form->focusWidget(), Qt::Key_Return);
     QVERIFY(!form->isVisible());
-    QCOMPARE(form->State().NetList.Count(), 0);
+    QCOMPARE(form->State().Board.NetList.Count(), 0);
   }
 
   void negativeSwellAsksFirst() {
@@ -482,8 +482,8 @@ private slots:
     else
       form->close();
     QVERIFY(!form->isVisible());
-    QCOMPARE(form->State().NetList.Count(), 0);
-    QCOMPARE(form->State().ShapeList.Count(), 0);
+    QCOMPARE(form->State().Board.NetList.Count(), 0);
+    QCOMPARE(form->State().Board.ShapeList.Count(), 0);
     QCOMPARE(ReadAll(path), before);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     QVERIFY(driver.Messages.isEmpty());

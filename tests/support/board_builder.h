@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "exchange/program_state.h"
+#include "choosing.h"
+#include "run/program_state.h"
 #include "exchange/reader.h"
 #include "recording_ui.h"
 #include "snippets.h"
@@ -26,7 +27,7 @@ struct TLoad {
 inline std::unique_ptr<TLoad> LoadText(const std::string& xml) {
   TTempFile file(xml);
   auto load = std::make_unique<TLoad>();
-  load->Ok = LoadExchangeFile(*load->State, file.Path(), load->Ui);
+  load->Ok = LoadExchangeFile(load->State->Board, load->State->Document, load->State->Progress, file.Path(), load->Ui);
   return load;
 }
 

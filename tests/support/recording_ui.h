@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "exchange/program_state.h"
+#include "run/program_state.h"
 #include "run/user_interface.h"
 
 namespace coppervent::testing {

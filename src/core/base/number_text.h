@@ -13,6 +13,8 @@ double FailedNumber();
 struct TFormatSettings {
   char DecimalSeparator = '.';
 };
+// How the exchange file writes its numbers.
+inline constexpr TFormatSettings FileNumbers{};
 
 // The whole text as a number, ',' or '.' as separator, blanks around allowed; NaN
 // (sign bit set) when it is not a number or beyond +-1.7e308.

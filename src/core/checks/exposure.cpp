@@ -29,8 +29,8 @@ using TOpenedWidths = std::unordered_map<const TLineSegment*, double>;
 // has a check of its own and the two run at once. Reads the board model only.
 class TSideCheck {
 public:
-  TSideCheck(const TProgramState& state, const TOpeningPlan& plan, double minWeb, TSolderMaskLayer layer)
-      : FState(state), FPlan(plan), FMinWeb(minWeb), FLayer(layer) {}
+  TSideCheck(const TBoard& board, const TOpeningPlan& plan, double minWeb, TSolderMaskLayer layer)
+      : FBoard(board), FPlan(plan), FMinWeb(minWeb), FLayer(layer) {}
 
   // The groups of the side.
   TConflictGroups Run(const TOpenedWidths& opened, bool keepPairs);
@@ -46,7 +46,7 @@ private:
   void CheckWebs(TConflictGrouper& grouper) const;
   void Measure(TNearest& nearest, TConflictKind kind, const TPiece& opening, const TPiece& other) const;
 
-  const TProgramState& FState;  // borrowed, as is the plan
+  const TBoard& FBoard;  // borrowed, as is the plan
   const TOpeningPlan& FPlan;
   double FMinWeb;
   TSolderMaskLayer FLayer;
@@ -67,7 +67,7 @@ TConflictGroups TSideCheck::Run(const TOpenedWidths& opened, bool keepPairs) {
 
 // Every segment on the side is copper; those the plan opens are openings too.
 void TSideCheck::CollectSegments(const TOpenedWidths& opened) {
-  const auto& nets = FState.NetList.Items();
+  const auto& nets = FBoard.NetList.Items();
   for (size_t n = 0; n < nets.size(); ++n) {
     const TNet& net = *nets[n];
     for (size_t t = 0; t < net.Traces().size(); ++t) {
@@ -88,7 +88,7 @@ void TSideCheck::CollectSegments(const TOpenedWidths& opened) {
 // plan, which belong to the copper item of the same shape where there is one.
 void TSideCheck::CollectShapes() {
   std::unordered_map<const TShapeBase*, uint32_t> listedItems;
-  for (const TCopperShape& copper : FState.BoardCopper.Shapes) {
+  for (const TCopperShape& copper : FBoard.BoardCopper.Shapes) {
     const TShapeBase& shape = *copper.Shape;
     if (shape.Layer() != FLayer) continue;
     const uint32_t item = FStore.AddItem(TCopperItem{shape.Net(), -1, -1, copper.Index});
@@ -176,21 +176,21 @@ void TSideCheck::Measure(TNearest& nearest, TConflictKind kind, const TPiece& op
 
 }  // namespace
 
-TConflictGroups FindConflictGroups(const TProgramState& state, const TOpeningPlan& plan, double minWeb,
+TConflictGroups FindConflictGroups(const TBoard& board, const TOpeningPlan& plan, double minWeb,
                                    bool keepPairs) {
   TOpenedWidths opened;
   for (const TPlannedOpening& opening : plan.Openings)
     for (const TOpenedSegment& segment : opening.Segments) opened.emplace(segment.Segment, segment.Width);
   // Each side's check reads the board model and the plan only.
   auto top = std::async(std::launch::async, [&] {
-    return TSideCheck(state, plan, minWeb, smlTop).Run(opened, keepPairs);
+    return TSideCheck(board, plan, minWeb, smlTop).Run(opened, keepPairs);
   });
-  TConflictGroups bottom = TSideCheck(state, plan, minWeb, smlBottom).Run(opened, keepPairs);
+  TConflictGroups bottom = TSideCheck(board, plan, minWeb, smlBottom).Run(opened, keepPairs);
   return JoinGroups(std::move(bottom), top.get());
 }
 
-std::vector<TConflict> FindConflicts(const TProgramState& state, const TOpeningPlan& plan, double minWeb) {
-  return FindConflictGroups(state, plan, minWeb, true).Pairs();
+std::vector<TConflict> FindConflicts(const TBoard& board, const TOpeningPlan& plan, double minWeb) {
+  return FindConflictGroups(board, plan, minWeb, true).Pairs();
 }
 
 }  // namespace coppervent

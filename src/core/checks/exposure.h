@@ -6,22 +6,19 @@
 #include <vector>
 
 #include "checks/conflict.h"
-#include "exchange/program_state.h"
+#include "board/board.h"
 #include "openings/opening_plan.h"
 
 namespace coppervent {
-
-// The default minimum web, in millimetres.
-inline constexpr double DefaultMinWebMm = 0.1;
 
 // Every conflict of the plan's openings (the elements the file holds already
 // among them): the segments and the shapes' pieces. A minWeb of 0 or less
 // turns the web check off. Each pair of items and kind counts once, in its
 // group; the pairs themselves are kept only with keepPairs.
-TConflictGroups FindConflictGroups(const TProgramState& state, const TOpeningPlan& plan, double minWeb,
+TConflictGroups FindConflictGroups(const TBoard& board, const TOpeningPlan& plan, double minWeb,
                                    bool keepPairs);
 
 // Every pair, sorted by position.
-std::vector<TConflict> FindConflicts(const TProgramState& state, const TOpeningPlan& plan, double minWeb);
+std::vector<TConflict> FindConflicts(const TBoard& board, const TOpeningPlan& plan, double minWeb);
 
 }  // namespace coppervent

@@ -49,8 +49,8 @@ void RefuseFault(const TXmlDocument& document, const std::optional<TXmlFault>& f
 }
 
 // The board from the parsed tree, its parts in the file's order.
-bool ReadParsedBoard(TProgramState& state, IMessageSink& ui) {
-  TBoardReader reader(state, ui);
+bool ReadParsedBoard(TBoard& board, const TBoardDocument& document, TProgress& progress, IMessageSink& ui) {
+  TBoardReader reader(board, document, progress, ui);
   if (!reader.ReadHeader() || !reader.ReadBoard() || !reader.ReadSettings() || !reader.ReadCopperLayers() ||
       !reader.ReadNets())
     return false;
@@ -77,68 +77,71 @@ constexpr TLineWidthKind LineWidthKinds[] = {
     {"BoardOutline", {"Board Outline", nullptr}},
 };
 
-void ReadLineWidths(TProgramState& state, const TXmlElement& lineWidth) {
+void ReadLineWidths(TBoard& board, const TXmlElement& lineWidth) {
   for (const TXmlElement& child : lineWidth.ChildElements()) {
     // The text is taken first, so a child holding elements fails whatever its name.
-    const double w = TextToFloat(child.Text(), state.XmlFormatSettings);
+    const double w = TextToFloat(child.Text(), FileNumbers);
     for (const TLineWidthKind& kind : LineWidthKinds) {
       if (std::string_view(child.Name()) != kind.Element) continue;
       for (const char* key : kind.Keys)
-        if (key) state.Settings.DefaultLineWidth().Add(key, w);
+        if (key) board.Settings.DefaultLineWidth().Add(key, w);
     }
   }
-  state.Settings.DefaultLineWidth().Add("Default", ConvertUnits(uiMm, state.FileUnitsIndex, 0.12));
+  board.Settings.DefaultLineWidth().Add("Default", ConvertUnits(uiMm, board.FileUnitsIndex, 0.12));
 }
 
 }  // namespace
 
-TBoardReader::TBoardReader(TProgramState& state, IMessageSink& ui)
-    : FState(state), FUi(ui), FEncoding(state.XmlDocument.Bytes(), state.SourceFileName) {}
+TBoardReader::TBoardReader(TBoard& board, const TBoardDocument& document, TProgress& progress, IMessageSink& ui)
+    : FBoard(board),
+      FDocument(document),
+      FProgress(progress),
+      FUi(ui),
+      FEncoding(document.XmlDocument.Bytes(), document.SourceFileName) {}
 
 bool TBoardReader::ReadHeader() {
-  FSource = FState.XmlDocument.Top().FirstChild("Source");
+  FSource = FDocument.XmlDocument.Top().FirstChild("Source");
   if (!FSource) return ShowFault(FUi, texts::NoRootElement);
   const TXmlAttribute units = FSource.Attribute("Units");
   if (!units) return ShowFault(FUi, texts::NoUnitsAttribute);
-  FState.SourceUnits = AsciiLowerCase(units.Value());
-  const int unitIndex = UnitIndexOf(FState.SourceUnits);
+  FBoard.SourceUnits = AsciiLowerCase(units.Value());
+  const int unitIndex = UnitIndexOf(FBoard.SourceUnits);
   if (unitIndex < 0) return ShowFault(FUi, texts::IncorrectUnits);
-  FState.FileUnitsIndex = unitIndex;
-  FState.SwellUnitsIndex = unitIndex;
+  FBoard.FileUnitsIndex = unitIndex;
   // Always from the millimetre values, so a second load never converts twice.
-  SetTolerancesForUnits(FState.FileUnitsIndex);
+  SetTolerancesForUnits(FBoard.FileUnitsIndex);
   return true;
 }
 
 bool TBoardReader::ReadBoard() {
   if (!FSource.HasChildElements()) return ShowFault(FUi, texts::NoSourceChildren);
-  FBoard = FSource.FirstChild("Board");
-  if (!FBoard) return ShowFault(FUi, texts::NoBoardNode);
-  if (!FBoard.HasChildElements()) return ShowFault(FUi, texts::NoBoardChildren);
+  FBoardNode = FSource.FirstChild("Board");
+  if (!FBoardNode) return ShowFault(FUi, texts::NoBoardNode);
+  if (!FBoardNode.HasChildElements()) return ShowFault(FUi, texts::NoBoardChildren);
   return true;
 }
 
 bool TBoardReader::ReadSettings() {
-  const TXmlElement settings = FBoard.FirstChild("Settings");
+  const TXmlElement settings = FBoardNode.FirstChild("Settings");
   if (!settings) return ShowFault(FUi, texts::NoSettingsNode);
   const TXmlElement lineWidth = settings.FirstChild("LineWidth");
   if (!lineWidth) return ShowFault(FUi, texts::NoLineWidthNode);
-  ReadLineWidths(FState, lineWidth);
+  ReadLineWidths(FBoard, lineWidth);
   return true;
 }
 
 bool TBoardReader::ReadCopperLayers() {
-  const TXmlElement copperLayers = FBoard.FirstChild("CopperLayers");
+  const TXmlElement copperLayers = FBoardNode.FirstChild("CopperLayers");
   if (!copperLayers.HasChildElements()) return ShowFault(FUi, texts::NoCopperLayersNode);
   const std::vector<TXmlElement> layers = copperLayers.ChildElements();
-  FState.CopperLayerIds.assign(layers.size(), -1);
+  FBoard.CopperLayerIds.assign(layers.size(), -1);
   for (size_t i = 0; i < layers.size(); ++i) {
     const std::string number = std::to_string(i);
     const TXmlAttribute id = layers[i].Attribute("Id");
     if (!id) return ShowFault(FUi, texts::CopperLayerNoId, {number});
     int32_t value = -1;
     if (!TryIntegerText(id.Value(), value)) value = -1;
-    FState.CopperLayerIds[i] = value;
+    FBoard.CopperLayerIds[i] = value;
     if (value < 0) return ShowFault(FUi, texts::CopperLayerIncorrectId, {number});
   }
   return true;
@@ -146,32 +149,33 @@ bool TBoardReader::ReadCopperLayers() {
 
 }  // namespace reader_detail
 
-bool LoadExchangeFile(TProgramState& state, const std::string& firstArgument, IMessageSink& ui) {
-  state.SourceFileName = firstArgument;
-  if (state.SourceFileName.empty()) return ShowFault(ui, texts::NoFilePath);
-  if (!FileExists(state.SourceFileName)) return ShowFault(ui, texts::FileNotExists, {state.SourceFileName});
+bool LoadExchangeFile(TBoard& board, TBoardDocument& document, TProgress& progress, const std::string& firstArgument,
+                      IMessageSink& ui) {
+  document.SourceFileName = firstArgument;
+  if (document.SourceFileName.empty()) return ShowFault(ui, texts::NoFilePath);
+  if (!FileExists(document.SourceFileName)) return ShowFault(ui, texts::FileNotExists, {document.SourceFileName});
   std::error_code sizeUnknown;
-  const std::uintmax_t size = std::filesystem::file_size(state.SourceFileName, sizeUnknown);
-  if (!sizeUnknown) state.Progress.SetBytes(size);
-  state.XmlDocument.LoadFromFile(state.SourceFileName);
-  state.Progress.StopIfCancelled();
-  state.MaskShapesInFile.Read(state.XmlDocument.Top().FirstChild("Source").FirstChild("Board").FirstChild("Shapes"));
+  const std::uintmax_t size = std::filesystem::file_size(document.SourceFileName, sizeUnknown);
+  if (!sizeUnknown) progress.SetBytes(size);
+  document.XmlDocument.LoadFromFile(document.SourceFileName);
+  progress.StopIfCancelled();
+  document.MaskShapesInFile.Read(document.XmlDocument.Top().FirstChild("Source").FirstChild("Board").FirstChild("Shapes"));
   // The walk for faults and the reading only look at the parsed tree and the
   // bytes, so they go on at once.
   auto fault = std::async(std::launch::async,
-                          [&document = std::as_const(state.XmlDocument)] { return document.FindFault(); });
+                          [&xml = std::as_const(document.XmlDocument)] { return xml.FindFault(); });
   THeldMessages held(ui);
   bool read = false;
   std::exception_ptr failure;
   try {
-    read = ReadParsedBoard(state, held);
+    read = ReadParsedBoard(board, document, progress, held);
   } catch (...) {
     failure = std::current_exception();
   }
   const std::optional<TXmlFault> found = fault.get();
   // A fault found in bytes that another program cut short meanwhile is no fault of the board's.
-  state.XmlDocument.RefuseIfChangedWhileRead();
-  RefuseFault(state.XmlDocument, found);
+  document.XmlDocument.RefuseIfChangedWhileRead();
+  RefuseFault(document.XmlDocument, found);
   if (failure) std::rethrow_exception(failure);
   held.Release();
   return read;

@@ -5,17 +5,22 @@
 #include <string>
 
 #include "file/xml_nodes.h"
-#include "exchange/program_state.h"
+#include "base/progress.h"
+#include "board/board.h"
+#include "exchange/board_document.h"
 #include "base/message_sink.h"
 
 namespace coppervent {
 
-bool LoadExchangeFile(TProgramState& state, const std::string& firstArgument, IMessageSink& ui);
-bool ReadNet(TProgramState& state, const TXmlElement& node, int n, IMessageSink& ui);
+// The board into board, the file it came from into document; the reading's
+// progress into progress, whose cancel stops it.
+bool LoadExchangeFile(TBoard& board, TBoardDocument& document, TProgress& progress, const std::string& firstArgument,
+                      IMessageSink& ui);
+bool ReadNet(TBoard& board, const TXmlElement& node, int n, IMessageSink& ui);
 // Adds a selected signal shape to ShapeList and returns it; null when it does not qualify.
-TShapeBase* ReadShape(TProgramState& state, const TXmlElement& node);
+TShapeBase* ReadShape(TBoard& board, const TXmlElement& node);
 // A signal shape on the top or bottom copper, selected or not; null when it does not qualify.
-std::unique_ptr<TShapeBase> ReadSignalShape(const TProgramState& state, const TXmlElement& node);
+std::unique_ptr<TShapeBase> ReadSignalShape(const TBoard& board, const TXmlElement& node);
 // A shape as ReadSignalShape made it, made again from the shape instead of its element.
 std::unique_ptr<TShapeBase> CopySignalShape(const TShapeBase& shape);
 

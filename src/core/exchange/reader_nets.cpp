@@ -23,36 +23,36 @@ using reader_detail::ShowFault;
 std::string_view AttributeView(const TXmlAttribute& attribute) { return attribute.Value(); }
 
 // Lay 0 is always the top copper; the last copper layer id is the bottom.
-TSolderMaskLayer MaskLayerOfLay(const TProgramState& state, int32_t lay) {
+TSolderMaskLayer MaskLayerOfLay(const TBoard& board, int32_t lay) {
   if (lay == 0) return smlTop;
-  if (!state.CopperLayerIds.empty() && lay == state.CopperLayerIds.back()) return smlBottom;
+  if (!board.CopperLayerIds.empty() && lay == board.CopperLayerIds.back()) return smlBottom;
   return smlNone;
 }
 
 // Each point reader shows its own message and returns false on a fault. They
 // take the attribute (null when the point lacks it) found by PointAttributes.
-bool ReadPointWidth(const TProgramState& state, const std::string& netName, int p,
+bool ReadPointWidth(const TBoard& board, const std::string& netName, int p,
                     const TXmlAttribute& attribute, double& width, IMessageSink& ui) {
   if (!attribute) return ShowFault(ui, texts::PointNoWidth, {netName, std::to_string(p)});
-  width = TextToFloat(AttributeView(attribute), state.XmlFormatSettings);
+  width = TextToFloat(AttributeView(attribute), FileNumbers);
   if (std::isnan(width)) return ShowFault(ui, texts::PointIncorrectWidth, {netName, std::to_string(p)});
   return true;
 }
 
-bool ReadPointLay(const TProgramState& state, const std::string& netName, int p, const TXmlAttribute& attribute,
+bool ReadPointLay(const TBoard& board, const std::string& netName, int p, const TXmlAttribute& attribute,
                   int32_t& lay, IMessageSink& ui) {
   if (!attribute) return ShowFault(ui, texts::PointNoLay, {netName, std::to_string(p)});
   const bool valid = TryIntegerText(AttributeView(attribute), lay) && lay >= 0 &&
-                     !state.CopperLayerIds.empty() && lay <= state.CopperLayerIds.back();
+                     !board.CopperLayerIds.empty() && lay <= board.CopperLayerIds.back();
   if (!valid) return ShowFault(ui, texts::PointIncorrectLay, {netName, std::to_string(p)});
   return true;
 }
 
-bool ReadPointCoordinate(const TProgramState& state, const std::string& netName, int q,
+bool ReadPointCoordinate(const TBoard& board, const std::string& netName, int q,
                          const TXmlAttribute& attribute, const char* attributeName, double& value,
                          IMessageSink& ui) {
   if (!attribute) return ShowFault(ui, texts::PointNoAttribute, {netName, std::to_string(q), attributeName});
-  value = TextToFloat(AttributeView(attribute), state.XmlFormatSettings);
+  value = TextToFloat(AttributeView(attribute), FileNumbers);
   if (std::isnan(value))
     return ShowFault(ui, texts::PointIncorrectAttribute, {netName, std::to_string(q), attributeName});
   return true;
@@ -136,18 +136,18 @@ private:
 };
 
 // Width and Lay of point p, once per point.
-bool CheckPoint(const TProgramState& state, const std::string& name, int p, TTracePoint& point, IMessageSink& ui) {
+bool CheckPoint(const TBoard& board, const std::string& name, int p, TTracePoint& point, IMessageSink& ui) {
   if (point.Checked) return true;
-  point.Checked = ReadPointWidth(state, name, p, point.Attributes.Width, point.Width, ui) &&
-                  ReadPointLay(state, name, p, point.Attributes.Lay, point.Lay, ui);
+  point.Checked = ReadPointWidth(board, name, p, point.Attributes.Width, point.Width, ui) &&
+                  ReadPointLay(board, name, p, point.Attributes.Lay, point.Lay, ui);
   return point.Checked;
 }
 
 // X and Y of point q, once per point; both are judged before giving up, so both faults are shown.
-bool PlacePoint(const TProgramState& state, const std::string& name, int q, TTracePoint& point, IMessageSink& ui) {
+bool PlacePoint(const TBoard& board, const std::string& name, int q, TTracePoint& point, IMessageSink& ui) {
   if (point.Placed) return true;
-  const bool hasX = ReadPointCoordinate(state, name, q, point.Attributes.X, "X", point.Coordinates.x, ui);
-  const bool hasY = ReadPointCoordinate(state, name, q, point.Attributes.Y, "Y", point.Coordinates.y, ui);
+  const bool hasX = ReadPointCoordinate(board, name, q, point.Attributes.X, "X", point.Coordinates.x, ui);
+  const bool hasY = ReadPointCoordinate(board, name, q, point.Attributes.Y, "Y", point.Coordinates.y, ui);
   point.Placed = hasX && hasY;
   return point.Placed;
 }
@@ -167,7 +167,7 @@ std::unique_ptr<TNetTrace> NewTrace(bool selected, const TXmlElement& pointsNode
 // One trace of a net: consecutive points make straight segments, a point marked
 // Arc="Y" is the middle of an arc from the point before it to the point after
 // it. The trace joins the net only when it is complete, so the net's counters hold.
-bool ReadTrace(const TProgramState& state, bool& hasSelection, TNet& net, const TXmlElement& traceNode,
+bool ReadTrace(const TBoard& board, bool& hasSelection, TNet& net, const TXmlElement& traceNode,
                IMessageSink& ui) {
   const std::string& name = net.Name();
   const TXmlElement pointsNode = traceNode.FirstChild("Points");
@@ -179,24 +179,24 @@ bool ReadTrace(const TProgramState& state, bool& hasSelection, TNet& net, const 
   if (traceSelected) hasSelection = true;
 
   for (int p = 1; TTracePoint* end = points.At(p);) {
-    if (!CheckPoint(state, name, p, *end, ui)) return false;
+    if (!CheckPoint(board, name, p, *end, ui)) return false;
     const bool arc = AttributeView(end->Attributes.Arc) == "Y";
     const bool selected = AttributeView(end->Attributes.Selected) == "Y";
     // The start point must be valid too, though its values belong to the segment before.
-    if (!CheckPoint(state, name, p - 1, *points.At(p - 1), ui)) return false;
+    if (!CheckPoint(board, name, p - 1, *points.At(p - 1), ui)) return false;
     if (selected) hasSelection = true;
 
     auto segment = std::make_unique<TLineSegment>();
     segment->SetArc(arc);
     segment->SetSelected(selected);
     segment->SetWidth(end->Width);
-    segment->SetLayer(MaskLayerOfLay(state, end->Lay));
+    segment->SetLayer(MaskLayerOfLay(board, end->Lay));
     const int last = arc ? p + 1 : p;
     for (int q = p - 1; q <= last; ++q) {
       TTracePoint* point = points.At(q);
       if (!point)
         throw EListIndexError(texts::Format(texts::ArcWithoutEnd, {name, std::to_string(p), std::to_string(q)}));
-      if (!PlacePoint(state, name, q, *point, ui)) return false;
+      if (!PlacePoint(board, name, q, *point, ui)) return false;
       segment->AppendPoint(point->Coordinates);
     }
     trace->AppendSegment(std::move(segment));
@@ -207,8 +207,8 @@ bool ReadTrace(const TProgramState& state, bool& hasSelection, TNet& net, const 
 }
 
 // ReadNet into a given list, with the net's name decoded from the file's
-// declared encoding. state gives the settings and copper layers only.
-bool ReadNetIn(const TProgramState& state, TNetList& into, bool& hasSelection, const TXmlElement& node, int n,
+// declared encoding. board gives the settings and copper layers only.
+bool ReadNetIn(const TBoard& board, TNetList& into, bool& hasSelection, const TXmlElement& node, int n,
                const TDeclaredEncoding* encoding, IMessageSink& ui) {
   const std::string number = std::to_string(n);
   if (!node.HasChildElements()) return ShowFault(ui, texts::NetNoChildNodes, {number});
@@ -226,18 +226,18 @@ bool ReadNetIn(const TProgramState& state, TNetList& into, bool& hasSelection, c
 
   auto net = std::make_unique<TNet>(id, std::move(name));
   for (TXmlElement trace = traces.FirstChild(); trace; trace = trace.Next())
-    if (!ReadTrace(state, hasSelection, *net, trace, ui)) return false;
+    if (!ReadTrace(board, hasSelection, *net, trace, ui)) return false;
   into.AppendNet(std::move(net));
   return true;
 }
 
-bool ReadNetRange(const TProgramState& state, TNetList& into, bool& hasSelection,
+bool ReadNetRange(const TBoard& board, TProgress& progress, TNetList& into, bool& hasSelection,
                   const std::vector<TXmlElement>& nets, size_t from, size_t to, const TDeclaredEncoding& encoding,
                   IMessageSink& ui) {
   for (size_t k = from; k < to; ++k) {
-    state.Progress.StopIfCancelled();
-    if (!ReadNetIn(state, into, hasSelection, nets[k], static_cast<int>(k + 1), &encoding, ui)) return false;
-    state.Progress.AddNetRead();
+    progress.StopIfCancelled();
+    if (!ReadNetIn(board, into, hasSelection, nets[k], static_cast<int>(k + 1), &encoding, ui)) return false;
+    progress.AddNetRead();
   }
   return true;
 }
@@ -250,15 +250,16 @@ constexpr size_t NetsForTwoThreads = 2000;
 class TSecondHalf {
 public:
   // The nets from that one on; nothing is read when it is past the last net.
-  // state, nets and ui are borrowed, and the thread fills this object itself:
+  // Everything given is borrowed, and the thread fills this object itself:
   // it stays where it is until the thread is done.
-  TSecondHalf(const TProgramState& state, const std::vector<TXmlElement>& nets, size_t from, IMessageSink& ui)
+  TSecondHalf(const TBoard& board, const TBoardDocument& document, TProgress& progress,
+              const std::vector<TXmlElement>& nets, size_t from, IMessageSink& ui)
       : FMessages(ui) {
     if (from >= nets.size()) return;
-    FReading = std::async(std::launch::async, [this, &state, &nets, from] {
+    FReading = std::async(std::launch::async, [this, &board, &document, &progress, &nets, from] {
       // A converter of its own: a converter keeps state between calls.
-      const TDeclaredEncoding own(state.XmlDocument.Bytes(), state.SourceFileName);
-      return ReadNetRange(state, FNets, FSelection, nets, from, nets.size(), own, FMessages);
+      const TDeclaredEncoding own(document.XmlDocument.Bytes(), document.SourceFileName);
+      return ReadNetRange(board, progress, FNets, FSelection, nets, from, nets.size(), own, FMessages);
     });
   }
   TSecondHalf(const TSecondHalf&) = delete;
@@ -267,7 +268,7 @@ public:
   // Waits for the second half and joins it to the board when both halves were
   // read. A fault in the first half is the one shown, as when the file is read
   // from the start.
-  bool JoinAfter(bool firstRead, TProgramState& state) {
+  bool JoinAfter(bool firstRead, TBoard& board) {
     if (!FReading.valid()) return firstRead;
     bool secondRead = false;
     std::exception_ptr failure;
@@ -282,8 +283,8 @@ public:
       FMessages.Release();
       return false;
     }
-    state.NetList.AppendNets(std::move(FNets));
-    if (FSelection) state.HasSelection = true;
+    board.NetList.AppendNets(std::move(FNets));
+    if (FSelection) board.HasSelection = true;
     return true;
   }
 
@@ -300,20 +301,21 @@ private:
 namespace reader_detail {
 
 bool TBoardReader::ReadNets() {
-  const TXmlElement netsNode = FBoard.FirstChild("Nets");
+  const TXmlElement netsNode = FBoardNode.FirstChild("Nets");
   if (!netsNode) return ShowFault(FUi, texts::NothingSelected);
   const std::vector<TXmlElement> nets = netsNode.ChildElements();
-  FState.Progress.SetParsed(nets.size());
+  FProgress.SetParsed(nets.size());
   const size_t half = nets.size() < NetsForTwoThreads ? nets.size() : nets.size() / 2;
-  TSecondHalf second(FState, nets, half, FUi);
-  const bool first = ReadNetRange(FState, FState.NetList, FState.HasSelection, nets, 0, half, FEncoding, FUi);
-  return second.JoinAfter(first, FState);
+  TSecondHalf second(FBoard, FDocument, FProgress, nets, half, FUi);
+  const bool first =
+      ReadNetRange(FBoard, FProgress, FBoard.NetList, FBoard.HasSelection, nets, 0, half, FEncoding, FUi);
+  return second.JoinAfter(first, FBoard);
 }
 
 }  // namespace reader_detail
 
-bool ReadNet(TProgramState& state, const TXmlElement& node, int n, IMessageSink& ui) {
-  return ReadNetIn(state, state.NetList, state.HasSelection, node, n, nullptr, ui);
+bool ReadNet(TBoard& board, const TXmlElement& node, int n, IMessageSink& ui) {
+  return ReadNetIn(board, board.NetList, board.HasSelection, node, n, nullptr, ui);
 }
 
 }  // namespace coppervent

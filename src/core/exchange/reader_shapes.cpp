@@ -30,33 +30,33 @@ std::unique_ptr<TShapeBase> CreateShape(std::string_view type, int pointCount, c
 
 // The side of the shape's LayId: the first copper layer is the top, the last
 // the bottom; smlNone for an inner layer or no layer at all.
-TSolderMaskLayer SideOfShape(const TProgramState& state, const TXmlElement& node) {
+TSolderMaskLayer SideOfShape(const TBoard& board, const TXmlElement& node) {
   int32_t layId = -1;
   if (!TryIntegerText(node.AttributeText("LayId"), layId) || layId < 0) return smlNone;
-  if (state.CopperLayerIds.empty()) return smlNone;
-  if (layId == state.CopperLayerIds.front()) return smlTop;
-  if (layId == state.CopperLayerIds.back()) return smlBottom;
+  if (board.CopperLayerIds.empty()) return smlNone;
+  if (layId == board.CopperLayerIds.front()) return smlTop;
+  if (layId == board.CopperLayerIds.back()) return smlBottom;
   return smlNone;
 }
 
 // The default line width of the side's mask layer, else the board's default.
-double MaskDefaultWidth(const TProgramState& state, TSolderMaskLayer side) {
+double MaskDefaultWidth(const TBoard& board, TSolderMaskLayer side) {
   double maskDefault = 0;
-  if (!state.Settings.DefaultLineWidth().TryGetValue(std::string(MaskLayerName(side)), maskDefault))
-    maskDefault = state.Settings.DefaultLineWidth().Item("Default");
+  if (!board.Settings.DefaultLineWidth().TryGetValue(std::string(MaskLayerName(side)), maskDefault))
+    maskDefault = board.Settings.DefaultLineWidth().Item("Default");
   return maskDefault;
 }
 
 // The Point children that have both X and Y; the others are passed over.
-TDPointList ShapePoints(const TProgramState& state, const TXmlElement& pointsNode) {
+TDPointList ShapePoints(const TBoard& board, const TXmlElement& pointsNode) {
   TDPointList points;
   for (TXmlElement point = pointsNode.FirstChild(); point; point = point.Next()) {
     if (std::strcmp(point.Name(), "Point") != 0) continue;
     const TXmlAttribute x = point.Attribute("X");
     const TXmlAttribute y = point.Attribute("Y");
     if (!x || !y) continue;
-    points.Add(TDPoint(TextToFloat(x.Value(), state.XmlFormatSettings),
-                       TextToFloat(y.Value(), state.XmlFormatSettings)));
+    points.Add(TDPoint(TextToFloat(x.Value(), FileNumbers),
+                       TextToFloat(y.Value(), FileNumbers)));
   }
   return points;
 }
@@ -64,12 +64,12 @@ TDPointList ShapePoints(const TProgramState& state, const TXmlElement& pointsNod
 // Adds the shape element at that position to the board's copper when it is a
 // signal shape on the top or bottom copper. listed is what ShapeList took for it
 // (null when nothing).
-void ReadCopperShape(TProgramState& state, const TXmlElement& node, int index, const TShapeBase* listed) {
+void ReadCopperShape(TBoard& board, const TXmlElement& node, int index, const TShapeBase* listed) {
   // A selected shape was just read by the same rules: copied, its points are
   // not read from the text a second time.
-  std::unique_ptr<TShapeBase> shape = listed ? CopySignalShape(*listed) : ReadSignalShape(state, node);
+  std::unique_ptr<TShapeBase> shape = listed ? CopySignalShape(*listed) : ReadSignalShape(board, node);
   if (!shape) return;
-  state.BoardCopper.Shapes.push_back(TCopperShape{index, std::move(shape), listed});
+  board.BoardCopper.Shapes.push_back(TCopperShape{index, std::move(shape), listed});
 }
 
 }  // namespace
@@ -77,46 +77,46 @@ void ReadCopperShape(TProgramState& state, const TXmlElement& node, int index, c
 namespace reader_detail {
 
 void TBoardReader::ReadShapes() {
-  FState.Progress.StopIfCancelled();
-  const TXmlElement shapes = FBoard.FirstChild("Shapes");  // none when the board has no Shapes
+  FProgress.StopIfCancelled();
+  const TXmlElement shapes = FBoardNode.FirstChild("Shapes");  // none when the board has no Shapes
   int index = 0;
   for (TXmlElement shape = shapes.FirstChild(); shape; shape = shape.Next())
-    ReadCopperShape(FState, shape, index++, ReadShape(FState, shape));
+    ReadCopperShape(FBoard, shape, index++, ReadShape(FBoard, shape));
 }
 
 }  // namespace reader_detail
 
-TShapeBase* ReadShape(TProgramState& state, const TXmlElement& node) {
+TShapeBase* ReadShape(TBoard& board, const TXmlElement& node) {
   // A missing attribute reads as "", which never matches.
   if (node.AttributeText("Selected") != "Y") return nullptr;
-  std::unique_ptr<TShapeBase> shape = ReadSignalShape(state, node);
+  std::unique_ptr<TShapeBase> shape = ReadSignalShape(board, node);
   if (!shape) return nullptr;
-  state.HasSelection = true;
-  return state.ShapeList.Add(std::move(shape));
+  board.HasSelection = true;
+  return board.ShapeList.Add(std::move(shape));
 }
 
-std::unique_ptr<TShapeBase> ReadSignalShape(const TProgramState& state, const TXmlElement& node) {
+std::unique_ptr<TShapeBase> ReadSignalShape(const TBoard& board, const TXmlElement& node) {
   if (node.AttributeText("AllLayers") != "N") return nullptr;
   if (node.AttributeText("Layer") != "Signal/Plane") return nullptr;
-  const TSolderMaskLayer side = SideOfShape(state, node);
+  const TSolderMaskLayer side = SideOfShape(board, node);
   if (side == smlNone) return nullptr;
-  const double maskDefault = MaskDefaultWidth(state, side);
+  const double maskDefault = MaskDefaultWidth(board, side);
 
   double width = -1;
   if (const TXmlAttribute lineWidth = node.Attribute("LineWidth"))
-    width = TextToFloat(lineWidth.Value(), state.XmlFormatSettings);
+    width = TextToFloat(lineWidth.Value(), FileNumbers);
 
   TNet* net = nullptr;
   int32_t netId = -1;
   if (TryIntegerText(node.AttributeText("NetId"), netId) && netId >= 0)
-    net = state.NetList.GetIdItem(netId);
+    net = board.NetList.GetIdItem(netId);
 
   const TXmlAttribute type = node.Attribute("Type");
   if (!type) return nullptr;
   const TXmlElement pointsNode = node.FirstChild("Points");
   if (!pointsNode.HasChildElements()) return nullptr;
 
-  const TDPointList points = ShapePoints(state, pointsNode);
+  const TDPointList points = ShapePoints(board, pointsNode);
   std::unique_ptr<TShapeBase> shape =
       CreateShape(type.Value(), points.Count(), std::string(CopperLayerName(side)), maskDefault, points);
   if (!shape) return nullptr;

@@ -11,7 +11,9 @@
 #include "base/texts.h"
 #include "file/text/declared_encoding.h"
 #include "file/xml_nodes.h"
-#include "exchange/program_state.h"
+#include "base/progress.h"
+#include "board/board.h"
+#include "exchange/board_document.h"
 #include "base/message_sink.h"
 
 namespace coppervent::reader_detail {
@@ -41,9 +43,9 @@ private:
 
 class TBoardReader {
 public:
-  // Both borrowed for the reading. The file's declared encoding is looked at
+  // All borrowed for the reading. The file's declared encoding is looked at
   // first: one we cannot read is refused before anything else.
-  TBoardReader(TProgramState& state, IMessageSink& ui);
+  TBoardReader(TBoard& board, const TBoardDocument& document, TProgress& progress, IMessageSink& ui);
 
   // Source and its Units: the file's units, and the tolerances in them.
   bool ReadHeader();
@@ -59,11 +61,13 @@ public:
   void ReadShapes();
 
 private:
-  TProgramState& FState;
+  TBoard& FBoard;
+  const TBoardDocument& FDocument;
+  TProgress& FProgress;
   IMessageSink& FUi;
   const TDeclaredEncoding FEncoding;
   TXmlElement FSource;
-  TXmlElement FBoard;
+  TXmlElement FBoardNode;
 };
 
 }  // namespace coppervent::reader_detail

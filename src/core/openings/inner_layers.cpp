@@ -7,16 +7,16 @@
 
 namespace coppervent {
 
-std::vector<TLeftOut> ListInnerLayerSegments(const TProgramState& state, int regionIndex) {
+std::vector<TLeftOut> ListInnerLayerSegments(const TBoard& board, TRegion region) {
   std::vector<TLeftOut> leftOut;
   TTraceNumbers traceNumbers;
-  ForEachVisitedTrace(state.NetList, regionIndex, [&](TNetTrace& trace) {
+  ForEachVisitedTrace(board.NetList, region, [&](TNetTrace& trace) {
     const TNet* net = trace.Net();
     const int traceIndex = traceNumbers.Of(trace);
     const auto& segments = trace.Segments();
     for (size_t i = 0; i < segments.size(); ++i) {
       const TLineSegment& segment = *segments[i];
-      if (!SegmentVisited(segment, regionIndex) || SegmentOnMask(segment)) continue;
+      if (!SegmentVisited(segment, region) || SegmentOnMask(segment)) continue;
       leftOut.push_back({TCopperItem{net, traceIndex, static_cast<int>(i), -1}, std::string(texts::LeftOutInnerLayer)});
     }
   });

@@ -3,13 +3,14 @@
 // open there, so they get no opening and no question, and are reported apart.
 #include <vector>
 
-#include "exchange/program_state.h"
+#include "board/board.h"
+#include "openings/run_choices.h"
 #include "openings/left_out.h"
 
 namespace coppervent {
 
 // The segments the region visits that lie on no mask side, in region order,
 // each with the reason it is left out.
-std::vector<TLeftOut> ListInnerLayerSegments(const TProgramState& state, int regionIndex);
+std::vector<TLeftOut> ListInnerLayerSegments(const TBoard& board, TRegion region);
 
 }  // namespace coppervent

@@ -5,7 +5,7 @@
 
 namespace coppervent {
 
-std::vector<TLeftOut> ListLeftOut(const TProgramState& state, const TItemsLeftOut& items) {
+std::vector<TLeftOut> ListLeftOut(const TBoard& board, double swell, const TItemsLeftOut& items) {
   std::vector<TLeftOut> leftOut;
   for (const TLineSegment* segment : items.Segments) {
     const TNetTrace* trace = segment->Trace();
@@ -17,14 +17,14 @@ std::vector<TLeftOut> ListLeftOut(const TProgramState& state, const TItemsLeftOu
       for (size_t i = 0; i < trace->Segments().size(); ++i)
         if (trace->Segments()[i].get() == segment) item.Segment = static_cast<int>(i);
     }
-    const bool finite = SegmentOpeningFinite(*segment, state.MaskSwell);
+    const bool finite = SegmentOpeningFinite(*segment, swell);
     leftOut.push_back({item, std::string(finite ? texts::LeftOutTooNarrow : texts::LeftOutNotFinite)});
   }
   for (const TShapeBase* shape : items.Shapes) {
     TCopperItem item{shape->Net(), -1, -1, -1};
-    for (const TCopperShape& copper : state.BoardCopper.Shapes)
+    for (const TCopperShape& copper : board.BoardCopper.Shapes)
       if (copper.Listed == shape) item.Shape = copper.Index;
-    const bool finite = ShapeOpeningFinite(*shape, state.MaskSwell);
+    const bool finite = ShapeOpeningFinite(*shape, swell);
     leftOut.push_back({item, std::string(finite ? texts::LeftOutTooNarrow : texts::LeftOutNotFinite)});
   }
   return leftOut;

@@ -6,7 +6,8 @@
 #include "board/copper.h"
 #include "board/nets.h"
 #include "board/shapes.h"
-#include "exchange/program_state.h"
+#include "board/board.h"
+#include "openings/run_choices.h"
 
 namespace coppervent {
 
@@ -25,6 +26,6 @@ struct TItemsLeftOut {
 };
 
 // Each of them, in their order, with the reason it is left out.
-std::vector<TLeftOut> ListLeftOut(const TProgramState& state, const TItemsLeftOut& items);
+std::vector<TLeftOut> ListLeftOut(const TBoard& board, double swell, const TItemsLeftOut& items);
 
 }  // namespace coppervent

@@ -83,11 +83,11 @@ TPlannedOpening ArcOpening(TNewShapes& texts, TShapeText& text, TPlannedOpening 
 
 // The segments' elements: the region's segments that lie on a side with a
 // solder mask, are not left out and have a finite opening, trace by trace.
-void PlanSegments(TOpeningPlan& plan, const TProgramState& state, const TItemsLeftOut& leftOut) {
+void PlanSegments(TOpeningPlan& plan, const TBoard& board, const TItemsLeftOut& leftOut) {
   const std::unordered_set<const TLineSegment*> left(leftOut.Segments.begin(), leftOut.Segments.end());
   TShapeText text;
   TTraceNumbers traceNumbers;
-  ForEachVisitedTrace(state.NetList, plan.Region, [&](TNetTrace& trace) {
+  ForEachVisitedTrace(board.NetList, plan.Region, [&](TNetTrace& trace) {
     const TCopperItem traceItem{trace.Net(), traceNumbers.Of(trace), -1, -1};
     // A run is finished once no later segment can join it; an arc stands alone.
     TOpenRun run;
@@ -116,16 +116,16 @@ void PlanSegments(TOpeningPlan& plan, const TProgramState& state, const TItemsLe
 
 // The selected shapes not left out, each split into the pieces of its
 // opening on every core; a shape whose pieces are not finite gets none.
-std::vector<TShapeOpening> SplitShapes(const TProgramState& state, double swell, const TItemsLeftOut& leftOut) {
+std::vector<TShapeOpening> SplitShapes(const TBoard& board, double swell, const TItemsLeftOut& leftOut) {
   const std::unordered_set<const TShapeBase*> left(leftOut.Shapes.begin(), leftOut.Shapes.end());
   std::unordered_map<const TShapeBase*, int> places;
-  for (const TCopperShape& copper : state.BoardCopper.Shapes)
+  for (const TCopperShape& copper : board.BoardCopper.Shapes)
     if (copper.Listed) places.emplace(copper.Listed, copper.Index);
   std::vector<const TShapeBase*> shapes;
   std::vector<int> listIndex;
-  for (int i = 0; i < state.ShapeList.Count(); ++i) {
-    if (left.count(state.ShapeList[i])) continue;
-    shapes.push_back(state.ShapeList[i]);
+  for (int i = 0; i < board.ShapeList.Count(); ++i) {
+    if (left.count(board.ShapeList[i])) continue;
+    shapes.push_back(board.ShapeList[i]);
     listIndex.push_back(i);
   }
   std::vector<std::optional<TShapeList>> pieces(shapes.size());
@@ -210,20 +210,21 @@ int TOpeningPlan::ShapesOpened() const {
   return count;
 }
 
-TOpeningPlan MakeOpeningPlan(const TProgramState& state, int regionIndex, const TItemsLeftOut& leftOut) {
+TOpeningPlan MakeOpeningPlan(const TBoard& board, const TMaskShapesInFile& inFile, const TRunChoices& choices,
+                             const TItemsLeftOut& leftOut) {
   TOpeningPlan plan;
-  plan.Region = regionIndex;
-  plan.Swell = state.MaskSwell;
+  plan.Region = choices.Region;
+  plan.Swell = choices.Swell;
   // Offsetting a large polygon takes as long as writing a million segments:
   // both go on at once. (On an exception the future waits for its task.)
-  auto shapes = std::async(std::launch::async, [&] { return SplitShapes(state, plan.Swell, leftOut); });
-  PlanSegments(plan, state, leftOut);
+  auto shapes = std::async(std::launch::async, [&] { return SplitShapes(board, plan.Swell, leftOut); });
+  PlanSegments(plan, board, leftOut);
   plan.Shapes = shapes.get();
   PlanShapes(plan);
   // An element that repeats, as written text, a mask shape the file holds
   // already is not written again: running twice with the same choices adds nothing.
-  if (state.MaskShapesInFile.Empty()) return plan;
-  for (TPlannedOpening& opening : plan.Openings) opening.InFile = state.MaskShapesInFile.Holds(opening.Text);
+  if (inFile.Empty()) return plan;
+  for (TPlannedOpening& opening : plan.Openings) opening.InFile = inFile.Holds(opening.Text);
   // The texts of the others stay where they are: the elements still point to them.
   size_t i = 0;
   plan.Added.RemoveIf([&](std::string_view) { return plan.Openings[i++].InFile; });

@@ -18,7 +18,8 @@
 #include "board/shapes.h"
 #include "exchange/already_open.h"
 #include "file/save/new_shapes.h"
-#include "exchange/program_state.h"
+#include "board/board.h"
+#include "openings/run_choices.h"
 #include "openings/left_out.h"
 
 namespace coppervent {
@@ -77,7 +78,7 @@ public:
   TOpeningPlan(TOpeningPlan&&) = default;
   TOpeningPlan& operator=(TOpeningPlan&&) = default;
 
-  int Region = 0;
+  TRegion Region = riSelectedSegments;
   double Swell = 0;  // file units
   // Every selected shape that gets an opening, in list order; the elements'
   // pieces point into them, so the list is never changed once made.
@@ -96,10 +97,11 @@ public:
   int ShapesOpened() const;
 };
 
-// The plan of a run of the region at the state's swell, without the items
+// The plan of a run of the choices' region at their swell, without the items
 // left out. The shapes' openings are worked out on every core; the elements
 // the file holds already are marked InFile.
-TOpeningPlan MakeOpeningPlan(const TProgramState& state, int regionIndex, const TItemsLeftOut& leftOut);
+TOpeningPlan MakeOpeningPlan(const TBoard& board, const TMaskShapesInFile& inFile, const TRunChoices& choices,
+                             const TItemsLeftOut& leftOut);
 
 // Calls work(k) once for every k of shapes, on every core (at most 8). A few
 // large polygons take most of the time: the workers take the largest first,

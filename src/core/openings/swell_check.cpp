@@ -56,9 +56,9 @@ bool PiecesFinite(const TShapeList& pieces) {
   });
 }
 
-void ForEachVisitedTrace(const TNetList& nets, int regionIndex, const std::function<void(TNetTrace&)>& visit) {
+void ForEachVisitedTrace(const TNetList& nets, TRegion region, const std::function<void(TNetTrace&)>& visit) {
   for (const auto& net : nets.Items()) {
-    switch (regionIndex) {
+    switch (region) {
       case riSelectedSegments:
         if (net->SelectedSegmentsCount() == 0) continue;
         for (const auto& trace : net->Traces())
@@ -91,16 +91,17 @@ int TTraceNumbers::Of(const TNetTrace& trace) {
   return FNext < traces.size() ? static_cast<int>(FNext++) : -1;
 }
 
-bool SegmentVisited(const TLineSegment& segment, int regionIndex) {
-  return regionIndex != riSelectedSegments || segment.Selected();
+bool SegmentVisited(const TLineSegment& segment, TRegion region) {
+  return region != riSelectedSegments || segment.Selected();
 }
 
-std::vector<const TLineSegment*> CheckSegments(const TProgramState& state, int regionIndex) {
+std::vector<const TLineSegment*> CheckSegments(const TBoard& board, const TRunChoices& choices) {
   std::vector<const TLineSegment*> listed;
-  const double swell = state.MaskSwell;
-  ForEachVisitedTrace(state.NetList, regionIndex, [&](TNetTrace& trace) {
+  const double swell = choices.Swell;
+  const TRegion region = choices.Region;
+  ForEachVisitedTrace(board.NetList, region, [&](TNetTrace& trace) {
     for (const auto& segment : trace.Segments()) {
-      if (!SegmentVisited(*segment, regionIndex) || !SegmentOnMask(*segment)) continue;
+      if (!SegmentVisited(*segment, region) || !SegmentOnMask(*segment)) continue;
       const bool tooNarrow = IsNegative(swell) && segment->Width() - ShrunkBy(swell) <= 0;
       const bool unwritable = !PositiveWidth(segment->Width()) || !SegmentOpeningFinite(*segment, swell);
       if (tooNarrow || unwritable) listed.push_back(segment.get());
@@ -109,10 +110,9 @@ std::vector<const TLineSegment*> CheckSegments(const TProgramState& state, int r
   return listed;
 }
 
-std::vector<const TShapeBase*> CheckShapes(const TProgramState& state) {
+std::vector<const TShapeBase*> CheckShapes(const TBoard& board, double swell) {
   std::vector<const TShapeBase*> listed;
-  const double swell = state.MaskSwell;
-  for (const auto& shape : state.ShapeList) {
+  for (const auto& shape : board.ShapeList) {
     // A shape too narrow for the swell is listed without splitting it.
     // An outline's opening is drawn LineWidth + 2 x swell wide: the shape's own
     // test lets swells within Epsilon pass, but the file never gets a width of

@@ -3,12 +3,13 @@
 #include <cstddef>
 #include <functional>
 
-#include "exchange/program_state.h"
+#include "board/board.h"
+#include "openings/run_choices.h"
 
 namespace coppervent {
 
 // Calls visit for each trace the region visits, in net and trace order.
-void ForEachVisitedTrace(const TNetList& nets, int regionIndex, const std::function<void(TNetTrace&)>& visit);
+void ForEachVisitedTrace(const TNetList& nets, TRegion region, const std::function<void(TNetTrace&)>& visit);
 // The place of each visited trace in its net, found by walking on from the
 // last one: the region visits a net's traces in their order.
 class TTraceNumbers {
@@ -21,7 +22,7 @@ private:
 };
 
 // Whether a segment of a visited trace is visited by the region.
-bool SegmentVisited(const TLineSegment& segment, int regionIndex);
+bool SegmentVisited(const TLineSegment& segment, TRegion region);
 
 // Whether the segment lies on a side with a solder mask: an inner copper layer
 // has none, so it gets no opening and is not checked against the swell.
@@ -40,7 +41,7 @@ double ShrunkBy(double swell);
 
 // The items that cannot take the swell, which the warning lists: the region's
 // segments on a side with a solder mask, and the selected shapes.
-std::vector<const TLineSegment*> CheckSegments(const TProgramState& state, int regionIndex);
-std::vector<const TShapeBase*> CheckShapes(const TProgramState& state);
+std::vector<const TLineSegment*> CheckSegments(const TBoard& board, const TRunChoices& choices);
+std::vector<const TShapeBase*> CheckShapes(const TBoard& board, double swell);
 
 }  // namespace coppervent

@@ -22,8 +22,8 @@ constexpr int ArcSteps = 32;
 
 class TSceneBuilder {
 public:
-  TSceneBuilder(const TProgramState& state, const TOpeningPlan& plan, const TConflict& conflict)
-      : FState(state), FPlan(plan) {
+  TSceneBuilder(const TBoard& board, const TOpeningPlan& plan, const TConflict& conflict)
+      : FBoard(board), FPlan(plan) {
     FScene.Conflict = conflict;
   }
 
@@ -49,7 +49,7 @@ private:
   }
 
   const TCopperShape* ShapeOf(const TCopperItem& item) const {
-    for (const TCopperShape& copper : FState.BoardCopper.Shapes)
+    for (const TCopperShape& copper : FBoard.BoardCopper.Shapes)
       if (copper.Index == item.Shape) return &copper;
     return nullptr;
   }
@@ -90,7 +90,7 @@ private:
     for (const TPiece& piece : FItemOpening) reach = std::max(reach, piece.Radius);
     for (const TPiece& piece : FOtherOpening) reach = std::max(reach, piece.Radius);
     for (const TPiece& piece : FCopper) reach = std::max(reach, piece.Radius);
-    const double least = LeastMarginMm * std::abs(ConvertUnits(uiMm, FState.FileUnitsIndex, 1.0));
+    const double least = LeastMarginMm * std::abs(ConvertUnits(uiMm, FBoard.FileUnitsIndex, 1.0));
     const double margin = std::max(4 * reach, least);
     FScene.Min = {std::min(c.At.x, c.OtherAt.x) - margin, std::min(c.At.y, c.OtherAt.y) - margin};
     FScene.Max = {std::max(c.At.x, c.OtherAt.x) + margin, std::max(c.At.y, c.OtherAt.y) + margin};
@@ -106,11 +106,11 @@ private:
   void AddCopperAround() {
     const TSolderMaskLayer side = FScene.Conflict.Side;
     TPieces around;
-    for (const auto& net : FState.NetList.Items())
+    for (const auto& net : FBoard.NetList.Items())
       for (const auto& trace : net->Traces())
         for (const auto& segment : trace->Segments())
           if (segment->Layer() == side) FStore.AddSegment(around, 0, *segment, segment->Width());
-    for (const TCopperShape& copper : FState.BoardCopper.Shapes)
+    for (const TCopperShape& copper : FBoard.BoardCopper.Shapes)
       if (copper.Shape->Layer() == side) FStore.AddShape(around, 0, *copper.Shape);
     for (const TPiece& piece : around)
       if (Shown(piece)) FAround.push_back(piece);
@@ -136,7 +136,7 @@ private:
     }
   }
 
-  const TProgramState& FState;  // borrowed, as is the plan
+  const TBoard& FBoard;  // borrowed, as is the plan
   const TOpeningPlan& FPlan;
   TConflictScene FScene;
   TPieceStore FStore;
@@ -147,8 +147,8 @@ private:
 
 }  // namespace
 
-TConflictScene ConflictScene(const TProgramState& state, const TOpeningPlan& plan, const TConflict& conflict) {
-  return TSceneBuilder(state, plan, conflict).Build();
+TConflictScene ConflictScene(const TBoard& board, const TOpeningPlan& plan, const TConflict& conflict) {
+  return TSceneBuilder(board, plan, conflict).Build();
 }
 
 }  // namespace coppervent

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "checks/conflict.h"
-#include "exchange/program_state.h"
+#include "board/board.h"
 #include "openings/opening_plan.h"
 
 namespace coppervent {
@@ -26,8 +26,8 @@ struct TConflictScene {
   TConflict Conflict;
 };
 
-// The scene around the conflict, with the board's copper as state holds it
+// The scene around the conflict, with the board's copper
 // and the openings of the plan the conflict was found in.
-TConflictScene ConflictScene(const TProgramState& state, const TOpeningPlan& plan, const TConflict& conflict);
+TConflictScene ConflictScene(const TBoard& board, const TOpeningPlan& plan, const TConflict& conflict);
 
 }  // namespace coppervent

@@ -58,9 +58,4 @@ inline constexpr int MaxPreviewPixels = 20000;
 
 // An SVG document of the scene, with its title, legend and scale bar.
 std::string PreviewSvg(const TPreviewScene& scene, int sizePixels = DefaultPreviewPixels);
-// The same of a run: the openings are the elements its plan adds (none
-// without a plan), and each conflict is ringed.
-std::string PreviewSvg(const TProgramState& state, const TOpeningPlan* plan,
-                       const std::vector<TConflict>& conflicts = {}, int sizePixels = DefaultPreviewPixels);
-
 }  // namespace coppervent

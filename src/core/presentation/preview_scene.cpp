@@ -99,13 +99,13 @@ TPreviewLayer CopperLayer(TSolderMaskLayer layer) {
   return layer == smlTop ? plTopCopper : layer == smlBottom ? plBottomCopper : plInnerCopper;
 }
 
-void AddCopper(TPreviewScene& scene, const TProgramState& state) {
-  for (const auto& net : state.NetList.Items())
+void AddCopper(TPreviewScene& scene, const TBoard& board) {
+  for (const auto& net : board.NetList.Items())
     for (const auto& trace : net->Traces())
       for (const auto& segment : trace->Segments())
         AddFigure(scene, CopperLayer(segment->Layer()), segment->Arc() ? "Arc" : "Line", segment->Points(),
                   segment->Width());
-  for (const TCopperShape& copper : state.BoardCopper.Shapes) {
+  for (const TCopperShape& copper : board.BoardCopper.Shapes) {
     const TShapeBase& shape = *copper.Shape;
     AddFigure(scene, CopperLayer(shape.Layer()), ShapeTypeName(shape.ShapeType()), shape.Points(), shape.LineWidth());
   }
@@ -177,15 +177,15 @@ void TPreviewExtent::Take(const TDPoint& p, double half) {
   Bottom = std::min(Bottom, p.y - half), Top = std::max(Top, p.y + half);
 }
 
-TPreviewScene MakePreviewScene(const TProgramState& state, const TOpeningPlan* plan,
-                               const std::vector<TConflict>& conflicts) {
+TPreviewScene MakePreviewScene(const TBoard& board, const TBoardDocument& document, double swell,
+                               const TOpeningPlan* plan, const std::vector<TConflict>& conflicts) {
   TPreviewScene scene;
-  scene.FileName = state.SourceFileName;
-  scene.Swell = state.MaskSwell;
-  scene.UnitsIndex = state.FileUnitsIndex;
-  AddCopper(scene, state);
+  scene.FileName = document.SourceFileName;
+  scene.Swell = swell;
+  scene.UnitsIndex = board.FileUnitsIndex;
+  AddCopper(scene, board);
   std::string before;
-  for (const std::string& shape : state.MaskShapesInFile.Texts()) before += shape;
+  for (const std::string& shape : document.MaskShapesInFile.Texts()) before += shape;
   AddMaskShapes(scene, before, plTopOpen, plBottomOpen);
   if (plan) AddPlannedOpenings(scene, *plan);
   AddMarkers(scene, conflicts);

@@ -7,7 +7,8 @@
 
 #include "geometry/point.h"
 #include "checks/exposure.h"
-#include "exchange/program_state.h"
+#include "board/board.h"
+#include "exchange/board_document.h"
 #include "openings/opening_plan.h"
 
 namespace coppervent {
@@ -58,8 +59,9 @@ struct TPreviewScene {
 
 // The board's copper (every segment and every copper shape), the mask shapes
 // the file held when it was read, the elements the plan adds (none without a
-// plan), and a marker per conflict. The scene owns copies of all of it.
-TPreviewScene MakePreviewScene(const TProgramState& state, const TOpeningPlan* plan,
-                               const std::vector<TConflict>& conflicts);
+// plan), and a marker per conflict; titled with the file and the swell. The
+// scene owns copies of all of it.
+TPreviewScene MakePreviewScene(const TBoard& board, const TBoardDocument& document, double swell,
+                               const TOpeningPlan* plan, const std::vector<TConflict>& conflicts);
 
 }  // namespace coppervent

@@ -253,9 +253,5 @@ std::string PreviewSvg(const TPreviewScene& scene, int sizePixels) {
   return svg;
 }
 
-std::string PreviewSvg(const TProgramState& state, const TOpeningPlan* plan, const std::vector<TConflict>& conflicts,
-                       int sizePixels) {
-  return PreviewSvg(MakePreviewScene(state, plan, conflicts), sizePixels);
-}
 
 }  // namespace coppervent

@@ -12,9 +12,8 @@ namespace coppervent {
 namespace {
 
 // A length of the file shown in the swell's unit.
-std::string Display(const TProgramState& state, double value) {
-  return FloatToDisplayText(ConvertUnits(state.FileUnitsIndex, state.SwellUnitsIndex, value),
-                            state.DisplayDecimalSeparator);
+std::string Display(const TShownUnits& units, char separator, double value) {
+  return FloatToDisplayText(ConvertUnits(units.File, units.Shown, value), separator);
 }
 
 template <typename T, typename Container>
@@ -26,7 +25,7 @@ int IndexOf(const Container& items, const T* item) {
 
 }  // namespace
 
-TWarningRows FillWarningGrids(const TProgramState& state, const TItemsLeftOut& leftOut) {
+TWarningRows FillWarningGrids(const TItemsLeftOut& leftOut, double swell, const TShownUnits& units, char separator) {
   TWarningRows rows;
   for (const TLineSegment* segment : leftOut.Segments) {
     const TNetTrace* trace = segment->Trace();
@@ -34,8 +33,8 @@ TWarningRows FillWarningGrids(const TProgramState& state, const TItemsLeftOut& l
     const int traceIndex = net ? IndexOf(net->Traces(), trace) : -1;
     const int segmentIndex = trace ? IndexOf(trace->Segments(), segment) : -1;
     rows.Segments.push_back({net ? net->Name() : std::string(), "#" + std::to_string(traceIndex),
-                             "#" + std::to_string(segmentIndex), Display(state, segment->Width()),
-                             Display(state, segment->Width() - ShrunkBy(state.MaskSwell))});
+                             "#" + std::to_string(segmentIndex), Display(units, separator, segment->Width()),
+                             Display(units, separator, segment->Width() - ShrunkBy(swell))});
   }
   for (const TShapeBase* shape : leftOut.Shapes) {
     rows.Shapes.push_back({ShapeTypeName(shape->ShapeType()), shape->CopperLayer(), shape->NetName()});

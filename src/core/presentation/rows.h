@@ -8,7 +8,6 @@
 
 #include "base/texts.h"
 #include "checks/exposure.h"
-#include "exchange/program_state.h"
 #include "openings/left_out.h"
 
 namespace coppervent {
@@ -40,8 +39,9 @@ inline constexpr size_t ConflictGapColumn = 5;
 inline constexpr size_t ConflictPositionColumn = 6;
 using TConflictRow = std::array<std::string, ConflictColumns.size()>;
 
-// The rows of the warning dialog for the items it lists.
-TWarningRows FillWarningGrids(const TProgramState& state, const TItemsLeftOut& leftOut);
+// The rows of the warning dialog for the items it lists at the swell (file
+// units), their lengths in the shown unit with the given decimal separator.
+TWarningRows FillWarningGrids(const TItemsLeftOut& leftOut, double swell, const TShownUnits& units, char separator);
 
 // "Net GND, trace #0, segment #2" or "Shape #4 (FillRect, net GND)".
 std::string ConflictItemText(const TCopperItem& item);

@@ -35,17 +35,19 @@ private:
 }  // namespace
 
 bool LoadBoard(TProgramState& state, const std::string& firstArgument, IUserInterface& ui) {
-  state.HasSelection = false;
+  state.Board.HasSelection = false;
   const TProgressStepScope reading(state, TProgressStep::Reading);
   try {
-    if (!LoadExchangeFile(state, firstArgument, ui)) return false;
-    if (!state.HasSelection) {
+    if (!LoadExchangeFile(state.Board, state.Document, state.Progress, firstArgument, ui)) return false;
+    // Lengths are shown in the file's unit until the user picks another.
+    state.Choices.SwellUnitsIndex = state.Board.FileUnitsIndex;
+    if (!state.Board.HasSelection) {
       ui.ShowMessage(std::string(texts::NothingSelected));
       return false;
     }
     // Nothing of the tree is used any more: "OK" splices the new elements into
     // the file's bytes at the place found while it was parsed.
-    state.XmlDocument.SetActive(false);
+    state.Document.XmlDocument.SetActive(false);
     return true;
   } catch (const ECancelled&) {
     return false;  // the user closed the window: nothing to say
@@ -56,18 +58,16 @@ bool LoadBoard(TProgramState& state, const std::string& firstArgument, IUserInte
 }
 
 void UnloadBoard(TProgramState& state) {
-  state.BoardCopper.Shapes.clear();
-  state.ShapeList.Clear();
-  state.NetList.Clear();
-  state.CopperLayerIds.clear();
+  state.Board.BoardCopper.Shapes.clear();
+  state.Board.ShapeList.Clear();
+  state.Board.NetList.Clear();
+  state.Board.CopperLayerIds.clear();
 }
 
-double MinWebOf(const TProgramState& state, const TRunOptions& options) {
-  return options.MinWeb < 0 ? ConvertUnits(uiMm, state.FileUnitsIndex, DefaultMinWebMm) : options.MinWeb;
-}
+double MinWebOf(const TProgramState& state) { return MinWebIn(state.Choices, state.Board.FileUnitsIndex); }
 
 const std::string& SavePathOf(const TProgramState& state, const TRunOptions& options) {
-  return options.OutputPath.empty() ? state.SourceFileName : options.OutputPath;
+  return options.OutputPath.empty() ? state.Document.SourceFileName : options.OutputPath;
 }
 
 namespace {
@@ -75,13 +75,12 @@ namespace {
 // One run of the job: its steps in the order they run, gathering the result as they go.
 class TMaskJob {
 public:
-  TMaskJob(TProgramState& state, int regionIndex, IUserInterface& ui, const TRunOptions& options,
-           const TBeforeSave& beforeSave)
-      : FState(state), FRegion(regionIndex), FUi(ui), FOptions(options), FBeforeSave(beforeSave) {}
+  TMaskJob(TProgramState& state, IUserInterface& ui, const TRunOptions& options, const TBeforeSave& beforeSave)
+      : FState(state), FChoices(state.Choices), FUi(ui), FOptions(options), FBeforeSave(beforeSave) {}
 
   TRunResult Run() {
-    if (FRegion < riSelectedSegments || FRegion > riSelectedNets) return FResult;
-    FLeftOut = {CheckSegments(FState, FRegion), CheckShapes(FState)};
+    if (FChoices.Region < riSelectedSegments || FChoices.Region > riSelectedNets) return FResult;
+    FLeftOut = {CheckSegments(FState.Board, FChoices), CheckShapes(FState.Board, FChoices.Swell)};
     if (!AskAboutLeftOut()) return FResult;
     try {
       {
@@ -116,20 +115,24 @@ private:
   // True to go on, without the listed items.
   bool AskAboutLeftOut() {
     if (!FLeftOut.Empty()) {
-      const TWarningRows rows = FillWarningGrids(FState, FLeftOut);
+      const TShownUnits units{FState.Board.FileUnitsIndex, FChoices.SwellUnitsIndex};
+      const TWarningRows rows = FillWarningGrids(FLeftOut, FChoices.Swell, units, FState.DisplayDecimalSeparator);
       if (!Ask(TQuestion::LeftOut, [&] { return FUi.AskToContinue(rows); })) return false;
     }
     FResult.ExcludedSegments = static_cast<int>(FLeftOut.Segments.size());
     FResult.ExcludedShapes = static_cast<int>(FLeftOut.Shapes.size());
-    FResult.LeftOut = ListLeftOut(FState, FLeftOut);
-    std::vector<TLeftOut> inner = ListInnerLayerSegments(FState, FRegion);
+    FResult.LeftOut = ListLeftOut(FState.Board, FChoices.Swell, FLeftOut);
+    std::vector<TLeftOut> inner = ListInnerLayerSegments(FState.Board, FChoices.Region);
     FResult.InnerLayerSegments = static_cast<int>(inner.size());
     FResult.LeftOut.insert(FResult.LeftOut.end(), std::make_move_iterator(inner.begin()),
                            std::make_move_iterator(inner.end()));
     return true;
   }
 
-  void MakePlan() { FResult.Plan = std::make_shared<const TOpeningPlan>(MakeOpeningPlan(FState, FRegion, FLeftOut)); }
+  void MakePlan() {
+    FResult.Plan = std::make_shared<const TOpeningPlan>(
+        MakeOpeningPlan(FState.Board, FState.Document.MaskShapesInFile, FChoices, FLeftOut));
+  }
 
   // An opening that misses its copper would be our fault, not the user's: the
   // run stops before anything is asked or saved. The check against the other
@@ -138,7 +141,7 @@ private:
     std::future<TConflictGroups> conflicts;
     if (FOptions.CheckConflicts) {
       conflicts = std::async(std::launch::async, [this] {
-        return FindConflictGroups(FState, *FResult.Plan, MinWebOf(FState, FOptions), FOptions.KeepConflictPairs);
+        return FindConflictGroups(FState.Board, *FResult.Plan, MinWebOf(FState), FOptions.KeepConflictPairs);
       });
     }
     CheckOpeningsFitCopper(*FResult.Plan);
@@ -149,7 +152,7 @@ private:
   // the warning does.
   bool AskAboutConflicts() {
     if (FResult.Conflicts.Empty()) return true;
-    const TShownUnits units{FState.FileUnitsIndex, FState.SwellUnitsIndex};
+    const TShownUnits units{FState.Board.FileUnitsIndex, FChoices.SwellUnitsIndex};
     if (Ask(TQuestion::Conflicts, [&] { return FUi.AskToWriteConflicts(FResult.Conflicts, units, *FResult.Plan); }))
       return true;
     FResult.Plan.reset();
@@ -164,9 +167,9 @@ private:
     }
     if (FOptions.DryRun || FResult.StoppedAt != TQuestion::None) return;
     const std::string& path = SavePathOf(FState, FOptions);
-    FResult.Saved = FState.XmlDocument.SaveToFile(path, FResult.Plan->Added);
+    FResult.Saved = FState.Document.XmlDocument.SaveToFile(path, FResult.Plan->Added);
     if (!FResult.Saved && !FOptions.OutputPath.empty()) {
-      FState.XmlDocument.SaveCopyToFile(path);
+      FState.Document.XmlDocument.SaveCopyToFile(path);
       FResult.Copied = true;
     }
   }
@@ -178,7 +181,7 @@ private:
   }
 
   TProgramState& FState;            // borrowed from the front end, as are the rest
-  const int FRegion;
+  const TRunChoices FChoices;  // as they were when the run started
   IUserInterface& FUi;
   const TRunOptions& FOptions;
   const TBeforeSave& FBeforeSave;
@@ -188,9 +191,9 @@ private:
 
 }  // namespace
 
-TRunResult RunMaskJob(TProgramState& state, int regionIndex, IUserInterface& ui, const TRunOptions& options,
+TRunResult RunMaskJob(TProgramState& state, IUserInterface& ui, const TRunOptions& options,
                       const TBeforeSave& beforeSave) {
-  return TMaskJob(state, regionIndex, ui, options, beforeSave).Run();
+  return TMaskJob(state, ui, options, beforeSave).Run();
 }
 
 }  // namespace coppervent

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "checks/exposure.h"
-#include "exchange/program_state.h"
+#include "run/program_state.h"
 #include "presentation/rows.h"
 #include "run/user_interface.h"
 #include "openings/opening_plan.h"
@@ -24,9 +24,6 @@ void UnloadBoard(TProgramState& state);
 struct TRunOptions {
   std::string OutputPath;  // empty: replace SourceFileName
   bool DryRun = false;     // check (and ask), write nothing
-  // The narrowest strip of mask between openings of different nets, in file
-  // units; 0 turns that check off. Negative: DefaultMinWebMm in the file's unit.
-  double MinWeb = -1;
   bool CheckConflicts = true;  // false: no check of the openings against other nets at all
   // false: the conflicts are counted in their groups, only each group's worst
   // kept; a board where everything overlaps has millions of pairs.
@@ -39,7 +36,7 @@ struct TRunOptions {
 };
 
 // The minimum web the run checks the openings against, in file units.
-double MinWebOf(const TProgramState& state, const TRunOptions& options);
+double MinWebOf(const TProgramState& state);
 // The file the run saves the board to.
 const std::string& SavePathOf(const TProgramState& state, const TRunOptions& options);
 
@@ -93,7 +90,8 @@ using TBeforeSave = std::function<bool(const TRunResult& result)>;
 // conflicts, save (splicing the new elements into the file read, when it
 // still holds the bytes read). With an OutputPath and nothing new, the file as
 // read is saved there, so that the output always holds the result.
-TRunResult RunMaskJob(TProgramState& state, int regionIndex, IUserInterface& ui, const TRunOptions& options = {},
+// The choices are state.Choices.
+TRunResult RunMaskJob(TProgramState& state, IUserInterface& ui, const TRunOptions& options = {},
                       const TBeforeSave& beforeSave = {});
 
 }  // namespace coppervent

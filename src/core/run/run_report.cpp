@@ -10,8 +10,8 @@ namespace {
 
 using nlohmann::json;
 
-const char* RegionName(int regionIndex) {
-  switch (regionIndex) {
+const char* RegionName(TRegion region) {
+  switch (region) {
     case riSelectedSegments: return "segments";
     case riSelectedTraces: return "traces";
     case riSelectedNets: return "nets";
@@ -78,17 +78,17 @@ json ConflictJson(const TConflict& c) {
 
 }  // namespace
 
-std::string RunReportJson(const TProgramState& state, int regionIndex, const TRunOptions& options,
+std::string RunReportJson(const TProgramState& state, const TRunOptions& options,
                           const TRunResult& result, const TReportEnd& end) {
   json report;
   report["dry_run"] = options.DryRun;
   report["outcome"] = OutcomeName(end.Outcome);
   report["exit_code"] = end.ExitCode;
-  report["file"] = state.SourceFileName;
-  report["units"] = state.SourceUnits;
-  report["region"] = RegionName(regionIndex);
-  report["swell"] = state.MaskSwell;
-  report["min_web"] = options.CheckConflicts ? json(MinWebOf(state, options)) : json(nullptr);
+  report["file"] = state.Document.SourceFileName;
+  report["units"] = state.Board.SourceUnits;
+  report["region"] = RegionName(state.Choices.Region);
+  report["swell"] = state.Choices.Swell;
+  report["min_web"] = options.CheckConflicts ? json(MinWebOf(state)) : json(nullptr);
   // Elements, and the items they open: a joined run opens several segments.
   report["written"] = {{"openings", result.Elements()},
                        {"segments", result.SegmentsOpened()},

@@ -17,7 +17,7 @@ struct TReportEnd {
 
 // The run made with options: its minimum web is null when the check of the
 // openings was off. The schema of what it writes: schema/report.schema.json.
-std::string RunReportJson(const TProgramState& state, int regionIndex, const TRunOptions& options,
+std::string RunReportJson(const TProgramState& state, const TRunOptions& options,
                           const TRunResult& result, const TReportEnd& end);
 
 }  // namespace coppervent

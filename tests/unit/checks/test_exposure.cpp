@@ -35,9 +35,9 @@ std::vector<std::string> Check(const std::string& xml, double swell, double minW
   auto load = LoadText(xml);
   EXPECT_TRUE(load->Ok) << (load->Ui.Messages.empty() ? "" : load->Ui.Messages[0]);
   TProgramState& state = *load->State;
-  state.MaskSwell = swell;
+  state.Choices.Swell = swell;
   std::vector<std::string> found;
-  for (const TConflict& c : FindConflicts(state, MakeOpeningPlan(state, riSelectedNets, {}), minWeb)) {
+  for (const TConflict& c : FindConflicts(state.Board, testing::PlanOf(state, riSelectedNets), minWeb)) {
     char gap[32];
     std::snprintf(gap, sizeof gap, "%.3f", std::round(c.Gap * 1000) / 1000 + 0.0);
     found.push_back(std::string(c.Kind == TConflictKind::Exposes ? "exposes " : "web ") +
@@ -138,8 +138,8 @@ std::vector<std::string> Groups(const std::string& xml, double swell, bool keepP
   auto load = LoadText(xml);
   EXPECT_TRUE(load->Ok) << (load->Ui.Messages.empty() ? "" : load->Ui.Messages[0]);
   TProgramState& state = *load->State;
-  state.MaskSwell = swell;
-  const TConflictGroups groups = FindConflictGroups(state, MakeOpeningPlan(state, riSelectedNets, {}), 0.1, keepPairs);
+  state.Choices.Swell = swell;
+  const TConflictGroups groups = FindConflictGroups(state.Board, testing::PlanOf(state, riSelectedNets), 0.1, keepPairs);
   auto net = [](const TCopperItem& item) { return item.Net ? item.Net->Name() : ItemText(item); };
   std::vector<std::string> found;
   for (const TConflictGroup& g : groups.Groups) {
@@ -194,8 +194,8 @@ TEST(ExposureTest, AWebOfZeroTurnsTheWebCheckOffAndConflictsAreSortedByPosition)
             Net("B", StraightTrace(true, 8, 0.5, 10, 0.5) + StraightTrace(true, 0, 0.5, 2, 0.5), 2));
   EXPECT_EQ(Check(xml, 0.12, 0), TList{});
   auto load = LoadText(xml);
-  load->State->MaskSwell = 0.12;
-  const auto conflicts = FindConflicts(*load->State, MakeOpeningPlan(*load->State, riSelectedNets, {}), 0.1);
+  load->State->Choices.Swell = 0.12;
+  const auto conflicts = FindConflicts(load->State->Board, testing::PlanOf(*load->State, riSelectedNets), 0.1);
   ASSERT_EQ(conflicts.size(), 2u);
   EXPECT_EQ(conflicts[0].Other.Trace, 1) << "the conflict at x = 0 comes first";
   EXPECT_EQ(conflicts[1].Other.Trace, 0);
@@ -211,13 +211,13 @@ TEST(ExposureTest, TheBoardCopperHoldsEverySignalShapeByItsPosition) {
   auto load = LoadText(Board(Net("A", StraightTrace(true, 0, 0, 1, 0)), {.Shapes = shapes}));
   ASSERT_TRUE(load->Ok);
   const TProgramState& state = *load->State;
-  EXPECT_EQ(state.ShapeList.Count(), 1) << "the selected shapes are read as before";
-  ASSERT_EQ(state.BoardCopper.Shapes.size(), 2u);
-  EXPECT_EQ(state.BoardCopper.Shapes[0].Index, 0);
-  EXPECT_EQ(state.BoardCopper.Shapes[0].Listed, nullptr);
-  EXPECT_EQ(state.BoardCopper.Shapes[1].Index, 2);
-  EXPECT_EQ(state.BoardCopper.Shapes[1].Listed, state.ShapeList[0]);
-  EXPECT_EQ(state.BoardCopper.Shapes[1].Shape->Layer(), smlBottom);
+  EXPECT_EQ(state.Board.ShapeList.Count(), 1) << "the selected shapes are read as before";
+  ASSERT_EQ(state.Board.BoardCopper.Shapes.size(), 2u);
+  EXPECT_EQ(state.Board.BoardCopper.Shapes[0].Index, 0);
+  EXPECT_EQ(state.Board.BoardCopper.Shapes[0].Listed, nullptr);
+  EXPECT_EQ(state.Board.BoardCopper.Shapes[1].Index, 2);
+  EXPECT_EQ(state.Board.BoardCopper.Shapes[1].Listed, state.Board.ShapeList[0]);
+  EXPECT_EQ(state.Board.BoardCopper.Shapes[1].Shape->Layer(), smlBottom);
 }
 
 // The copper of a selected shape is a copy of it, equal to what reading its
@@ -234,14 +234,14 @@ TEST(ExposureTest, TheCopperOfASelectedShapeIsItsElementReadAgain) {
   auto load = LoadText(Board(Net("A", StraightTrace(true, 0, 0, 1, 0)), {.Shapes = shapes}));
   ASSERT_TRUE(load->Ok);
   const TProgramState& state = *load->State;
-  ASSERT_EQ(state.BoardCopper.Shapes.size(), 10u);
+  ASSERT_EQ(state.Board.BoardCopper.Shapes.size(), 10u);
   const TXmlFragment document("<Shapes>" + shapes + "</Shapes>");
   ASSERT_TRUE(document.Parsed());
   int index = 0;
   for (TXmlElement element = document.Top().FirstChild("Shapes").FirstChild(); element; element = element.Next()) {
     SCOPED_TRACE(index);
-    const TCopperShape& copper = state.BoardCopper.Shapes[static_cast<size_t>(index++)];
-    const std::unique_ptr<TShapeBase> again = ReadSignalShape(state, element);
+    const TCopperShape& copper = state.Board.BoardCopper.Shapes[static_cast<size_t>(index++)];
+    const std::unique_ptr<TShapeBase> again = ReadSignalShape(state.Board, element);
     ASSERT_TRUE(again);
     ASSERT_NE(copper.Listed, nullptr);
     const TShapeBase& copy = *copper.Shape;

@@ -7,6 +7,7 @@
 
 #include "board_builder.h"
 #include "presentation/preview.h"
+#include "run/run_preview.h"
 #include "run/run_flow.h"
 
 namespace coppervent {
@@ -45,8 +46,8 @@ TEST(ExposureFlowTest, TheQuestionFollowsTheWarningAndNoWritesNothing) {
     TProgramState state;
     testing::TRecordingUi ui(true, c.answer);
     ASSERT_TRUE(LoadBoard(state, file.Path(), ui));
-    state.MaskSwell = c.swell;
-    const TRunResult result = RunMaskJob(state, riSelectedNets, ui);
+    state.Choices.Swell = c.swell;
+    const TRunResult result = RunMaskJob(testing::Choosing(state, riSelectedNets), ui);
     EXPECT_EQ(ui.Events, c.events);
     EXPECT_EQ(result.Outcome, c.outcome);
     EXPECT_EQ(ReadBytes(file.Path()) == Board, c.outcome == TRunOutcome::Declined);
@@ -68,19 +69,20 @@ TEST(ExposureFlowTest, TheCheckCanBeTurnedOffAndTheWebSet) {
   auto make = [](double minWeb, bool check) {
     TRunOptions o;
     o.DryRun = true;
-    o.MinWeb = minWeb;
     o.CheckConflicts = check;
-    return o;
+    return std::pair{o, minWeb};
   };
-  for (const auto& [options, asked] : {std::pair{make(-1, false), false}, std::pair{make(0, true), false},
-                                       std::pair{make(0.07, true), true}}) {
+  for (const auto& [made, asked] : {std::pair{make(-1, false), false}, std::pair{make(0, true), false},
+                                    std::pair{make(0.07, true), true}}) {
+    const auto& [options, minWeb] = made;
     TTempFile file(Board);
     TProgramState state;
     testing::TRecordingUi ui(true, true);
     ASSERT_TRUE(LoadBoard(state, file.Path(), ui));
-    state.MaskSwell = 0.12;
-    const TRunResult result = RunMaskJob(state, riSelectedNets, ui, options);
-    EXPECT_EQ(!ui.Events.empty(), asked) << options.MinWeb;
+    state.Choices.Swell = 0.12;
+    state.Choices.MinWeb = minWeb;
+    const TRunResult result = RunMaskJob(testing::Choosing(state, riSelectedNets), ui, options);
+    EXPECT_EQ(!ui.Events.empty(), asked) << minWeb;
     EXPECT_EQ(result.Conflicts.Count(), asked ? 1u : 0u);
   }
 }
@@ -93,10 +95,10 @@ TEST(ExposureFlowTest, ThePreviewRingsEveryConflictAndHoldsAnyName) {
   TProgramState state;
   testing::TRecordingUi ui(true, true);
   ASSERT_TRUE(LoadBoard(state, file.Path(), ui));
-  state.MaskSwell = 0.35;
+  state.Choices.Swell = 0.35;
   TRunOptions options;
   options.DryRun = true;
-  const TRunResult result = RunMaskJob(state, riSelectedNets, ui, options);
+  const TRunResult result = RunMaskJob(testing::Choosing(state, riSelectedNets), ui, options);
   ASSERT_EQ(result.Outcome, TRunOutcome::Written);
   ASSERT_EQ(result.Conflicts.Count(), 4u);  // A and B expose each other; two webs, by A's two segments
   const std::string svg = PreviewSvg(state, result.Plan.get(), result.Conflicts.Pairs());

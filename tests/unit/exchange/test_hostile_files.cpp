@@ -14,11 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "base/number_text.h"
 #include "base/units.h"
 #include "run/run_flow.h"
 #include "recording_ui.h"
 #include "snippets.h"
 #include "temp_folder.h"
+#include "choosing.h"
 
 namespace coppervent {
 namespace {
@@ -71,8 +73,8 @@ std::string LoadAndWrite(const fs::path& board, double swell, std::unique_ptr<TL
   auto loaded = Load(board);
   EXPECT_TRUE(loaded->ok) << (loaded->ui.Messages.empty() ? "" : loaded->ui.Messages.front());
   if (!loaded->ok) return {};
-  loaded->state.MaskSwell = swell;
-  const TRunResult result = RunMaskJob(loaded->state, riSelectedNets, loaded->ui);
+  loaded->state.Choices.Swell = swell;
+  const TRunResult result = RunMaskJob(testing::Choosing(loaded->state, riSelectedNets), loaded->ui);
   EXPECT_EQ(result.Outcome, TRunOutcome::Written)
       << (loaded->ui.Messages.empty() ? "" : loaded->ui.Messages.back());
   if (keep) *keep = std::move(loaded);
@@ -277,8 +279,8 @@ TEST(HostileFiles, WellFormedLookalikesLoad) {
     TTempFolder folder;
     auto loaded = Load(folder.Write(c.xml));
     EXPECT_TRUE(loaded->ok) << (loaded->ui.Messages.empty() ? "" : loaded->ui.Messages[0]);
-    ASSERT_EQ(loaded->state.NetList.Count(), 1);
-    EXPECT_EQ(loaded->state.NetList.GetNet(0)->Name(), c.name);
+    ASSERT_EQ(loaded->state.Board.NetList.Count(), 1);
+    EXPECT_EQ(loaded->state.Board.NetList.GetNet(0)->Name(), c.name);
   }
 }
 
@@ -334,8 +336,8 @@ TEST(HostileFiles, InvalidUtf8InANetNameIsKeptByteForByte) {
   const std::string saved =
       LoadAndWrite(testing::CopyFixture(Fixtures / "invalid-utf8-name.xml", folder.Path()), 0.1, &loaded);
   ASSERT_TRUE(loaded);
-  ASSERT_EQ(loaded->state.NetList.Count(), 1);
-  EXPECT_EQ(loaded->state.NetList.GetNet(0)->Name(), "A\x80" "B\xc3(C\xff");
+  ASSERT_EQ(loaded->state.Board.NetList.Count(), 1);
+  EXPECT_EQ(loaded->state.Board.NetList.GetNet(0)->Name(), "A\x80" "B\xc3(C\xff");
   EXPECT_NE(saved.find("<Name>A\x80" "B\xc3(C\xff</Name>"), std::string::npos);
 }
 
@@ -396,8 +398,8 @@ TEST(HostileFiles, Utf16BoardsAreReadAndSavedAsUtf16) {
     std::unique_ptr<TLoaded> loaded;
     const std::string saved = LoadAndWrite(board, 0.1, &loaded);
     ASSERT_TRUE(loaded);
-    ASSERT_EQ(loaded->state.NetList.Count(), 1);
-    EXPECT_EQ(loaded->state.NetList.GetNet(0)->Name(), name);
+    ASSERT_EQ(loaded->state.Board.NetList.Count(), 1);
+    EXPECT_EQ(loaded->state.Board.NetList.GetNet(0)->Name(), name);
 
     ASSERT_GE(saved.size(), 2u);
     EXPECT_EQ(saved.substr(0, 2), littleEndian ? "\xFF\xFE" : "\xFE\xFF");
@@ -438,7 +440,7 @@ TEST(HostileFiles, Utf16AndLatin1FilesAreCheckedByCharacter) {
       auto loaded = Load(folder.Write(
           ToUtf16(BoardByLines(NetByLines(lookalikes), " Note=\"&lt;\xE2\x98\x80\"", declaration), littleEndian)));
       ASSERT_TRUE(loaded->ok) << (loaded->ui.Messages.empty() ? "" : loaded->ui.Messages[0]);
-      EXPECT_EQ(loaded->state.NetList.GetNet(0)->Name(), "\xE2\x98\x80\xE3\xB0\xA6&\xE5\xB5\x9D");
+      EXPECT_EQ(loaded->state.Board.NetList.GetNet(0)->Name(), "\xE2\x98\x80\xE3\xB0\xA6&\xE5\xB5\x9D");
     }
     const std::pair<const char*, const char*> faults[] = {
         {"&gnd;", "a reference to the undefined entity \"&gnd;\"."},
@@ -535,7 +537,7 @@ TEST(HostileFiles, NamesAreDecodedFromTheDeclaredEncoding) {
       continue;
     }
     ASSERT_TRUE(loaded->ok) << (loaded->ui.Messages.empty() ? "" : loaded->ui.Messages[0]);
-    EXPECT_EQ(loaded->state.NetList.GetNet(0)->Name(), c.shown);
+    EXPECT_EQ(loaded->state.Board.NetList.GetNet(0)->Name(), c.shown);
   }
 }
 
@@ -578,7 +580,7 @@ TEST(HostileFiles, MegabyteValues) {
     const std::string saved =
         LoadAndWrite(folder.Write(BoardByLines(NetByLines(megabyte), " Note=\"" + megabyte + "\"")), 0.1, &loaded);
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(loaded->state.NetList.GetNet(0)->Name(), megabyte);
+    EXPECT_EQ(loaded->state.Board.NetList.GetNet(0)->Name(), megabyte);
     EXPECT_NE(saved.find("<Name>" + megabyte + "</Name>"), std::string::npos);
     EXPECT_NE(saved.find("Note=\"" + megabyte + "\""), std::string::npos);
   }

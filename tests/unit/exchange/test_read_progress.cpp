@@ -38,7 +38,7 @@ TEST(ReadProgressTest, ACancelledReadEndsWithoutAWordAndWithoutTheBoard) {
   state.Progress.Cancel();
   EXPECT_FALSE(LoadBoard(state, file.Path(), ui));
   EXPECT_TRUE(ui.Messages.empty());
-  EXPECT_EQ(state.NetList.Count(), 0);
+  EXPECT_EQ(state.Board.NetList.Count(), 0);
   EXPECT_EQ(state.Progress.Now().Step, TProgressStep::Idle);
 }
 
@@ -48,7 +48,7 @@ TEST(ReadProgressTest, TheRunSaysItWritesWhileItSaves) {
   testing::TRecordingUi ui;
   ASSERT_TRUE(LoadBoard(state, file.Path(), ui));
   TProgressStep whileSaving = TProgressStep::Idle;
-  const TRunResult result = RunMaskJob(state, riSelectedSegments, ui, {},
+  const TRunResult result = RunMaskJob(testing::Choosing(state, riSelectedSegments), ui, {},
                                  [&](const TRunResult&) {
                                    whileSaving = state.Progress.Now().Step;
                                    return true;

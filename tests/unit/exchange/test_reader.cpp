@@ -9,6 +9,7 @@
 #include "base/texts.h"
 #include "board_builder.h"
 #include "exchange/reader.h"
+#include "run/run_flow.h"
 
 namespace coppervent {
 namespace {
@@ -30,12 +31,12 @@ using Reader = ::testing::Test;
 TEST_F(Reader, NoPathAndMissingFile) {
   TProgramState state;
   TRecordingUi ui;
-  EXPECT_FALSE(LoadExchangeFile(state, "", ui));
+  EXPECT_FALSE(LoadExchangeFile(state.Board, state.Document, state.Progress, "", ui));
   const std::string missing = "/nonexistent-coppervent/100%s board.xml";
-  EXPECT_FALSE(LoadExchangeFile(state, missing, ui));
+  EXPECT_FALSE(LoadExchangeFile(state.Board, state.Document, state.Progress, missing, ui));
   EXPECT_EQ(ui.Messages, (std::vector<std::string>{"No XML or VelmoraXML file fullpath.",
                                                    "File \"" + missing + "\" not exists."}));
-  EXPECT_EQ(state.SourceFileName, missing);
+  EXPECT_EQ(state.Document.SourceFileName, missing);
 }
 
 TEST_F(Reader, HeaderFaultsStopWithTheirMessage) {
@@ -94,9 +95,13 @@ void ExpectUnitsInAnyLetterCase() {
   for (const auto& [units, index] : cases) {
     const auto load = LoadText(Board("", {.Units = units}));
     ASSERT_TRUE(load->Ok) << units << ": " << (load->Ui.Messages.empty() ? "" : load->Ui.Messages[0]);
-    EXPECT_EQ(load->State->FileUnitsIndex, index) << units;
-    EXPECT_EQ(load->State->SwellUnitsIndex, index) << units;
-    EXPECT_EQ(load->State->SourceUnits, UnitName(index)) << units;
+    EXPECT_EQ(load->State->Board.FileUnitsIndex, index) << units;
+    // Until the user picks another, lengths are shown in the file's unit.
+    TTempFile file(Board("", {.Units = units}));
+    TProgramState loaded;
+    LoadBoard(loaded, file.Path(), load->Ui);  // nothing is selected: refused, its unit known all the same
+    EXPECT_EQ(loaded.Choices.SwellUnitsIndex, index) << units;
+    EXPECT_EQ(load->State->Board.SourceUnits, UnitName(index)) << units;
   }
   // Only ASCII letters fold: a dotted capital I is no 'i'.
   const auto load = LoadText(Board("", {.Units = "M\xC4\xB0L"}));
@@ -123,7 +128,7 @@ TEST_F(Reader, ToleranceAndDefaultWidthInFileUnits) {
       EXPECT_EQ(Epsilon, ConvertUnits(uiMm, units, EpsilonMm));
       EXPECT_EQ(CoarseTolerance, ConvertUnits(uiMm, units, CoarseToleranceMm));
       EXPECT_EQ(MediumTolerance, ConvertUnits(uiMm, units, MediumToleranceMm));
-      EXPECT_EQ(load->State->Settings.DefaultLineWidth().Item("Default"), ConvertUnits(uiMm, units, 0.12));
+      EXPECT_EQ(load->State->Board.Settings.DefaultLineWidth().Item("Default"), ConvertUnits(uiMm, units, 0.12));
     }
   }
   EXPECT_NEAR(ConvertUnits(uiMm, uiMil, 0.12), 4.724, 0.001);
@@ -135,7 +140,7 @@ TEST_F(Reader, DefaultLineWidthKeys) {
                                                       "<BoardOutline>0.2</BoardOutline><Dimension>0.3</Dimension>",
                                         .CopperLayers = {0, 3}}));
   ASSERT_TRUE(load->Ok);
-  const TLineWidthDictionary& widths = load->State->Settings.DefaultLineWidth();
+  const TLineWidthDictionary& widths = load->State->Board.Settings.DefaultLineWidth();
   EXPECT_EQ(widths.Count(), 10);
   EXPECT_EQ(widths.Item("Top Silk"), 0.15);
   EXPECT_EQ(widths.Item("Bottom Silk"), 0.15);
@@ -145,12 +150,12 @@ TEST_F(Reader, DefaultLineWidthKeys) {
   EXPECT_EQ(widths.Item("Board Outline"), 0.2);
   EXPECT_EQ(widths.Item("Default"), 0.12);
   EXPECT_FALSE(widths.ContainsKey("Top Mask"));
-  EXPECT_EQ(load->State->CopperLayerIds, (std::vector<int32_t>{0, 3}));
-  EXPECT_FALSE(load->State->HasSelection);
+  EXPECT_EQ(load->State->Board.CopperLayerIds, (std::vector<int32_t>{0, 3}));
+  EXPECT_FALSE(load->State->Board.HasSelection);
 
   const auto empty = LoadText(Board(""));
   ASSERT_TRUE(empty->Ok);
-  EXPECT_EQ(empty->State->Settings.DefaultLineWidth().Count(), 1);
+  EXPECT_EQ(empty->State->Board.Settings.DefaultLineWidth().Count(), 1);
 }
 
 TEST_F(Reader, PlatformErrorsAreThrownWithClearMessages) {
@@ -159,7 +164,7 @@ TEST_F(Reader, PlatformErrorsAreThrownWithClearMessages) {
     TProgramState state;
     TRecordingUi ui;
     try {
-      LoadExchangeFile(state, file.Path(), ui);
+      LoadExchangeFile(state.Board, state.Document, state.Progress, file.Path(), ui);
       FAIL() << "no error for malformed XML";
     } catch (const EXmlError& e) {
       const std::string what = e.what();
@@ -245,26 +250,26 @@ TEST_F(Reader, OnlyElementsAreTakenForTheBoardsNodes) {
       continue;
     }
     ASSERT_TRUE(load->Ok) << c.what << ": " << (load->Ui.Messages.empty() ? "" : load->Ui.Messages[0]);
-    EXPECT_EQ(load->State->CopperLayerIds, (std::vector<int32_t>{0, 1}));
-    ASSERT_EQ(load->State->NetList.Count(), 1);
-    EXPECT_EQ(load->State->NetList.GetNet(0)->SegmentsCount(), 1);
-    ASSERT_EQ(load->State->ShapeList.Count(), 1);
-    EXPECT_EQ(load->State->ShapeList[0]->Points().Count(), 2);
+    EXPECT_EQ(load->State->Board.CopperLayerIds, (std::vector<int32_t>{0, 1}));
+    ASSERT_EQ(load->State->Board.NetList.Count(), 1);
+    EXPECT_EQ(load->State->Board.NetList.GetNet(0)->SegmentsCount(), 1);
+    ASSERT_EQ(load->State->Board.ShapeList.Count(), 1);
+    EXPECT_EQ(load->State->Board.ShapeList[0]->Points().Count(), 2);
   }
 }
 
 TEST_F(Reader, DemoBoardReadsCleanly) {
   TProgramState state;
   TRecordingUi ui;
-  ASSERT_TRUE(LoadExchangeFile(state, COPPERVENT_EXAMPLES "/demo-board.xml", ui));
+  ASSERT_TRUE(LoadExchangeFile(state.Board, state.Document, state.Progress, COPPERVENT_EXAMPLES "/demo-board.xml", ui));
   EXPECT_TRUE(ui.Messages.empty());
-  EXPECT_TRUE(state.HasSelection);
-  EXPECT_EQ(state.FileUnitsIndex, uiMm);
-  EXPECT_EQ(state.CopperLayerIds, (std::vector<int32_t>{0, 1, 2}));
-  EXPECT_EQ(state.Settings.DefaultLineWidth().Count(), 10);
+  EXPECT_TRUE(state.Board.HasSelection);
+  EXPECT_EQ(state.Board.FileUnitsIndex, uiMm);
+  EXPECT_EQ(state.Board.CopperLayerIds, (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_EQ(state.Board.Settings.DefaultLineWidth().Count(), 10);
 
   // GND, VCC, SDA, SCL; TEST_PT has no traces and is left out.
-  const TNetList& nets = state.NetList;
+  const TNetList& nets = state.Board.NetList;
   ASSERT_EQ(nets.Count(), 4);
   struct Counts {
     const char* name;
@@ -291,12 +296,12 @@ TEST_F(Reader, DemoBoardReadsCleanly) {
   EXPECT_EQ(scl[3]->Layer(), smlBottom);
 
   std::vector<std::string> kinds;
-  for (const auto& shape : state.ShapeList) kinds.push_back(ShapeTypeName(shape->ShapeType()));
+  for (const auto& shape : state.Board.ShapeList) kinds.push_back(ShapeTypeName(shape->ShapeType()));
   EXPECT_EQ(kinds, (std::vector<std::string>{"FillRect", "Obround", "FillObround", "Line", "Arc", "Rectangle",
                                              "Polyline", "Polygon"}));
-  EXPECT_EQ(state.ShapeList[0]->NetName(), "VCC");
-  EXPECT_EQ(state.ShapeList[7]->NetName(), "GND");
-  EXPECT_EQ(state.ShapeList[7]->CopperLayer(), "Bottom");
+  EXPECT_EQ(state.Board.ShapeList[0]->NetName(), "VCC");
+  EXPECT_EQ(state.Board.ShapeList[7]->NetName(), "GND");
+  EXPECT_EQ(state.Board.ShapeList[7]->CopperLayer(), "Bottom");
 }
 
 TEST_F(Reader, ReadingNeverWritesTheFile) {
@@ -307,9 +312,9 @@ TEST_F(Reader, ReadingNeverWritesTheFile) {
     const auto before = std::filesystem::last_write_time(file.Path());
     TProgramState state;
     TRecordingUi ui;
-    const bool ok = LoadExchangeFile(state, file.Path(), ui);
+    const bool ok = LoadExchangeFile(state.Board, state.Document, state.Progress, file.Path(), ui);
     EXPECT_EQ(ok, readable);
-    state.XmlDocument.SetActive(false);
+    state.Document.XmlDocument.SetActive(false);
     EXPECT_EQ(ReadBytes(file.Path()), content);
     EXPECT_EQ(std::filesystem::last_write_time(file.Path()), before);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(std::filesystem::path(file.Path()).parent_path()),

@@ -78,7 +78,7 @@ TEST(ReaderNets, FaultsStopTheLoadWithTheirMessages) {
     const auto load = LoadText(Board(c.nets));
     EXPECT_FALSE(load->Ok) << c.what;
     EXPECT_EQ(load->Ui.Messages, c.messages) << c.what;
-    EXPECT_EQ(load->State->NetList.Count(), 0) << c.what;  // the net under construction is dropped
+    EXPECT_EQ(load->State->Board.NetList.Count(), 0) << c.what;  // the net under construction is dropped
   }
 }
 
@@ -87,9 +87,9 @@ TEST(ReaderNets, SecondNetFailingKeepsTheFirstAndSkipsTheRest) {
                                    "<Net><Name/></Net>" + "<Net>broken</Net>"));
   EXPECT_FALSE(load->Ok);
   EXPECT_EQ(load->Ui.Messages, std::vector<std::string>{"Net #2: incorrect \"Name\" attribute value."});
-  ASSERT_EQ(load->State->NetList.Count(), 1);
-  EXPECT_EQ(load->State->NetList.GetNet(0)->Name(), "A");
-  EXPECT_TRUE(load->State->ShapeList.Count() == 0);
+  ASSERT_EQ(load->State->Board.NetList.Count(), 1);
+  EXPECT_EQ(load->State->Board.NetList.GetNet(0)->Name(), "A");
+  EXPECT_TRUE(load->State->Board.ShapeList.Count() == 0);
 }
 
 // A large board reads its nets on two threads; what it gets is what a read
@@ -110,8 +110,8 @@ TEST(ReaderNets, ManyNetsReadAsFromTheStart) {
 
   const auto read = LoadText(board(Count - 1, -1, -1));
   ASSERT_TRUE(read->Ok);
-  EXPECT_TRUE(read->State->HasSelection);
-  const TNetList& nets = read->State->NetList;
+  EXPECT_TRUE(read->State->Board.HasSelection);
+  const TNetList& nets = read->State->Board.NetList;
   ASSERT_EQ(nets.Count(), Count);
   for (int i = 0; i < Count; i += 499) EXPECT_EQ(nets.GetNet(i)->Name(), "N" + std::to_string(i));
   EXPECT_EQ(nets.GetIdItem(3999)->Name(), "N3999");
@@ -149,8 +149,8 @@ TEST(ReaderNets, StraightSegmentTakesWidthLayerAndSelectionOfItsEnd) {
   const auto load =
       LoadText(Board(Net("GND", Trace(false, TracePoint(0, 0) + TracePoint(5, 1, 0.3, 0, "Selected=\"Y\"")))));
   ASSERT_TRUE(load->Ok);
-  EXPECT_TRUE(load->State->HasSelection);
-  const TNet& net = *load->State->NetList.GetNet(0);
+  EXPECT_TRUE(load->State->Board.HasSelection);
+  const TNet& net = *load->State->Board.NetList.GetNet(0);
   EXPECT_EQ(net.Id(), 1);
   ASSERT_EQ(net.Traces().size(), 1u);
   const TNetTrace& trace = *net.Traces()[0];
@@ -174,7 +174,7 @@ TEST(ReaderNets, ArcThenStraightAndTheArcsLastPointIsNotValidated) {
     const auto load = LoadText(
         Board(Net("A", Trace(false, TracePoint(0, 1) + TracePoint(1, 1, "Arc=\"Y\"") + PointWith("X=\"2\" Y=\"0\"")))));
     ASSERT_TRUE(load->Ok) << ::testing::PrintToString(load->Ui.Messages);
-    const auto& segments = load->State->NetList.GetNet(0)->Traces()[0]->Segments();
+    const auto& segments = load->State->Board.NetList.GetNet(0)->Traces()[0]->Segments();
     ASSERT_EQ(segments.size(), 1u);
     EXPECT_TRUE(segments[0]->Arc());
     EXPECT_EQ(segments[0]->Points().Count(), 3);
@@ -190,7 +190,7 @@ TEST(ReaderNets, ArcThenStraightAndTheArcsLastPointIsNotValidated) {
         LoadText(Board(Net("A", Trace(false, TracePoint(0, 1) + TracePoint(1, 1, "Arc=\"Y\" Selected=\"Y\"") +
                                                  TracePoint(2, 1) + TracePoint(3, 1)))));
     ASSERT_TRUE(load->Ok);
-    const auto& segments = load->State->NetList.GetNet(0)->Traces()[0]->Segments();
+    const auto& segments = load->State->Board.NetList.GetNet(0)->Traces()[0]->Segments();
     ASSERT_EQ(segments.size(), 2u);
     EXPECT_TRUE(segments[0]->Arc() && segments[0]->Selected());
     EXPECT_FALSE(segments[1]->Arc() || segments[1]->Selected());
@@ -206,7 +206,7 @@ TEST(ReaderNets, MaskSideFromLay) {
   const auto load =
       LoadText(Board(Net("A", Trace(false, TracePoint(0, 1) + lay("1") + lay("3") + lay(" +2") + lay("0")))));
   ASSERT_TRUE(load->Ok) << ::testing::PrintToString(load->Ui.Messages);
-  const auto& segments = load->State->NetList.GetNet(0)->Traces()[0]->Segments();
+  const auto& segments = load->State->Board.NetList.GetNet(0)->Traces()[0]->Segments();
   ASSERT_EQ(segments.size(), 4u);
   EXPECT_EQ(segments[0]->Layer(), smlNone);
   EXPECT_EQ(segments[1]->Layer(), smlBottom);
@@ -217,7 +217,7 @@ TEST(ReaderNets, MaskSideFromLay) {
   const auto single =
       LoadText(Board(Net("A", Trace(false, TracePoint(0, 1) + TracePoint(1, 1))), {.CopperLayers = {0}}));
   ASSERT_TRUE(single->Ok);
-  EXPECT_EQ(single->State->NetList.GetNet(0)->Traces()[0]->Segments()[0]->Layer(), smlTop);
+  EXPECT_EQ(single->State->Board.NetList.GetNet(0)->Traces()[0]->Segments()[0]->Layer(), smlTop);
 }
 
 TEST(ReaderNets, LeftOutNetsTracesAndSelectionFlags) {
@@ -229,7 +229,7 @@ TEST(ReaderNets, LeftOutNetsTracesAndSelectionFlags) {
                      Net("Lower", "<Trace Selected=\"y\"><Points>" + TracePoint(0, 1) +
                                       TracePoint(1, 1, "Selected=\"y\"") + "</Points></Trace>")));
   ASSERT_TRUE(load->Ok);
-  const TNetList& nets = load->State->NetList;
+  const TNetList& nets = load->State->Board.NetList;
   ASSERT_EQ(nets.Count(), 2);
   const TNet& single = *nets.GetNet(0);
   EXPECT_EQ(single.Name(), "Single");
@@ -237,7 +237,7 @@ TEST(ReaderNets, LeftOutNetsTracesAndSelectionFlags) {
   ASSERT_EQ(single.Traces().size(), 1u);  // traces without points are left out
   EXPECT_TRUE(single.Traces()[0]->Segments().empty());
   EXPECT_EQ(single.SelectedTracesCount(), 1);
-  EXPECT_TRUE(load->State->HasSelection);
+  EXPECT_TRUE(load->State->Board.HasSelection);
   const TNet& lower = *nets.GetNet(1);
   EXPECT_EQ(lower.SelectedTracesCount(), 0);
   EXPECT_EQ(lower.SelectedSegmentsCount(), 0);

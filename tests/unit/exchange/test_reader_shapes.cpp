@@ -32,15 +32,15 @@ const std::string Selected = "Selected=\"Y\" AllLayers=\"N\" Layer=\"Signal/Plan
 struct TShapeRead {
   TProgramState State;
   TShapeRead() {
-    State.CopperLayerIds = {0, 1, 2, 3};
-    State.Settings.DefaultLineWidth().Add("Default", 0.12);
+    State.Board.CopperLayerIds = {0, 1, 2, 3};
+    State.Board.Settings.DefaultLineWidth().Add("Default", 0.12);
   }
   const TShapeBase* Read(const std::string& xml) {
     const TXmlFragment doc(xml);
     EXPECT_TRUE(doc.Parsed()) << xml;
-    const int before = State.ShapeList.Count();
-    ReadShape(State, doc.Top().FirstChild());
-    return State.ShapeList.Count() > before ? State.ShapeList[State.ShapeList.Count() - 1] : nullptr;
+    const int before = State.Board.ShapeList.Count();
+    ReadShape(State.Board, doc.Top().FirstChild());
+    return State.Board.ShapeList.Count() > before ? State.Board.ShapeList[State.Board.ShapeList.Count() - 1] : nullptr;
   }
 };
 
@@ -100,13 +100,13 @@ TEST(ReaderShapes, WhichShapesAreTaken) {
     TShapeRead read;
     const TShapeBase* shape = read.Read(c.xml);
     EXPECT_EQ(shape ? shape->ShapeType() : stNone, c.type) << c.what;
-    EXPECT_EQ(read.State.HasSelection, shape != nullptr) << c.what;
+    EXPECT_EQ(read.State.Board.HasSelection, shape != nullptr) << c.what;
   }
 }
 
 TEST(ReaderShapes, LayerTextAndDefaultWidths) {
   TShapeRead read;
-  read.State.Settings.DefaultLineWidth().Add("Top Silk", 0.5);  // never consulted for copper
+  read.State.Board.Settings.DefaultLineWidth().Add("Top Silk", 0.5);  // never consulted for copper
   const TShapeBase* top = read.Read(Shape(Selected + "LayId=\"0\" Type=\"Rectangle\"", FirstPoints(2)));
   const TShapeBase* bottom = read.Read(Shape(Selected + "LayId=\"3\" Type=\"Polyline\"", FirstPoints(4)));
   const TShapeBase* fill = read.Read(Shape(Selected + "LayId=\"0\" Type=\"FillRect\"", FirstPoints(2)));
@@ -124,13 +124,13 @@ TEST(ReaderShapes, LayerTextAndDefaultWidths) {
   EXPECT_EQ(polygon->DefaultLineWidth(), -1);
 
   // A mask width, were there one, comes first.
-  read.State.Settings.DefaultLineWidth().Add("Bottom Mask", 0.07);
+  read.State.Board.Settings.DefaultLineWidth().Add("Bottom Mask", 0.07);
   EXPECT_EQ(read.Read(Shape(Selected + "LayId=\"3\" Type=\"Line\"", FirstPoints(2)))->DefaultLineWidth(), 0.07);
 }
 
 TEST(ReaderShapes, SingleCopperLayerIsTheTop) {
   TShapeRead read;
-  read.State.CopperLayerIds = {5};
+  read.State.Board.CopperLayerIds = {5};
   const TShapeBase* shape = read.Read(Shape(Selected + "LayId=\"5\" Type=\"Line\"", FirstPoints(2)));
   ASSERT_TRUE(shape);
   EXPECT_EQ(shape->CopperLayer(), "Top");
@@ -147,8 +147,8 @@ TEST(ReaderShapes, LineWidthNetAndCoordinates) {
                   "LineWidth=\"\" NetId=\"-4\"");
   const auto load = LoadText(Board(nets, {.Shapes = shapes}));
   ASSERT_TRUE(load->Ok);
-  EXPECT_TRUE(load->State->HasSelection);  // from the shapes alone
-  const TShapeList& list = load->State->ShapeList;
+  EXPECT_TRUE(load->State->Board.HasSelection);  // from the shapes alone
+  const TShapeList& list = load->State->Board.ShapeList;
   ASSERT_EQ(list.Count(), 4);
   EXPECT_EQ(list[0]->LineWidth(), 0.25);
   EXPECT_EQ(list[0]->NetName(), "SDA");

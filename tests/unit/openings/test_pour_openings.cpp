@@ -33,7 +33,7 @@ protected:
   void Load(const std::filesystem::path& board) {
     ASSERT_TRUE(LoadBoard(State, board.string(), Ui)) << ::testing::PrintToString(Ui.Messages);
   }
-  TOpeningPlan Plan() const { return MakeOpeningPlan(State, riSelectedNets, {}); }
+  TOpeningPlan Plan() const { return testing::PlanOf(State, riSelectedNets); }
   // The message of the check's refusal; empty when it lets the openings pass.
   std::string Refusal(const TOpeningPlan& plan) const {
     try {
@@ -52,22 +52,22 @@ protected:
 TEST_F(PourOpenings, AnOpeningThatMissesItsCopperStopsTheRunNamingTheShape) {
   Load(Fixtures / "openings" / "fractured-pours.xml");
   for (const double swell : {0.5, 0.05, 0.0, -0.3}) {
-    State.MaskSwell = swell;
+    State.Choices.Swell = swell;
     EXPECT_EQ(Refusal(Plan()), "") << swell;
   }
 
   // Outward, the neck's opening swapped for a speck in the middle of the first
   // pour: nothing of the neck's copper is opened.
-  State.MaskSwell = 0.5;
+  State.Choices.Swell = 0.5;
   TOpeningPlan broken = Plan();
-  broken.Shapes[1].Pieces = State.ShapeList[0]->SplitToShapes(-4.5);
-  EXPECT_FALSE(OpeningFitsCopper(*State.ShapeList[1], broken.Shapes[1].Pieces, 0.5));
+  broken.Shapes[1].Pieces = State.Board.ShapeList[0]->SplitToShapes(-4.5);
+  EXPECT_FALSE(OpeningFitsCopper(*State.Board.ShapeList[1], broken.Shapes[1].Pieces, 0.5));
   EXPECT_EQ(Refusal(broken),
             "Internal check failed for Shape #1 (net GND): its opening does not cover its copper; nothing was written.");
 
   // Inward, the first pour's outline shrunk as if it had no holes: it reaches
   // over them.
-  State.MaskSwell = -0.3;
+  State.Choices.Swell = -0.3;
   broken = Plan();
   broken.Shapes[0].Pieces = TShapeList();
   broken.Shapes[0].Pieces.Add(std::make_unique<TShapePolygon>("Top", -1, TDPointList{{0.3, 0.3}, {9.7, 0.3}, {9.7, 9.7}, {0.3, 9.7}}));
@@ -81,8 +81,8 @@ TEST_F(PourOpenings, ARunKeepsEveryHoleAndThePiecesLeftOfANarrowNeck) {
   testing::TTempFolder folder;
   const std::filesystem::path board = testing::CopyFixture(Fixtures / "openings" / "fractured-pours.xml", folder.Path());
   Load(board);
-  State.MaskSwell = -0.3;
-  const TRunResult result = RunMaskJob(State, riSelectedNets, Ui);
+  State.Choices.Swell = -0.3;
+  const TRunResult result = RunMaskJob(testing::Choosing(State, riSelectedNets), Ui);
   ASSERT_EQ(result.Outcome, TRunOutcome::Written);
   EXPECT_EQ(result.ExcludedShapes, 0);
   EXPECT_EQ(result.ShapeElements(), 4);  // the neck's two squares apart
@@ -111,12 +111,12 @@ TEST_F(PourOpenings, ARunKeepsEveryHoleAndThePiecesLeftOfANarrowNeck) {
 // offset keeps is in the opening) and all of each pour's copper opened.
 TEST_F(PourOpenings, TheRealBoardsPoursKeepEveryHoleAndOpenAllTheirCopper) {
   Load(Fixtures / "boards" / "buspirate6-rev2b.xml");
-  State.MaskSwell = 0.05;
+  State.Choices.Swell = 0.05;
   const TOpeningPlan plan = Plan();
   const auto& openings = plan.Shapes;
   int polygons = 0, holes = 0;
   size_t next = 0;
-  for (const auto& shape : State.ShapeList) {
+  for (const auto& shape : State.Board.ShapeList) {
     const TShapeList& opening = openings.at(next++).Pieces;
     if (shape->ShapeType() != stPolygon) continue;
     SCOPED_TRACE(polygons);

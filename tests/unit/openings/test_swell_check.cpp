@@ -6,6 +6,7 @@
 #include <map>
 #include <pugixml.hpp>
 
+#include "base/number_text.h"
 #include "board_builder.h"
 #include "run/run_flow.h"
 #include "openings/swell_check.h"
@@ -26,9 +27,9 @@ struct TRegionBoard {
   TProgramState state;
   std::map<const TLineSegment*, std::string> names;
   TRegionBoard() {
-    TNet& a = AddNet(state.NetList, "A", {{true, {Unsel, Sel}}, {false, {Sel}}, {false, {Unsel}}});
-    TNet& b = AddNet(state.NetList, "B", {{false, {Sel}}});
-    TNet& c = AddNet(state.NetList, "C", {{false, {Unsel}}});
+    TNet& a = AddNet(state.Board.NetList, "A", {{true, {Unsel, Sel}}, {false, {Sel}}, {false, {Unsel}}});
+    TNet& b = AddNet(state.Board.NetList, "B", {{false, {Sel}}});
+    TNet& c = AddNet(state.Board.NetList, "C", {{false, {Unsel}}});
     names = {{&Segment(a, 0, 0), "a00"}, {&Segment(a, 0, 1), "a01"}, {&Segment(a, 1, 0), "a10"},
              {&Segment(a, 2, 0), "a20"}, {&Segment(b, 0, 0), "b00"}, {&Segment(c, 0, 0), "c00"}};
   }
@@ -42,18 +43,18 @@ struct TRegionBoard {
 
 TEST(CheckSegmentsTest, EachRegionVisitsItsSegmentsInOrder) {
   struct Case {
-    int region;
+    TRegion region;
     const char* listed;
   } const cases[] = {
       {riSelectedSegments, "a01 a10 b00 "},
       {riSelectedTraces, "a00 a01 "},  // the unselected segment of a selected trace too
       {riSelectedNets, "a00 a01 a10 a20 "},  // B has no selected trace
-      {3, ""},
+      {static_cast<TRegion>(3), ""},
   };
   for (const Case& c : cases) {
     TRegionBoard board;
-    board.state.MaskSwell = -0.1;  // every width of 0.2 shrinks to exactly 0
-    board.listed = CheckSegments(board.state, c.region);
+    board.state.Choices.Swell = -0.1;  // every width of 0.2 shrinks to exactly 0
+    board.listed = CheckSegments(board.state.Board, {c.region, board.state.Choices.Swell});
     EXPECT_EQ(board.Listed(), c.listed) << "region " << c.region;
   }
 }
@@ -61,14 +62,14 @@ TEST(CheckSegmentsTest, EachRegionVisitsItsSegmentsInOrder) {
 TEST(CheckSegmentsTest, OnlyANegativeSwellNarrows) {
   for (double swell : {0.0, -0.0, 0.3}) {
     TRegionBoard board;
-    board.state.MaskSwell = swell;
-    board.listed = CheckSegments(board.state, riSelectedNets);
+    board.state.Choices.Swell = swell;
+    board.listed = CheckSegments(board.state.Board, {riSelectedNets, board.state.Choices.Swell});
     EXPECT_EQ(board.Listed(), "") << swell;
   }
   TProgramState state;
-  TNet& net = AddNet(state.NetList, "N", {{true, {{{{0, 0}, {1, 0}}, 0.2000001}, {{{1, 0}, {2, 0}}, 0.2}}}});
-  state.MaskSwell = -0.1;
-  const std::vector<const TLineSegment*> listed = CheckSegments(state, riSelectedTraces);
+  TNet& net = AddNet(state.Board.NetList, "N", {{true, {{{{0, 0}, {1, 0}}, 0.2000001}, {{{1, 0}, {2, 0}}, 0.2}}}});
+  state.Choices.Swell = -0.1;
+  const std::vector<const TLineSegment*> listed = CheckSegments(state.Board, {riSelectedTraces, state.Choices.Swell});
   ASSERT_EQ(listed.size(), 1u);
   EXPECT_EQ(listed[0], &Segment(net, 0, 1));
 }
@@ -86,15 +87,15 @@ TEST(CheckSegmentsTest, ListsSegmentsWhoseNumbersAreNotFinite) {
   };
   for (const Case& c : cases) {
     TProgramState state;
-    TNet& net = AddNet(state.NetList, "N", {{true, {{{{0, 0}, {1, 0}}, huge}, {{{1, 0}, {2, 0}}, 0.2}}}});
-    state.MaskSwell = c.swell;
-    const std::vector<const TLineSegment*> listed = CheckSegments(state, riSelectedTraces);
+    TNet& net = AddNet(state.Board.NetList, "N", {{true, {{{{0, 0}, {1, 0}}, huge}, {{{1, 0}, {2, 0}}, 0.2}}}});
+    state.Choices.Swell = c.swell;
+    const std::vector<const TLineSegment*> listed = CheckSegments(state.Board, {riSelectedTraces, state.Choices.Swell});
     ASSERT_EQ(listed.size(), c.listed) << c.swell;
     EXPECT_EQ(listed[0], &Segment(net, 0, 0));
   }
   TProgramState state;
-  TNet& net = AddNet(state.NetList, "N", {{true, {{{{0, 0}, {std::nan(""), 0}}}, Unsel}}});
-  const std::vector<const TLineSegment*> listed = CheckSegments(state, riSelectedTraces);
+  TNet& net = AddNet(state.Board.NetList, "N", {{true, {{{{0, 0}, {std::nan(""), 0}}}, Unsel}}});
+  const std::vector<const TLineSegment*> listed = CheckSegments(state.Board, {riSelectedTraces, state.Choices.Swell});
   ASSERT_EQ(listed.size(), 1u);
   EXPECT_EQ(listed[0], &Segment(net, 0, 0));
 }
@@ -102,27 +103,27 @@ TEST(CheckSegmentsTest, ListsSegmentsWhoseNumbersAreNotFinite) {
 TEST(CheckShapesTest, TooNarrowOrNotFiniteInListOrderOnce) {
   TProgramState state;
   auto line = [&](double width) {
-    TShapeBase* shape = state.ShapeList.Add(std::make_unique<TShapeLine>("Top", 0.12, TDPointList{{0, 0}, {1, 0}}));
+    TShapeBase* shape = state.Board.ShapeList.Add(std::make_unique<TShapeLine>("Top", 0.12, TDPointList{{0, 0}, {1, 0}}));
     shape->SetLineWidth(width);
     return shape;
   };
   TShapeBase* narrow = line(0.2);
   line(0.3);
   TShapeBase* notANumber = line(std::nan(""));
-  state.ShapeList.Add(std::make_unique<TShapeFillRect>("Bottom", -1, TDPointList{{0, 0}, {2, 1}}));
+  state.Board.ShapeList.Add(std::make_unique<TShapeFillRect>("Bottom", -1, TDPointList{{0, 0}, {2, 1}}));
 
   for (double swell : {0.0, 0.05}) {
-    state.MaskSwell = swell;
-    EXPECT_EQ(CheckShapes(state), std::vector<const TShapeBase*>{notANumber}) << swell;
+    state.Choices.Swell = swell;
+    EXPECT_EQ(CheckShapes(state.Board, state.Choices.Swell), std::vector<const TShapeBase*>{notANumber}) << swell;
   }
-  state.MaskSwell = -0.1;
-  EXPECT_EQ(CheckShapes(state), (std::vector<const TShapeBase*>{narrow, notANumber}));
+  state.Choices.Swell = -0.1;
+  EXPECT_EQ(CheckShapes(state.Board, state.Choices.Swell), (std::vector<const TShapeBase*>{narrow, notANumber}));
 
   // A swell within Epsilon passes the shape's own test, yet would leave a
   // hair-thin line no width at all.
   TShapeBase* hair = line(1e-7);
-  state.MaskSwell = -4e-7;
-  EXPECT_EQ(CheckShapes(state), (std::vector<const TShapeBase*>{notANumber, hair}));
+  state.Choices.Swell = -4e-7;
+  EXPECT_EQ(CheckShapes(state.Board, state.Choices.Swell), (std::vector<const TShapeBase*>{notANumber, hair}));
 }
 
 // The crossing of two edges multiplies three coordinates: past about 1e100 it
@@ -158,8 +159,8 @@ TEST(CheckOpeningsTest, CopperWithoutAPositiveWidthIsListedAndNeverWritten) {
     TProgramState state;
     testing::TRecordingUi ui(true);
     ASSERT_TRUE(LoadBoard(state, path, ui));
-    state.MaskSwell = c.swell;
-    const TRunResult result = RunMaskJob(state, riSelectedNets, ui);
+    state.Choices.Swell = c.swell;
+    const TRunResult result = RunMaskJob(testing::Choosing(state, riSelectedNets), ui);
     ASSERT_EQ(result.Outcome, TRunOutcome::Written);
     EXPECT_EQ(result.ExcludedSegments, c.excludedSegments);
     EXPECT_EQ(result.ExcludedShapes, c.excludedShapes);
@@ -183,21 +184,21 @@ TEST(CheckOpeningsTest, CopperWithoutAPositiveWidthIsListedAndNeverWritten) {
 
 TEST(FillWarningGridsTest, RowsInTheSwellUnit) {
   TProgramState state;
-  AddNet(state.NetList, "GND", {{false, {Unsel}}, {true, {Unsel, {{{1, 0}, {2, 0}}, 0.2}}}});
-  state.MaskSwell = -0.1;
-  TShapeBase* shape = state.ShapeList.Add(std::make_unique<TShapeLine>("Bottom", 0.12, TDPointList{{0, 0}, {1, 0}}));
-  shape->SetNet(state.NetList.GetNet(0));
-  const TItemsLeftOut leftOut{CheckSegments(state, riSelectedTraces), CheckShapes(state)};
+  AddNet(state.Board.NetList, "GND", {{false, {Unsel}}, {true, {Unsel, {{{1, 0}, {2, 0}}, 0.2}}}});
+  state.Choices.Swell = -0.1;
+  TShapeBase* shape = state.Board.ShapeList.Add(std::make_unique<TShapeLine>("Bottom", 0.12, TDPointList{{0, 0}, {1, 0}}));
+  shape->SetNet(state.Board.NetList.GetNet(0));
+  const TItemsLeftOut leftOut{CheckSegments(state.Board, {riSelectedTraces, state.Choices.Swell}),
+                              CheckShapes(state.Board, state.Choices.Swell)};
 
-  TWarningRows rows = FillWarningGrids(state, leftOut);
+  TWarningRows rows = FillWarningGrids(leftOut, state.Choices.Swell, {state.Board.FileUnitsIndex, uiMm}, ',');
   ASSERT_EQ(rows.Segments.size(), 2u);
   EXPECT_EQ(rows.Segments[0], (std::array<std::string, 5>{"GND", "#1", "#0", "0,2", "0"}));
   EXPECT_EQ(rows.Segments[1][2], "#1");
   ASSERT_EQ(rows.Shapes.size(), 1u);
   EXPECT_EQ(rows.Shapes[0], (std::array<std::string, 3>{"Line", "Bottom", "GND"}));
 
-  state.SwellUnitsIndex = uiMil;
-  rows = FillWarningGrids(state, leftOut);
+  rows = FillWarningGrids(leftOut, state.Choices.Swell, {state.Board.FileUnitsIndex, uiMil}, ',');
   EXPECT_EQ(rows.Segments[0][3], "7,8740157480315");
 }
 

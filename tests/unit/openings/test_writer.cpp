@@ -11,8 +11,8 @@ namespace coppervent {
 namespace {
 
 // What a run of the region writes when nothing is left out.
-TOpeningPlan Plan(const TProgramState& state, int region, const TItemsLeftOut& leftOut = {}) {
-  return MakeOpeningPlan(state, region, leftOut);
+TOpeningPlan Plan(const TProgramState& state, TRegion region, const TItemsLeftOut& leftOut = {}) {
+  return testing::PlanOf(state, region, leftOut);
 }
 
 using testing::AddNet;
@@ -66,8 +66,8 @@ TEST(RegionWriterTest, WidthLayerAndArcPoints) {
   };
   for (const Case& c : cases) {
     TProgramState state;
-    state.MaskSwell = c.swell;
-    AddNet(state.NetList, "N", {{true, {c.segment}}});
+    state.Choices.Swell = c.swell;
+    AddNet(state.Board.NetList, "N", {{true, {c.segment}}});
     const TOpeningPlan plan = Plan(state, riSelectedTraces);
     EXPECT_EQ(plan.SegmentElements(), c.expected.empty() ? 0 : 1);
     EXPECT_EQ(testing::WrittenShapes(plan), c.expected);
@@ -87,7 +87,7 @@ class JoinTest : public ::testing::TestWithParam<JoinCase> {};
 
 TEST_P(JoinTest, WritesSelectedNets) {
   TProgramState state;
-  AddNet(state.NetList, "N", {{true, GetParam().segments}});
+  AddNet(state.Board.NetList, "N", {{true, GetParam().segments}});
   const TOpeningPlan plan = Plan(state, riSelectedNets);
   const int written = plan.SegmentElements();
   EXPECT_EQ(testing::WrittenShapes(plan), GetParam().expected);
@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RegionWriterTest, SkippedSegmentsKeepTheRunOpen) {
   TProgramState state;
   // Selected, unselected, selected: the third is tested against the first.
-  TNet& net = AddNet(state.NetList, "N",
+  TNet& net = AddNet(state.Board.NetList, "N",
                      {{false, {{{P0, P1}, 0.2, smlTop, true}, {{P1, P2}}, {{P2, P0}, 0.2, smlTop, true}}},
                       {false, {{{P0, P1}, 0.2, smlTop, true}, {{P1, P2}}, {{P2, P3}, 0.2, smlTop, true}}}});
   const TOpeningPlan plan = Plan(state, riSelectedSegments);
@@ -165,20 +165,20 @@ TEST(RegionWriterTest, SkippedSegmentsKeepTheRunOpen) {
 
 TEST(RegionWriterTest, RunsNeverJoinAcrossTraces) {
   TProgramState state;
-  AddNet(state.NetList, "N", {{true, Chain({P0, P1})}, {true, Chain({P1, P2})}});
+  AddNet(state.Board.NetList, "N", {{true, Chain({P0, P1})}, {true, Chain({P1, P2})}});
   EXPECT_EQ(Plan(state, riSelectedTraces).SegmentElements(), 2);
 }
 
 TEST(WriteShapeOpeningsTest, FilledAndOutlinedShapesInListOrder) {
   TProgramState state;
-  state.MaskSwell = 0.5;
-  state.ShapeList.Add(std::make_unique<TShapeFillRect>("Top", -1, TDPointList{{0, 0}, {2, 1}}));
+  state.Choices.Swell = 0.5;
+  state.Board.ShapeList.Add(std::make_unique<TShapeFillRect>("Top", -1, TDPointList{{0, 0}, {2, 1}}));
   TShapeBase* rectangle =
-      state.ShapeList.Add(std::make_unique<TShapeRectangle>("Bottom", 0.12, TDPointList{{4, 3}, {0, 0}}));
+      state.Board.ShapeList.Add(std::make_unique<TShapeRectangle>("Bottom", 0.12, TDPointList{{4, 3}, {0, 0}}));
   rectangle->SetLineWidth(0.25);
-  TShapeBase* disabled = state.ShapeList.Add(std::make_unique<TShapeLine>("Top", 0.12, TDPointList{{0, 0}, {1, 0}}));
+  TShapeBase* disabled = state.Board.ShapeList.Add(std::make_unique<TShapeLine>("Top", 0.12, TDPointList{{0, 0}, {1, 0}}));
   disabled->SetLineWidth(0.1);
-  TShapeBase* unwritable = state.ShapeList.Add(std::make_unique<TShapeLine>("Top", 0.12, TDPointList{{0, 0}, {1, 0}}));
+  TShapeBase* unwritable = state.Board.ShapeList.Add(std::make_unique<TShapeLine>("Top", 0.12, TDPointList{{0, 0}, {1, 0}}));
   unwritable->SetLineWidth(std::nan(""));
 
   // Left out after the warning: no opening.
@@ -194,7 +194,7 @@ TEST(WriteShapeOpeningsTest, FilledAndOutlinedShapesInListOrder) {
 // still come in list order, each as the shape alone gives it.
 TEST(WriteShapeOpeningsTest, SplitOnSeveralThreadsKeepsListOrder) {
   TProgramState state;
-  state.MaskSwell = -0.01;
+  state.Choices.Swell = -0.01;
   for (int i = 0; i < 60; ++i) {
     // Star-shaped polygons of 3 to 1500 points, the large ones late in the list.
     const int count = 3 + (i * 37) % 60 * 25;
@@ -204,17 +204,17 @@ TEST(WriteShapeOpeningsTest, SplitOnSeveralThreadsKeepsListOrder) {
       const double radius = k % 2 ? 1.0 : 0.6;
       points.Add(TDPoint(10 * i + radius * std::cos(angle), radius * std::sin(angle)));
     }
-    state.ShapeList.Add(std::make_unique<TShapePolygon>("Top", -1, points));
+    state.Board.ShapeList.Add(std::make_unique<TShapePolygon>("Top", -1, points));
   }
-  const TOpeningPlan plan = Plan(state, riSelectedNets, {{}, {state.ShapeList[7]}});
+  const TOpeningPlan plan = Plan(state, riSelectedNets, {{}, {state.Board.ShapeList[7]}});
   const auto& openings = plan.Shapes;
   ASSERT_EQ(openings.size(), 59u);
   size_t k = 0;
-  for (const auto& shape : state.ShapeList) {
-    if (shape.get() == state.ShapeList[7]) continue;
+  for (const auto& shape : state.Board.ShapeList) {
+    if (shape.get() == state.Board.ShapeList[7]) continue;
     SCOPED_TRACE(k);
     EXPECT_EQ(openings[k].Copper, shape.get());
-    const TShapeList alone = shape->SplitToShapes(state.MaskSwell);
+    const TShapeList alone = shape->SplitToShapes(state.Choices.Swell);
     ASSERT_EQ(openings[k].Pieces.Count(), alone.Count());
     for (int piece = 0; piece < alone.Count(); ++piece)
       EXPECT_EQ(openings[k].Pieces[piece]->Points(), alone[piece]->Points());

@@ -11,10 +11,11 @@
 #include <regex>
 
 #include "presentation/preview.h"
-#include "run/preview_choices.h"
+#include "run/run_preview.h"
 #include "run/run_flow.h"
 #include "recording_ui.h"
 #include "temp_folder.h"
+#include "choosing.h"
 
 namespace coppervent {
 namespace {
@@ -35,7 +36,7 @@ struct TLoaded {
 void Load(TLoaded& board, double swell) {
   board.Path = CopyFixture(RealBoard, board.Folder.Path()).string();
   ASSERT_TRUE(LoadBoard(board.State, board.Path, board.Ui));
-  board.State.MaskSwell = swell;
+  board.State.Choices.Swell = swell;
 }
 
 double Attribute(const pugi::xml_node& node, const char* name) { return node.attribute(name).as_double(NAN); }
@@ -52,7 +53,7 @@ TEST(PreviewTest, ARealBoardShowsItsCopperOpeningsAndConflictsAtAnySize) {
   TLoaded board;
   Load(board, 0.05);
   std::string fault;
-  const TPreviewScene scene = PreviewChoices(board.State, riSelectedNets, fault);
+  const TPreviewScene scene = PreviewChoices(testing::Choosing(board.State, riSelectedNets), fault);
   ASSERT_EQ(fault, "");
   for (TPreviewLayer layer : {plBottomCopper, plInnerCopper, plTopCopper, plBottomOpening, plTopOpening})
     EXPECT_TRUE(scene.Present[layer]) << layer;
@@ -91,15 +92,15 @@ TEST(PreviewTest, ASecondRunShowsTheOpeningsAlreadyThere) {
   TLoaded first;
   Load(first, 0.05);
   TRunOptions options;
-  const TRunResult written = RunMaskJob(first.State, riSelectedNets, first.Ui, options);
+  const TRunResult written = RunMaskJob(testing::Choosing(first.State, riSelectedNets), first.Ui, options);
   ASSERT_TRUE(written.Saved);
 
   TProgramState again;
   testing::TRecordingUi ui(true, true);
   ASSERT_TRUE(LoadBoard(again, first.Path, ui));
-  again.MaskSwell = 0.05;
+  again.Choices.Swell = 0.05;
   std::string fault;
-  const TPreviewScene scene = PreviewChoices(again, riSelectedNets, fault);
+  const TPreviewScene scene = PreviewChoices(testing::Choosing(again, riSelectedNets), fault);
   EXPECT_FALSE(scene.Present[plTopOpening]) << "nothing new to open";
   EXPECT_FALSE(scene.Present[plBottomOpening]);
   ASSERT_TRUE(scene.Present[plTopOpen]);
@@ -121,16 +122,16 @@ TEST(PreviewTest, PreviewingTheChoicesWritesNothingAndChangesNoLaterRun) {
   Load(plain, -0.1);
   const std::string before = ReadBytes(previewed.Path);
   std::string fault;
-  for (int region : {riSelectedSegments, riSelectedNets}) {
-    const TPreviewScene scene = PreviewChoices(previewed.State, region, fault);
+  for (TRegion region : {riSelectedSegments, riSelectedNets}) {
+    const TPreviewScene scene = PreviewChoices(testing::Choosing(previewed.State, region), fault);
     EXPECT_EQ(fault, "");
     EXPECT_TRUE(scene.Present[plTopOpening]);
   }
   EXPECT_TRUE(previewed.Ui.Events.empty()) << "nobody is asked";
   EXPECT_EQ(ReadBytes(previewed.Path), before);
 
-  const TRunResult afterPreview = RunMaskJob(previewed.State, riSelectedNets, previewed.Ui);
-  const TRunResult alone = RunMaskJob(plain.State, riSelectedNets, plain.Ui);
+  const TRunResult afterPreview = RunMaskJob(testing::Choosing(previewed.State, riSelectedNets), previewed.Ui);
+  const TRunResult alone = RunMaskJob(testing::Choosing(plain.State, riSelectedNets), plain.Ui);
   ASSERT_TRUE(afterPreview.Saved && alone.Saved);
   EXPECT_EQ(afterPreview.ExcludedSegments, alone.ExcludedSegments);
   EXPECT_GT(alone.ExcludedSegments, 0);

@@ -25,6 +25,7 @@
 #include "recording_ui.h"
 #include "snippets.h"
 #include "temp_folder.h"
+#include "choosing.h"
 
 namespace coppervent {
 namespace {
@@ -206,8 +207,8 @@ TEST_F(InterruptedSaveTest, RunOkOnAFileSizeLimitKeepsTheBoard) {
     TProgramState state;
     TRecordingUi ui{true};
     ASSERT_TRUE(LoadBoard(state, copy.string(), ui));
-    state.MaskSwell = 0.05;
-    ASSERT_EQ(RunMaskJob(state, riSelectedNets, ui).Outcome, TRunOutcome::Written);
+    state.Choices.Swell = 0.05;
+    ASSERT_EQ(RunMaskJob(testing::Choosing(state, riSelectedNets), ui).Outcome, TRunOutcome::Written);
   }
   const size_t savedSize = ReadBytes(copy).size();
   fs::remove(copy);
@@ -221,12 +222,12 @@ TEST_F(InterruptedSaveTest, RunOkOnAFileSizeLimitKeepsTheBoard) {
       TProgramState state;
       TRecordingUi ui{true};
       if (!LoadBoard(state, Board.string(), ui)) return int{NotLoaded};
-      state.MaskSwell = 0.05;
+      state.Choices.Swell = 0.05;
       // Past the limit a write fails with EFBIG instead of stopping the process.
       std::signal(SIGXFSZ, SIG_IGN);
       const rlimit size{limit, limit};
       ::setrlimit(RLIMIT_FSIZE, &size);
-      if (RunMaskJob(state, riSelectedNets, ui).Outcome != TRunOutcome::Failed) return int{NotFailed};
+      if (RunMaskJob(testing::Choosing(state, riSelectedNets), ui).Outcome != TRunOutcome::Failed) return int{NotFailed};
       if (ui.Messages.size() != 1 || ui.Messages[0].find("Cannot save") == std::string::npos) return int{NoMessage};
       return int{Ok};
     });

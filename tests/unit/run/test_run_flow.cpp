@@ -53,7 +53,7 @@ TEST(LoadBoardTest, ShowsEveryFaultAndDropsTheTree) {
     testing::TRecordingUi ui(true);
     EXPECT_EQ(LoadBoard(state, file.Path(), ui), c.ok) << c.xml;
     if (c.ok) {
-      EXPECT_FALSE(state.XmlDocument.Active()) << "nothing of the tree is kept while the window waits";
+      EXPECT_FALSE(state.Document.XmlDocument.Active()) << "nothing of the tree is kept while the window waits";
     }
     ASSERT_EQ(ui.Messages.size(), c.ok ? 0u : 1u) << c.xml;
     if (!c.ok) {
@@ -68,8 +68,8 @@ TEST(RunMaskJobTest, DeclinedWritesNothing) {
   TProgramState state;
   testing::TRecordingUi ui(false);
   ASSERT_TRUE(LoadBoard(state, file.Path(), ui));
-  state.MaskSwell = -0.1;
-  EXPECT_EQ(RunMaskJob(state, riSelectedTraces, ui).Outcome, TRunOutcome::Declined);
+  state.Choices.Swell = -0.1;
+  EXPECT_EQ(RunMaskJob(testing::Choosing(state, riSelectedTraces), ui).Outcome, TRunOutcome::Declined);
   EXPECT_EQ(ReadBytes(file.Path()), TwoSegments);
   ASSERT_EQ(ui.Rows.size(), 1u);
   EXPECT_EQ(ui.Rows[0].Segments.size(), 1u);
@@ -81,20 +81,20 @@ TEST(RunMaskJobTest, WritesWithoutTheListedItemsOrAsADryRun) {
   testing::TRecordingUi ui(true);
   ASSERT_TRUE(LoadBoard(state, file.Path(), ui));
 
-  state.MaskSwell = 0.05;
-  TRunResult result = RunMaskJob(state, riSelectedNets, ui, {.OutputPath = "", .DryRun = true});
+  state.Choices.Swell = 0.05;
+  TRunResult result = RunMaskJob(testing::Choosing(state, riSelectedNets), ui, {.OutputPath = "", .DryRun = true});
   EXPECT_EQ(result.Outcome, TRunOutcome::Written);
   EXPECT_EQ(result.SegmentElements(), 2);  // different widths: not joined
   EXPECT_TRUE(ui.Rows.empty()) << "nothing to warn about";
   EXPECT_EQ(ReadBytes(file.Path()), TwoSegments);
 
-  state.MaskSwell = -0.1;
-  result = RunMaskJob(state, riSelectedNets, ui);
+  state.Choices.Swell = -0.1;
+  result = RunMaskJob(testing::Choosing(state, riSelectedNets), ui);
   EXPECT_EQ(result.Outcome, TRunOutcome::Written);
   EXPECT_EQ(result.SegmentElements(), 1);
   EXPECT_EQ(result.ExcludedSegments, 1);
   EXPECT_EQ(CountShapes(file.Path()), 1);
-  EXPECT_EQ(RunMaskJob(state, 3, ui).Outcome, TRunOutcome::NoRegion);
+  EXPECT_EQ(RunMaskJob(testing::Choosing(state, static_cast<TRegion>(3)), ui).Outcome, TRunOutcome::NoRegion);
 }
 
 // The window stays open after a failed save; a retry must write every item
@@ -106,13 +106,13 @@ TEST(RunMaskJobTest, AFailedSaveChangesNothingAndARetryStartsAfresh) {
   TProgramState state;
   testing::TRecordingUi ui(true);
   ASSERT_TRUE(LoadBoard(state, file.Path(), ui));
-  state.MaskSwell = -0.1;
-  EXPECT_EQ(RunMaskJob(state, riSelectedTraces, ui, {.OutputPath = blocked + "/out.xml", .DryRun = false}).Outcome, TRunOutcome::Failed);
+  state.Choices.Swell = -0.1;
+  EXPECT_EQ(RunMaskJob(testing::Choosing(state, riSelectedTraces), ui, {.OutputPath = blocked + "/out.xml", .DryRun = false}).Outcome, TRunOutcome::Failed);
   ASSERT_EQ(ui.Messages.size(), 1u);
   EXPECT_EQ(ReadBytes(file.Path()), TwoSegments);
 
-  state.MaskSwell = 0.05;
-  const TRunResult retry = RunMaskJob(state, riSelectedTraces, ui);
+  state.Choices.Swell = 0.05;
+  const TRunResult retry = RunMaskJob(testing::Choosing(state, riSelectedTraces), ui);
   EXPECT_EQ(retry.Outcome, TRunOutcome::Written);
   EXPECT_EQ(retry.SegmentElements(), 2);
   EXPECT_EQ(CountShapes(file.Path()), 2);
@@ -128,8 +128,8 @@ TEST(RunMaskJobTest, AFileChangedSinceItWasReadIsRefusedAndLeftAsItIs) {
   const std::string changed = TwoSegments + "<!-- saved again by the host -->\n";
   std::ofstream(file.Path(), std::ios::binary | std::ios::trunc) << changed;
 
-  state.MaskSwell = 0.05;
-  EXPECT_EQ(RunMaskJob(state, riSelectedNets, ui).Outcome, TRunOutcome::Failed);
+  state.Choices.Swell = 0.05;
+  EXPECT_EQ(RunMaskJob(testing::Choosing(state, riSelectedNets), ui).Outcome, TRunOutcome::Failed);
   ASSERT_EQ(ui.Messages.size(), 1u);
   EXPECT_EQ(ui.Messages[0], texts::BoardChangedOnDisk);
   EXPECT_EQ(ReadBytes(file.Path()), changed);
@@ -149,7 +149,7 @@ timespec ModifiedTime(const std::string& path) {
 TEST(RunMaskJobTest, ASecondRunWithTheSameChoicesLeavesTheFileAsItIs) {
   struct Case {
     const char* board;
-    int region;
+    TRegion region;
     double swell;
   } const cases[] = {
       {"regions.xml", riSelectedNets, 0.05},
@@ -165,8 +165,8 @@ TEST(RunMaskJobTest, ASecondRunWithTheSameChoicesLeavesTheFileAsItIs) {
       TProgramState state;
       testing::TRecordingUi ui(true);
       ASSERT_TRUE(LoadBoard(state, path, ui));
-      state.MaskSwell = c.swell;
-      first = RunMaskJob(state, c.region, ui);
+      state.Choices.Swell = c.swell;
+      first = RunMaskJob(testing::Choosing(state, c.region), ui);
       ASSERT_TRUE(first.Saved);
       ASSERT_GT(first.Elements(), 0);
     }
@@ -177,8 +177,8 @@ TEST(RunMaskJobTest, ASecondRunWithTheSameChoicesLeavesTheFileAsItIs) {
     TProgramState state;
     testing::TRecordingUi ui(true);
     ASSERT_TRUE(LoadBoard(state, path, ui));
-    state.MaskSwell = c.swell;
-    const TRunResult second = RunMaskJob(state, c.region, ui);
+    state.Choices.Swell = c.swell;
+    const TRunResult second = RunMaskJob(testing::Choosing(state, c.region), ui);
     EXPECT_EQ(second.Outcome, TRunOutcome::Written);
     EXPECT_FALSE(second.Saved);
     EXPECT_EQ(second.Elements(), 0);
@@ -189,8 +189,8 @@ TEST(RunMaskJobTest, ASecondRunWithTheSameChoicesLeavesTheFileAsItIs) {
     // Other choices still add what is new.
     TProgramState wider;
     ASSERT_TRUE(LoadBoard(wider, path, ui));
-    wider.MaskSwell = c.swell * 2;
-    const TRunResult third = RunMaskJob(wider, c.region, ui);
+    wider.Choices.Swell = c.swell * 2;
+    const TRunResult third = RunMaskJob(testing::Choosing(wider, c.region), ui);
     EXPECT_TRUE(third.Saved);
     EXPECT_EQ(third.AlreadyOpen(), 0);
   }
@@ -210,7 +210,7 @@ TEST(RunMaskJobTest, ProcessingInstructionsNamedLikeTheElementsAreNotThem) {
     TProgramState state;
     testing::TRecordingUi ui(true);
     ASSERT_TRUE(LoadBoard(state, file.Path(), ui));
-    const TRunResult result = RunMaskJob(state, riSelectedNets, ui);
+    const TRunResult result = RunMaskJob(testing::Choosing(state, riSelectedNets), ui);
     EXPECT_EQ(result.Outcome, TRunOutcome::Written) << (ui.Messages.empty() ? "" : ui.Messages[0]);
     EXPECT_EQ(result.SegmentElements(), 1);
     pugi::xml_document saved;

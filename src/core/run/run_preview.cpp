@@ -1,4 +1,4 @@
-#include "run/preview_choices.h"
+#include "run/run_preview.h"
 
 #include "run/run_flow.h"
 
@@ -23,15 +23,24 @@ private:
 
 }  // namespace
 
-TPreviewScene PreviewChoices(TProgramState& state, int regionIndex, std::string& fault) {
+TPreviewScene PreviewOf(const TProgramState& state, const TOpeningPlan* plan, const std::vector<TConflict>& conflicts) {
+  return MakePreviewScene(state.Board, state.Document, state.Choices.Swell, plan, conflicts);
+}
+
+std::string PreviewSvg(const TProgramState& state, const TOpeningPlan* plan, const std::vector<TConflict>& conflicts,
+                       int sizePixels) {
+  return PreviewSvg(PreviewOf(state, plan, conflicts), sizePixels);
+}
+
+TPreviewScene PreviewChoices(TProgramState& state, std::string& fault) {
   fault.clear();
   TPreviewUserInterface ui(fault);
   TRunOptions options;
   options.DryRun = true;
   options.KeepConflictPairs = false;
-  const TRunResult result = RunMaskJob(state, regionIndex, ui, options);
+  const TRunResult result = RunMaskJob(state, ui, options);
   // Pairs are not kept: each group is ringed once, at its worst conflict.
-  return MakePreviewScene(state, result.Plan.get(), result.Conflicts.Pairs());
+  return PreviewOf(state, result.Plan.get(), result.Conflicts.Pairs());
 }
 
 }  // namespace coppervent
