@@ -19,6 +19,7 @@
 
 #include "base/texts.h"
 #include "base/units.h"
+#include "board_read.h"
 #include "conflict_dialog.h"
 #include "form_look.h"
 #include "grid_models.h"
@@ -35,23 +36,6 @@ namespace {
 constexpr int GridWidth = 288;
 
 }  // namespace
-
-// What the read says, kept while it runs on its own thread and shown over the
-// window once it has ended (a read the user cancelled says nothing).
-class TCollectedMessages final : public IUserInterface {
-public:
-  void ShowMessage(const std::string& text) override { FMessages.push_back(text); }
-  // The read asks nothing; were it to, it would get "No".
-  bool AskToContinue(const TWarningRows&) override { return false; }
-  bool AskToWriteConflicts(const TConflictGroups&, const TShownUnits&) override { return false; }
-  void ShowThrough(IUserInterface& ui) {
-    for (const std::string& text : FMessages) ui.ShowMessage(text);
-    FMessages.clear();
-  }
-
-private:
-  std::vector<std::string> FMessages;
-};
 
 // The flow's way to the user in this window: message boxes over the window and
 // the warning dialog.
@@ -103,7 +87,7 @@ TFormMain::TFormMain(std::string firstArgument, QWidget* parent)
                           Qt::WindowCloseButtonHint),
       FFirstArgument(std::move(firstArgument)),
       FState(std::make_unique<TProgramState>()),
-      FReadMessages(std::make_unique<TCollectedMessages>()) {
+      FRead(std::make_unique<TBoardRead>()) {
   setObjectName(QStringLiteral("FormMain"));
   setFont(FormFont());
   setWindowIcon(AppIcon());
@@ -154,6 +138,7 @@ void TFormMain::CreateControls() {
   connect(EditSolderMaskSwell, &QLineEdit::textChanged, this, &TFormMain::ShowSwellState);
   // activated, not currentIndexChanged: only the user's choice re-expresses the swell.
   connect(ComboSolderMaskUnits, &QComboBox::activated, this, &TFormMain::ComboSolderMaskUnitsChange);
+  connect(FRead.get(), &TBoardRead::Ended, this, &TFormMain::BoardRead);
   CreatePreviewButton();
   // Until the board is read and the window waits, the buttons and the choices
   // take no click: one made meanwhile is no choice made on the board shown.
@@ -252,22 +237,16 @@ void TFormMain::showEvent(QShowEvent* event) {
   QTimer::singleShot(0, this, &TFormMain::FormShow);
 }
 
-// The board is read on a thread of its own: the window meanwhile repaints,
-// moves, and takes a close, which stops the read.
 void TFormMain::FormShow() {
   FProgressBar->Begin();
-  FReader.reset(QThread::create([this] { FBoardRead = LoadBoard(*FState, FFirstArgument, *FReadMessages); }));
-  connect(FReader.get(), &QThread::finished, this, &TFormMain::BoardRead);
-  FReader->start();
+  FRead->Start(*FState, FFirstArgument);
 }
 
-void TFormMain::BoardRead() {
-  if (!FReader) return;  // closed meanwhile: StopReading has waited for the read
-  FReader->wait();
-  FReader.reset();
+// Comes only for a read that ended by itself: a close stops the read first.
+void TFormMain::BoardRead(bool boardRead) {
   FProgressBar->End();
-  FReadMessages->ShowThrough(*FUserInterface);
-  if (!FBoardRead) {
+  FRead->ShowMessagesThrough(*FUserInterface);
+  if (!boardRead) {
     close();
     return;
   }
@@ -281,12 +260,12 @@ void TFormMain::BoardRead() {
   EditSolderMaskSwell->selectAll();
 }
 
+bool TFormMain::Reading() const { return FRead->Running(); }
+
 // Stops a read that still runs and waits for it; the file was only ever read.
 void TFormMain::StopReading() {
-  if (!FReader) return;
-  FState->Progress.Cancel();
-  FReader->wait();
-  FReader.reset();
+  if (!FRead->Running()) return;
+  FRead->Stop();
   FProgressBar->End();
 }
 
@@ -303,7 +282,7 @@ void TFormMain::closeEvent(QCloseEvent* event) {
   }
   // The read stops at its next net, or once the parse it is in has ended:
   // the window is gone from the screen meanwhile.
-  if (FReader) hide();
+  if (Reading()) hide();
   StopReading();
   FormClose();
   event->accept();

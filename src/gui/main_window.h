@@ -14,12 +14,11 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
-class QThread;
 
 namespace coppervent {
 
 struct TProgramState;
-class TCollectedMessages;
+class TBoardRead;
 class TFormProgressBar;
 class TFormPreview;
 class TFormWarning;
@@ -39,7 +38,7 @@ public:
   // True from the filled grids until the window closes.
   bool Waiting() const { return FWaiting; }
   // True while the board is read, on a thread of its own.
-  bool Reading() const { return FReader != nullptr; }
+  bool Reading() const;
   TFormWarning& FormWarning() const { return *FFormWarning; }
 
 protected:
@@ -55,7 +54,7 @@ private:
   void CreateShapesGroup();
   void FormCreate();
   void FormShow();
-  void BoardRead();
+  void BoardRead(bool boardRead);
   void StopReading();
   void FormClose();
   void SetChoicesEnabled(bool enabled);
@@ -77,10 +76,7 @@ private:
   std::unique_ptr<TWindowUserInterface> FUserInterface;
   bool FShowHandled = false;
   bool FWaiting = false;
-  // The read: its thread while it runs, what it said, and whether it read the board.
-  std::unique_ptr<QThread> FReader;
-  std::unique_ptr<TCollectedMessages> FReadMessages;
-  bool FBoardRead = false;
+  std::unique_ptr<TBoardRead> FRead;  // after FState: a read borrows it
   bool FRunningOk = false;  // "OK" runs: the window waits for it before it closes
 
   // Widgets are owned by this window through Qt's parent links.
