@@ -22,20 +22,14 @@
 #include "board_read.h"
 #include "conflict_dialog.h"
 #include "form_look.h"
-#include "grid_models.h"
 #include "mask/run_flow.h"
 #include "progress_bar.h"
 #include "preview_window.h"
+#include "selection_grids.h"
 #include "warning_dialog.h"
 #include "worker.h"
 
 namespace coppervent {
-
-namespace {
-
-constexpr int GridWidth = 288;
-
-}  // namespace
 
 // The flow's way to the user in this window: message boxes over the window and
 // the warning dialog.
@@ -103,8 +97,7 @@ TFormMain::TFormMain(std::string firstArgument, QWidget* parent)
 TFormMain::~TFormMain() {
   StopReading();
   // The models borrow from the state: let go of it before it is freed.
-  FNetsModel->Clear();
-  FShapesModel->Clear();
+  FGrids->Clear();
 }
 
 void TFormMain::CreateControls() {
@@ -122,16 +115,15 @@ void TFormMain::CreateControls() {
   FProgressBar = new TFormProgressBar(FState->Progress, this);
   FProgressBar->setGeometry(8, 503, 142, 19);
 
-  CreateNetsGroup();
+  FGrids = std::make_unique<TSelectionGrids>(*this);
   CreateSolderMaskGroup();
-  CreateShapesGroup();
 
   setTabOrder(BtnOK, BtnCancel);
-  setTabOrder(BtnCancel, StringGridNets);
-  setTabOrder(StringGridNets, ComboSolderMaskRegion);
+  setTabOrder(BtnCancel, &FGrids->Nets());
+  setTabOrder(&FGrids->Nets(), ComboSolderMaskRegion);
   setTabOrder(ComboSolderMaskRegion, EditSolderMaskSwell);
   setTabOrder(EditSolderMaskSwell, ComboSolderMaskUnits);
-  setTabOrder(ComboSolderMaskUnits, StringGridShapes);
+  setTabOrder(ComboSolderMaskUnits, &FGrids->Shapes());
   connect(BtnOK, &QPushButton::clicked, this, &TFormMain::BtnOKClick);
   connect(BtnCancel, &QPushButton::clicked, this, &TFormMain::BtnCancelClick);
   connect(EditSolderMaskSwell, &QLineEdit::textChanged, this, &TFormMain::EditSolderMaskSwellChange);
@@ -143,20 +135,6 @@ void TFormMain::CreateControls() {
   // Until the board is read and the window waits, the buttons and the choices
   // take no click: one made meanwhile is no choice made on the board shown.
   SetChoicesEnabled(false);
-}
-
-void TFormMain::CreateNetsGroup() {
-  GBNets = new QGroupBox(this);
-  GBNets->setObjectName(QStringLiteral("GBNets"));
-  GBNets->setGeometry(8, 8, 304, 194);
-  StringGridNets = new QTableView(GBNets);
-  StringGridNets->setObjectName(QStringLiteral("StringGridNets"));
-  StringGridNets->setGeometry(8, 20, GridWidth, 160);
-  FNetsModel = new TNetsTableModel(this);
-  StringGridNets->setModel(FNetsModel);
-  SetUpGrid(*StringGridNets, {.ColumnWidth = (GridWidth - 5) / 3, .WholeRowSelection = true, .ColumnSizing = true});
-  // One stop of Tab: the arrow keys move inside the grid.
-  StringGridNets->setTabKeyNavigation(false);
 }
 
 void TFormMain::CreateSolderMaskGroup() {
@@ -188,23 +166,8 @@ void TFormMain::CreateSolderMaskGroup() {
   for (int unit : {uiInch, uiMil, uiMm}) ComboSolderMaskUnits->addItem(ToQString(UnitName(unit)));
 }
 
-void TFormMain::CreateShapesGroup() {
-  GBShapes = new QGroupBox(this);
-  GBShapes->setObjectName(QStringLiteral("GBShapes"));
-  GBShapes->setGeometry(8, 300, 304, 194);
-  StringGridShapes = new QTableView(GBShapes);
-  StringGridShapes->setObjectName(QStringLiteral("StringGridShapes"));
-  StringGridShapes->setGeometry(8, 20, GridWidth, 160);
-  FShapesModel = new TShapesTableModel(this);
-  StringGridShapes->setModel(FShapesModel);
-  SetUpGrid(*StringGridShapes,
-            {.ColumnWidth = (GridWidth - 5) / 3, .WholeRowSelection = false, .ColumnSizing = false});
-  StringGridShapes->setTabKeyNavigation(false);
-}
-
 void TFormMain::FormCreate() {
   TProgramState& state = *FState;
-  GBNets->setTitle(ToQString(texts::GroupNets));
   GBSolderMask->setTitle(ToQString(texts::GroupSolderMask));
   LabelSolderMaskRegion->setText(ToQString(texts::LabelRegion) + ':');
   LabelSolderMaskRegion->adjustSize();
@@ -219,8 +182,6 @@ void TFormMain::FormCreate() {
   EditSolderMaskSwell->setText(QStringLiteral("0"));
   state.MaskSwell = 0;
   state.SwellEditLock = false;
-
-  GBShapes->setTitle(ToQString(texts::GroupShapes));
 
   state.VersionInfo.GetInfo(QCoreApplication::applicationFilePath().toStdString());
   const QString caption = ToQString(texts::Format(texts::Caption, {state.VersionInfo.FileVersion()}));
@@ -252,7 +213,7 @@ void TFormMain::BoardRead(bool boardRead) {
   }
   // The file's unit, set without running the change handler.
   ComboSolderMaskUnits->setCurrentIndex(FState->FileUnitsIndex);
-  FillGrids();
+  FGrids->Fill(*FState);
   FWaiting = true;
   SetChoicesEnabled(true);
   // The swell is what the user types first; a Space or an Enter there writes nothing unmeant.
@@ -267,11 +228,6 @@ void TFormMain::StopReading() {
   if (!FRead->Running()) return;
   FRead->Stop();
   FProgressBar->End();
-}
-
-void TFormMain::FillGrids() {
-  FNetsModel->SetNets(FState->NetList);
-  FShapesModel->SetShapes(FState->ShapeList);
 }
 
 void TFormMain::closeEvent(QCloseEvent* event) {
@@ -293,8 +249,7 @@ void TFormMain::FormClose() {
   // The preview borrows the board too.
   if (FFormPreview) FFormPreview->close();
   // The grids borrow from the board: they let go of it first.
-  FNetsModel->Clear();
-  FShapesModel->Clear();
+  FGrids->Clear();
   UnloadBoard(*FState);
 }
 

@@ -13,7 +13,6 @@ class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableView;
 
 namespace coppervent {
 
@@ -22,8 +21,7 @@ class TBoardRead;
 class TFormProgressBar;
 class TFormPreview;
 class TFormWarning;
-class TNetsTableModel;
-class TShapesTableModel;
+class TSelectionGrids;
 class TWindowUserInterface;
 
 class TFormMain final : public QWidget {
@@ -49,9 +47,7 @@ protected:
 
 private:
   void CreateControls();
-  void CreateNetsGroup();
   void CreateSolderMaskGroup();
-  void CreateShapesGroup();
   void FormCreate();
   void FormShow();
   void BoardRead(bool boardRead);
@@ -60,7 +56,6 @@ private:
   void SetChoicesEnabled(bool enabled);
   bool SwellIsNumber() const;
   void ShowSwellState();
-  void FillGrids();
   void BtnOKClick();
   void BtnCancelClick();
   void EditSolderMaskSwellChange();
@@ -82,18 +77,13 @@ private:
   // Widgets are owned by this window through Qt's parent links.
   QPushButton* BtnOK = nullptr;
   QPushButton* BtnCancel = nullptr;
-  QGroupBox* GBNets = nullptr;
-  QTableView* StringGridNets = nullptr;
+  std::unique_ptr<TSelectionGrids> FGrids;
   QGroupBox* GBSolderMask = nullptr;
   QLabel* LabelSolderMaskRegion = nullptr;
   QLabel* LabelSolderMaskSwell = nullptr;
   QComboBox* ComboSolderMaskRegion = nullptr;
   QLineEdit* EditSolderMaskSwell = nullptr;
   QComboBox* ComboSolderMaskUnits = nullptr;
-  QGroupBox* GBShapes = nullptr;
-  QTableView* StringGridShapes = nullptr;
-  TNetsTableModel* FNetsModel = nullptr;
-  TShapesTableModel* FShapesModel = nullptr;
   TFormWarning* FFormWarning = nullptr;
   TFormProgressBar* FProgressBar = nullptr;
   QPushButton* BtnPreview = nullptr;
