@@ -1,16 +1,11 @@
 #include "main_window.h"
 
-#include <cmath>
-
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPalette>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
@@ -18,7 +13,6 @@
 #include <QTimer>
 
 #include "base/texts.h"
-#include "base/units.h"
 #include "board_read.h"
 #include "conflict_dialog.h"
 #include "form_look.h"
@@ -26,6 +20,7 @@
 #include "progress_bar.h"
 #include "preview_window.h"
 #include "selection_grids.h"
+#include "solder_mask_group.h"
 #include "warning_dialog.h"
 #include "worker.h"
 
@@ -116,20 +111,17 @@ void TFormMain::CreateControls() {
   FProgressBar->setGeometry(8, 503, 142, 19);
 
   FGrids = std::make_unique<TSelectionGrids>(*this);
-  CreateSolderMaskGroup();
+  FSolderMask = new TSolderMaskGroup(*FState, this);
 
   setTabOrder(BtnOK, BtnCancel);
   setTabOrder(BtnCancel, &FGrids->Nets());
-  setTabOrder(&FGrids->Nets(), ComboSolderMaskRegion);
-  setTabOrder(ComboSolderMaskRegion, EditSolderMaskSwell);
-  setTabOrder(EditSolderMaskSwell, ComboSolderMaskUnits);
-  setTabOrder(ComboSolderMaskUnits, &FGrids->Shapes());
+  setTabOrder(&FGrids->Nets(), &FSolderMask->Region());
+  setTabOrder(&FSolderMask->Region(), &FSolderMask->Swell());
+  setTabOrder(&FSolderMask->Swell(), &FSolderMask->Units());
+  setTabOrder(&FSolderMask->Units(), &FGrids->Shapes());
   connect(BtnOK, &QPushButton::clicked, this, &TFormMain::BtnOKClick);
   connect(BtnCancel, &QPushButton::clicked, this, &TFormMain::BtnCancelClick);
-  connect(EditSolderMaskSwell, &QLineEdit::textChanged, this, &TFormMain::EditSolderMaskSwellChange);
-  connect(EditSolderMaskSwell, &QLineEdit::textChanged, this, &TFormMain::ShowSwellState);
-  // activated, not currentIndexChanged: only the user's choice re-expresses the swell.
-  connect(ComboSolderMaskUnits, &QComboBox::activated, this, &TFormMain::ComboSolderMaskUnitsChange);
+  connect(&FSolderMask->Swell(), &QLineEdit::textChanged, this, &TFormMain::ShowSwellState);
   connect(FRead.get(), &TBoardRead::Ended, this, &TFormMain::BoardRead);
   CreatePreviewButton();
   // Until the board is read and the window waits, the buttons and the choices
@@ -137,52 +129,8 @@ void TFormMain::CreateControls() {
   SetChoicesEnabled(false);
 }
 
-void TFormMain::CreateSolderMaskGroup() {
-  GBSolderMask = new QGroupBox(this);
-  GBSolderMask->setObjectName(QStringLiteral("GBSolderMask"));
-  GBSolderMask->setGeometry(8, 208, 304, 86);
-  LabelSolderMaskRegion = new QLabel(GBSolderMask);
-  LabelSolderMaskRegion->setObjectName(QStringLiteral("LabelSolderMaskRegion"));
-  LabelSolderMaskRegion->move(8, 24);
-  LabelSolderMaskSwell = new QLabel(GBSolderMask);
-  LabelSolderMaskSwell->setObjectName(QStringLiteral("LabelSolderMaskSwell"));
-  LabelSolderMaskSwell->move(8, 54);
-
-  ComboSolderMaskRegion = new QComboBox(GBSolderMask);
-  ComboSolderMaskRegion->setObjectName(QStringLiteral("ComboSolderMaskRegion"));
-  ComboSolderMaskRegion->setGeometry(152, 20, 145, 22);
-  ComboSolderMaskRegion->addItems(
-      {ToQString(texts::RegionSegments), ToQString(texts::RegionTraces), ToQString(texts::RegionNets)});
-  ComboSolderMaskRegion->setCurrentIndex(riSelectedSegments);
-
-  EditSolderMaskSwell = new QLineEdit(GBSolderMask);
-  EditSolderMaskSwell->setObjectName(QStringLiteral("EditSolderMaskSwell"));
-  EditSolderMaskSwell->setGeometry(152, 50, 88, 22);
-  EditSolderMaskSwell->installEventFilter(this);
-
-  ComboSolderMaskUnits = new QComboBox(GBSolderMask);
-  ComboSolderMaskUnits->setObjectName(QStringLiteral("ComboSolderMaskUnits"));
-  ComboSolderMaskUnits->setGeometry(246, 50, 50, 22);
-  for (int unit : {uiInch, uiMil, uiMm}) ComboSolderMaskUnits->addItem(ToQString(UnitName(unit)));
-}
-
 void TFormMain::FormCreate() {
   TProgramState& state = *FState;
-  GBSolderMask->setTitle(ToQString(texts::GroupSolderMask));
-  LabelSolderMaskRegion->setText(ToQString(texts::LabelRegion) + ':');
-  LabelSolderMaskRegion->adjustSize();
-  LabelSolderMaskSwell->setText(ToQString(texts::LabelSwell) + ':');
-  LabelSolderMaskSwell->adjustSize();
-
-  state.FileUnitsIndex = uiMm;
-  state.SwellUnitsIndex = uiMm;
-  ComboSolderMaskUnits->setCurrentIndex(uiMm);
-
-  state.SwellEditLock = true;
-  EditSolderMaskSwell->setText(QStringLiteral("0"));
-  state.MaskSwell = 0;
-  state.SwellEditLock = false;
-
   state.VersionInfo.GetInfo(QCoreApplication::applicationFilePath().toStdString());
   const QString caption = ToQString(texts::Format(texts::Caption, {state.VersionInfo.FileVersion()}));
   setWindowTitle(caption);
@@ -212,13 +160,13 @@ void TFormMain::BoardRead(bool boardRead) {
     return;
   }
   // The file's unit, set without running the change handler.
-  ComboSolderMaskUnits->setCurrentIndex(FState->FileUnitsIndex);
+  FSolderMask->Units().setCurrentIndex(FState->FileUnitsIndex);
   FGrids->Fill(*FState);
   FWaiting = true;
   SetChoicesEnabled(true);
   // The swell is what the user types first; a Space or an Enter there writes nothing unmeant.
-  EditSolderMaskSwell->setFocus();
-  EditSolderMaskSwell->selectAll();
+  FSolderMask->Swell().setFocus();
+  FSolderMask->Swell().selectAll();
 }
 
 bool TFormMain::Reading() const { return FRead->Running(); }
@@ -257,8 +205,8 @@ void TFormMain::FormClose() {
 // its questions come up over the window as before.
 void TFormMain::BtnOKClick() {
   // However "OK" is reached, never with a swell that is not a number.
-  if (!FWaiting || !SwellIsNumber()) return;
-  const int region = ComboSolderMaskRegion->currentIndex();
+  if (!FWaiting || !FSolderMask->SwellIsNumber()) return;
+  const int region = FSolderMask->Region().currentIndex();
   QWidget* const focused = focusWidget();
   SetChoicesEnabled(false);
   FRunningOk = true;
@@ -295,8 +243,8 @@ void TFormMain::CreatePreviewButton() {
   BtnPreview->setEnabled(false);
   connect(BtnPreview, &QPushButton::clicked, this, &TFormMain::BtnPreviewClick);
   // Connected after the handlers that keep MaskSwell, so the preview sees the new swell.
-  connect(ComboSolderMaskRegion, &QComboBox::currentIndexChanged, this, &TFormMain::ChoicesChange);
-  connect(EditSolderMaskSwell, &QLineEdit::textChanged, this, &TFormMain::ChoicesChange);
+  connect(&FSolderMask->Region(), &QComboBox::currentIndexChanged, this, &TFormMain::ChoicesChange);
+  connect(&FSolderMask->Swell(), &QLineEdit::textChanged, this, &TFormMain::ChoicesChange);
 }
 
 void TFormMain::BtnPreviewClick() {
@@ -305,12 +253,12 @@ void TFormMain::BtnPreviewClick() {
   FFormPreview->show();
   FFormPreview->raise();
   FFormPreview->activateWindow();
-  FFormPreview->ShowChoices(ComboSolderMaskRegion->currentIndex());
+  FFormPreview->ShowChoices(FSolderMask->Region().currentIndex());
 }
 
 void TFormMain::ChoicesChange() {
   if (FWaiting && FFormPreview && FFormPreview->isVisible())
-    FFormPreview->ShowChoices(ComboSolderMaskRegion->currentIndex());
+    FFormPreview->ShowChoices(FSolderMask->Region().currentIndex());
 }
 
 void TFormMain::ShowError(const std::exception& error) { FUserInterface->ShowMessage(error.what()); }
@@ -330,81 +278,16 @@ void TFormMain::keyPressEvent(QKeyEvent* event) {
 }
 
 void TFormMain::SetChoicesEnabled(bool enabled) {
-  for (QWidget* control : std::initializer_list<QWidget*>{BtnCancel, BtnPreview, ComboSolderMaskRegion, EditSolderMaskSwell,
-                                                          ComboSolderMaskUnits})
+  for (QWidget* control : std::initializer_list<QWidget*>{BtnCancel, BtnPreview, &FSolderMask->Region(),
+                                                          &FSolderMask->Swell(), &FSolderMask->Units()})
     control->setEnabled(enabled);
   ShowSwellState();
 }
 
-bool TFormMain::SwellIsNumber() const {
-  return !std::isnan(TextToFloat(EditSolderMaskSwell->text().toStdString(), FState->XmlFormatSettings));
-}
-
-// A text that is not a number is marked, and "OK" waits until it is one.
+// "OK" waits for a swell that is a number.
 void TFormMain::ShowSwellState() {
-  const bool number = SwellIsNumber();
-  QPalette palette = GBSolderMask->palette();
-  if (!number) palette.setColor(QPalette::Base, QColor(255, 214, 214));
-  EditSolderMaskSwell->setPalette(palette);
-  EditSolderMaskSwell->setToolTip(number ? QString() : ToQString(texts::SwellNotANumber));
-  BtnOK->setEnabled(FWaiting && EditSolderMaskSwell->isEnabled() && number);
-}
-
-bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == EditSolderMaskSwell && event->type() == QEvent::KeyPress)
-    return EditSolderMaskSwellKeyPress(static_cast<QKeyEvent&>(*event));
-  return QWidget::eventFilter(watched, event);
-}
-
-// Returns true when the key was handled here and must not reach the edit box.
-// Keys without a printable character (backspace, delete, arrows) and shortcuts
-// such as select all, copy and paste pass untouched: they edit, they do not type.
-// (Ctrl with Alt is AltGr on some keyboards, which does type.)
-bool TFormMain::EditSolderMaskSwellKeyPress(QKeyEvent& event) {
-  const Qt::KeyboardModifiers modifiers = event.modifiers();
-  if ((modifiers & (Qt::ControlModifier | Qt::MetaModifier)) && !(modifiers & Qt::AltModifier)) return false;
-  const QString typed = event.text();
-  if (typed.isEmpty()) return false;
-  for (QChar c : typed)
-    if (!c.isPrint()) return false;
-
-  QString current = EditSolderMaskSwell->text();
-  QString accepted;
-  for (QChar c : typed) {
-    if (c == '.') c = ',';
-    const bool allowed = c.isDigit() && c.unicode() < 128 ? true
-                         : c == ','                       ? !current.contains(',')
-                         : c == '-'                       ? !current.contains('-')
-                                                          : false;
-    if (!allowed) continue;
-    accepted += c;
-    current += c;
-  }
-  if (accepted == typed) return false;  // nothing changed: let the edit box type it itself
-  if (!accepted.isEmpty()) EditSolderMaskSwell->insert(accepted);
-  return true;
-}
-
-void TFormMain::EditSolderMaskSwellChange() {
-  TProgramState& state = *FState;
-  if (state.SwellEditLock) return;
-  const double value = TextToFloat(EditSolderMaskSwell->text().toStdString(), state.XmlFormatSettings);
-  // An empty box, a lone '-' or a misplaced one is no number: "OK" waits for one.
-  if (!std::isnan(value)) state.MaskSwell = ConvertUnits(state.SwellUnitsIndex, state.FileUnitsIndex, value);
-}
-
-void TFormMain::ComboSolderMaskUnitsChange(int index) {
-  TProgramState& state = *FState;
-  // Picking the unit already chosen changes nothing: the typed text stays as typed.
-  if (index == state.SwellUnitsIndex) return;
-  state.SwellUnitsIndex = index;
-  // A text that is no number stays as typed, marked: it is never replaced by an earlier swell.
-  if (!SwellIsNumber()) return;
-  // The stored swell is shown anew in the chosen unit; the typed text is not converted.
-  state.SwellEditLock = true;
-  EditSolderMaskSwell->setText(
-      QString::fromStdString(FloatToDisplayText(ConvertUnits(state.FileUnitsIndex, state.SwellUnitsIndex, state.MaskSwell))));
-  state.SwellEditLock = false;
+  const bool number = FSolderMask->ShowSwellState();
+  BtnOK->setEnabled(FWaiting && FSolderMask->Swell().isEnabled() && number);
 }
 
 }  // namespace coppervent

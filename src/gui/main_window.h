@@ -7,11 +7,7 @@
 #include <memory>
 #include <string>
 
-class QComboBox;
-class QGroupBox;
 class QKeyEvent;
-class QLabel;
-class QLineEdit;
 class QPushButton;
 
 namespace coppervent {
@@ -22,6 +18,7 @@ class TFormProgressBar;
 class TFormPreview;
 class TFormWarning;
 class TSelectionGrids;
+class TSolderMaskGroup;
 class TWindowUserInterface;
 
 class TFormMain final : public QWidget {
@@ -42,25 +39,19 @@ public:
 protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
 private:
   void CreateControls();
-  void CreateSolderMaskGroup();
   void FormCreate();
   void FormShow();
   void BoardRead(bool boardRead);
   void StopReading();
   void FormClose();
   void SetChoicesEnabled(bool enabled);
-  bool SwellIsNumber() const;
   void ShowSwellState();
   void BtnOKClick();
   void BtnCancelClick();
-  void EditSolderMaskSwellChange();
-  bool EditSolderMaskSwellKeyPress(QKeyEvent& event);
-  void ComboSolderMaskUnitsChange(int index);
   void ShowError(const std::exception& error);
   void CreatePreviewButton();
   void BtnPreviewClick();
@@ -78,12 +69,7 @@ private:
   QPushButton* BtnOK = nullptr;
   QPushButton* BtnCancel = nullptr;
   std::unique_ptr<TSelectionGrids> FGrids;
-  QGroupBox* GBSolderMask = nullptr;
-  QLabel* LabelSolderMaskRegion = nullptr;
-  QLabel* LabelSolderMaskSwell = nullptr;
-  QComboBox* ComboSolderMaskRegion = nullptr;
-  QLineEdit* EditSolderMaskSwell = nullptr;
-  QComboBox* ComboSolderMaskUnits = nullptr;
+  TSolderMaskGroup* FSolderMask = nullptr;
   TFormWarning* FFormWarning = nullptr;
   TFormProgressBar* FProgressBar = nullptr;
   QPushButton* BtnPreview = nullptr;
