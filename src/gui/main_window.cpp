@@ -18,7 +18,7 @@
 #include "form_look.h"
 #include "mask/run_flow.h"
 #include "progress_bar.h"
-#include "preview_window.h"
+#include "preview_button.h"
 #include "selection_grids.h"
 #include "solder_mask_group.h"
 #include "warning_dialog.h"
@@ -123,7 +123,8 @@ void TFormMain::CreateControls() {
   connect(BtnCancel, &QPushButton::clicked, this, &TFormMain::BtnCancelClick);
   connect(&FSolderMask->Swell(), &QLineEdit::textChanged, this, &TFormMain::ShowSwellState);
   connect(FRead.get(), &TBoardRead::Ended, this, &TFormMain::BoardRead);
-  CreatePreviewButton();
+  // "Preview" sits left of "OK" in the button row.
+  BtnPreview = new TPreviewButton(*FState, *FSolderMask, [this] { return FWaiting; }, this);
   // Until the board is read and the window waits, the buttons and the choices
   // take no click: one made meanwhile is no choice made on the board shown.
   SetChoicesEnabled(false);
@@ -194,8 +195,7 @@ void TFormMain::closeEvent(QCloseEvent* event) {
 
 void TFormMain::FormClose() {
   FWaiting = false;
-  // The preview borrows the board too.
-  if (FFormPreview) FFormPreview->close();
+  BtnPreview->ClosePreview();
   // The grids borrow from the board: they let go of it first.
   FGrids->Clear();
   UnloadBoard(*FState);
@@ -211,8 +211,7 @@ void TFormMain::BtnOKClick() {
   SetChoicesEnabled(false);
   FRunningOk = true;
   FProgressBar->Begin();
-  // The preview works on the same board: it waits until the run is over.
-  if (FFormPreview) FFormPreview->Hold(true);
+  BtnPreview->Hold(true);
   TOkResult result;
   try {
     RunWhileEventsGoOn([&] { result = RunOk(*FState, region, *FUserInterface); });
@@ -220,7 +219,7 @@ void TFormMain::BtnOKClick() {
     // Whatever the flow did not report itself: shown, and the window stays for another try.
     ShowError(error);
   }
-  if (FFormPreview) FFormPreview->Hold(false);
+  BtnPreview->Hold(false);
   FProgressBar->End();
   FRunningOk = false;
   if (result.Outcome == TOkOutcome::Written) {
@@ -232,34 +231,6 @@ void TFormMain::BtnOKClick() {
 }
 
 void TFormMain::BtnCancelClick() { close(); }
-
-// "Preview" sits left of "OK" in the button row; the preview window follows
-// the region and the swell from then on.
-void TFormMain::CreatePreviewButton() {
-  BtnPreview = new QPushButton(this);
-  BtnPreview->setObjectName(QStringLiteral("BtnPreview"));
-  BtnPreview->setGeometry(75, 500, 75, 25);
-  BtnPreview->setText(ToQString(texts::ButtonPreview));
-  BtnPreview->setEnabled(false);
-  connect(BtnPreview, &QPushButton::clicked, this, &TFormMain::BtnPreviewClick);
-  // Connected after the handlers that keep MaskSwell, so the preview sees the new swell.
-  connect(&FSolderMask->Region(), &QComboBox::currentIndexChanged, this, &TFormMain::ChoicesChange);
-  connect(&FSolderMask->Swell(), &QLineEdit::textChanged, this, &TFormMain::ChoicesChange);
-}
-
-void TFormMain::BtnPreviewClick() {
-  if (!FWaiting) return;
-  if (!FFormPreview) FFormPreview = new TFormPreview(*FState, this);
-  FFormPreview->show();
-  FFormPreview->raise();
-  FFormPreview->activateWindow();
-  FFormPreview->ShowChoices(FSolderMask->Region().currentIndex());
-}
-
-void TFormMain::ChoicesChange() {
-  if (FWaiting && FFormPreview && FFormPreview->isVisible())
-    FFormPreview->ShowChoices(FSolderMask->Region().currentIndex());
-}
 
 void TFormMain::ShowError(const std::exception& error) { FUserInterface->ShowMessage(error.what()); }
 

@@ -2,7 +2,6 @@
 // The plug-in's main window: shows what was selected in the host, collects the
 // region, the swell and its unit, and hands "OK" to the core. It holds the
 // program state for the whole run and no business logic of its own.
-#include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -15,8 +14,8 @@ namespace coppervent {
 struct TProgramState;
 class TBoardRead;
 class TFormProgressBar;
-class TFormPreview;
 class TFormWarning;
+class TPreviewButton;
 class TSelectionGrids;
 class TSolderMaskGroup;
 class TWindowUserInterface;
@@ -53,9 +52,6 @@ private:
   void BtnOKClick();
   void BtnCancelClick();
   void ShowError(const std::exception& error);
-  void CreatePreviewButton();
-  void BtnPreviewClick();
-  void ChoicesChange();
 
   std::string FFirstArgument;
   std::unique_ptr<TProgramState> FState;
@@ -72,8 +68,7 @@ private:
   TSolderMaskGroup* FSolderMask = nullptr;
   TFormWarning* FFormWarning = nullptr;
   TFormProgressBar* FProgressBar = nullptr;
-  QPushButton* BtnPreview = nullptr;
-  QPointer<TFormPreview> FFormPreview;  // owned through Qt's parent link; made on the first "Preview"
+  TPreviewButton* BtnPreview = nullptr;
 };
 
 }  // namespace coppervent
