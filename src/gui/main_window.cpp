@@ -1,58 +1,30 @@
 #include "main_window.h"
 
-#include <cmath>
-
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPalette>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
 #include <QThread>
 #include <QTimer>
 
-#include "base/number_text.h"
 #include "base/texts.h"
-#include "base/units.h"
+#include "board_read.h"
 #include "conflict_dialog.h"
 #include "form_look.h"
-#include "grid_models.h"
 #include "run/run_flow.h"
 #include "progress_bar.h"
-#include "preview_window.h"
+#include "preview_button.h"
+#include "selection_grids.h"
+#include "solder_mask_group.h"
 #include "warning_dialog.h"
 #include "worker.h"
 
 namespace coppervent {
-
-namespace {
-
-constexpr int GridWidth = 288;
-
-}  // namespace
-
-// What the read says, kept while it runs on its own thread and shown over the
-// window once it has ended (a read the user cancelled says nothing).
-class TCollectedMessages final : public IUserInterface {
-public:
-  void ShowMessage(const std::string& text) override { FMessages.push_back(text); }
-  // The read asks nothing; were it to, it would get "No".
-  bool AskToContinue(const TWarningRows&) override { return false; }
-  bool AskToWriteConflicts(const TConflictGroups&, const TShownUnits&, const TOpeningPlan&) override { return false; }
-  void ShowThrough(IUserInterface& ui) {
-    for (const std::string& text : FMessages) ui.ShowMessage(text);
-    FMessages.clear();
-  }
-
-private:
-  std::vector<std::string> FMessages;
-};
 
 // The flow's way to the user in this window: message boxes over the window and
 // the warning dialog.
@@ -105,7 +77,7 @@ TFormMain::TFormMain(std::string firstArgument, QWidget* parent)
                           Qt::WindowCloseButtonHint),
       FFirstArgument(std::move(firstArgument)),
       FState(std::make_unique<TProgramState>()),
-      FReadMessages(std::make_unique<TCollectedMessages>()) {
+      FRead(std::make_unique<TBoardRead>()) {
   setObjectName(QStringLiteral("FormMain"));
   setFont(FormFont());
   setWindowIcon(AppIcon());
@@ -121,8 +93,7 @@ TFormMain::TFormMain(std::string firstArgument, QWidget* parent)
 TFormMain::~TFormMain() {
   StopReading();
   // The models borrow from the state: let go of it before it is freed.
-  FNetsModel->Clear();
-  FShapesModel->Clear();
+  FGrids->Clear();
 }
 
 void TFormMain::CreateControls() {
@@ -140,105 +111,28 @@ void TFormMain::CreateControls() {
   FProgressBar = new TFormProgressBar(FState->Progress, this);
   FProgressBar->setGeometry(8, 503, 142, 19);
 
-  CreateNetsGroup();
-  CreateSolderMaskGroup();
-  CreateShapesGroup();
+  FGrids = std::make_unique<TSelectionGrids>(*this);
+  FSolderMask = new TSolderMaskGroup(*FState, this);
 
   setTabOrder(BtnOK, BtnCancel);
-  setTabOrder(BtnCancel, StringGridNets);
-  setTabOrder(StringGridNets, ComboSolderMaskRegion);
-  setTabOrder(ComboSolderMaskRegion, EditSolderMaskSwell);
-  setTabOrder(EditSolderMaskSwell, ComboSolderMaskUnits);
-  setTabOrder(ComboSolderMaskUnits, StringGridShapes);
+  setTabOrder(BtnCancel, &FGrids->Nets());
+  setTabOrder(&FGrids->Nets(), &FSolderMask->Region());
+  setTabOrder(&FSolderMask->Region(), &FSolderMask->Swell());
+  setTabOrder(&FSolderMask->Swell(), &FSolderMask->Units());
+  setTabOrder(&FSolderMask->Units(), &FGrids->Shapes());
   connect(BtnOK, &QPushButton::clicked, this, &TFormMain::BtnOKClick);
   connect(BtnCancel, &QPushButton::clicked, this, &TFormMain::BtnCancelClick);
-  connect(EditSolderMaskSwell, &QLineEdit::textChanged, this, &TFormMain::EditSolderMaskSwellChange);
-  connect(EditSolderMaskSwell, &QLineEdit::textChanged, this, &TFormMain::ShowSwellState);
-  // activated, not currentIndexChanged: only the user's choice re-expresses the swell.
-  connect(ComboSolderMaskUnits, &QComboBox::activated, this, &TFormMain::ComboSolderMaskUnitsChange);
-  CreatePreviewButton();
+  connect(&FSolderMask->Swell(), &QLineEdit::textChanged, this, &TFormMain::ShowSwellState);
+  connect(FRead.get(), &TBoardRead::Ended, this, &TFormMain::BoardRead);
+  // "Preview" sits left of "OK" in the button row.
+  BtnPreview = new TPreviewButton(*FState, *FSolderMask, [this] { return FWaiting; }, this);
   // Until the board is read and the window waits, the buttons and the choices
   // take no click: one made meanwhile is no choice made on the board shown.
   SetChoicesEnabled(false);
 }
 
-void TFormMain::CreateNetsGroup() {
-  GBNets = new QGroupBox(this);
-  GBNets->setObjectName(QStringLiteral("GBNets"));
-  GBNets->setGeometry(8, 8, 304, 194);
-  StringGridNets = new QTableView(GBNets);
-  StringGridNets->setObjectName(QStringLiteral("StringGridNets"));
-  StringGridNets->setGeometry(8, 20, GridWidth, 160);
-  FNetsModel = new TNetsTableModel(this);
-  StringGridNets->setModel(FNetsModel);
-  SetUpGrid(*StringGridNets, {.ColumnWidth = (GridWidth - 5) / 3, .WholeRowSelection = true, .ColumnSizing = true});
-  // One stop of Tab: the arrow keys move inside the grid.
-  StringGridNets->setTabKeyNavigation(false);
-}
-
-void TFormMain::CreateSolderMaskGroup() {
-  GBSolderMask = new QGroupBox(this);
-  GBSolderMask->setObjectName(QStringLiteral("GBSolderMask"));
-  GBSolderMask->setGeometry(8, 208, 304, 86);
-  LabelSolderMaskRegion = new QLabel(GBSolderMask);
-  LabelSolderMaskRegion->setObjectName(QStringLiteral("LabelSolderMaskRegion"));
-  LabelSolderMaskRegion->move(8, 24);
-  LabelSolderMaskSwell = new QLabel(GBSolderMask);
-  LabelSolderMaskSwell->setObjectName(QStringLiteral("LabelSolderMaskSwell"));
-  LabelSolderMaskSwell->move(8, 54);
-
-  ComboSolderMaskRegion = new QComboBox(GBSolderMask);
-  ComboSolderMaskRegion->setObjectName(QStringLiteral("ComboSolderMaskRegion"));
-  ComboSolderMaskRegion->setGeometry(152, 20, 145, 22);
-  ComboSolderMaskRegion->addItems(
-      {ToQString(texts::RegionSegments), ToQString(texts::RegionTraces), ToQString(texts::RegionNets)});
-  ComboSolderMaskRegion->setCurrentIndex(riSelectedSegments);
-
-  EditSolderMaskSwell = new QLineEdit(GBSolderMask);
-  EditSolderMaskSwell->setObjectName(QStringLiteral("EditSolderMaskSwell"));
-  EditSolderMaskSwell->setGeometry(152, 50, 88, 22);
-  EditSolderMaskSwell->installEventFilter(this);
-
-  ComboSolderMaskUnits = new QComboBox(GBSolderMask);
-  ComboSolderMaskUnits->setObjectName(QStringLiteral("ComboSolderMaskUnits"));
-  ComboSolderMaskUnits->setGeometry(246, 50, 50, 22);
-  for (int unit : {uiInch, uiMil, uiMm}) ComboSolderMaskUnits->addItem(ToQString(UnitName(unit)));
-}
-
-void TFormMain::CreateShapesGroup() {
-  GBShapes = new QGroupBox(this);
-  GBShapes->setObjectName(QStringLiteral("GBShapes"));
-  GBShapes->setGeometry(8, 300, 304, 194);
-  StringGridShapes = new QTableView(GBShapes);
-  StringGridShapes->setObjectName(QStringLiteral("StringGridShapes"));
-  StringGridShapes->setGeometry(8, 20, GridWidth, 160);
-  FShapesModel = new TShapesTableModel(this);
-  StringGridShapes->setModel(FShapesModel);
-  SetUpGrid(*StringGridShapes,
-            {.ColumnWidth = (GridWidth - 5) / 3, .WholeRowSelection = false, .ColumnSizing = false});
-  StringGridShapes->setTabKeyNavigation(false);
-}
-
 void TFormMain::FormCreate() {
   TProgramState& state = *FState;
-  GBNets->setTitle(ToQString(texts::GroupNets));
-  GBSolderMask->setTitle(ToQString(texts::GroupSolderMask));
-  LabelSolderMaskRegion->setText(ToQString(texts::LabelRegion) + ':');
-  LabelSolderMaskRegion->adjustSize();
-  LabelSolderMaskSwell->setText(ToQString(texts::LabelSwell) + ':');
-  LabelSolderMaskSwell->adjustSize();
-
-  state.Board.FileUnitsIndex = uiMm;
-  state.Choices.SwellUnitsIndex = uiMm;
-  ComboSolderMaskUnits->setCurrentIndex(uiMm);
-
-  FSwellEditLock = true;
-  EditSolderMaskSwell->setText(QStringLiteral("0"));
-  state.Choices.Swell = 0;
-  FSwellEditLock = false;
-
-  GBShapes->setTitle(ToQString(texts::GroupShapes));
-
   FVersionInfo.GetInfo(QCoreApplication::applicationFilePath().toStdString());
   const QString caption = ToQString(texts::Format(texts::Caption, {FVersionInfo.FileVersion()}));
   setWindowTitle(caption);
@@ -254,47 +148,36 @@ void TFormMain::showEvent(QShowEvent* event) {
   QTimer::singleShot(0, this, &TFormMain::FormShow);
 }
 
-// The board is read on a thread of its own: the window meanwhile repaints,
-// moves, and takes a close, which stops the read.
 void TFormMain::FormShow() {
   FProgressBar->Begin();
-  FReader.reset(QThread::create([this] { FBoardRead = LoadBoard(*FState, FFirstArgument, *FReadMessages); }));
-  connect(FReader.get(), &QThread::finished, this, &TFormMain::BoardRead);
-  FReader->start();
+  FRead->Start(*FState, FFirstArgument);
 }
 
-void TFormMain::BoardRead() {
-  if (!FReader) return;  // closed meanwhile: StopReading has waited for the read
-  FReader->wait();
-  FReader.reset();
+// Comes only for a read that ended by itself: a close stops the read first.
+void TFormMain::BoardRead(bool boardRead) {
   FProgressBar->End();
-  FReadMessages->ShowThrough(*FUserInterface);
-  if (!FBoardRead) {
+  FRead->ShowMessagesThrough(*FUserInterface);
+  if (!boardRead) {
     close();
     return;
   }
   // The file's unit, set without running the change handler.
-  ComboSolderMaskUnits->setCurrentIndex(FState->Board.FileUnitsIndex);
-  FillGrids();
+  FSolderMask->Units().setCurrentIndex(FState->Board.FileUnitsIndex);
+  FGrids->Fill(*FState);
   FWaiting = true;
   SetChoicesEnabled(true);
   // The swell is what the user types first; a Space or an Enter there writes nothing unmeant.
-  EditSolderMaskSwell->setFocus();
-  EditSolderMaskSwell->selectAll();
+  FSolderMask->Swell().setFocus();
+  FSolderMask->Swell().selectAll();
 }
+
+bool TFormMain::Reading() const { return FRead->Running(); }
 
 // Stops a read that still runs and waits for it; the file was only ever read.
 void TFormMain::StopReading() {
-  if (!FReader) return;
-  FState->Progress.Cancel();
-  FReader->wait();
-  FReader.reset();
+  if (!FRead->Running()) return;
+  FRead->Stop();
   FProgressBar->End();
-}
-
-void TFormMain::FillGrids() {
-  FNetsModel->SetNets(FState->Board.NetList);
-  FShapesModel->SetShapes(FState->Board.ShapeList);
 }
 
 void TFormMain::closeEvent(QCloseEvent* event) {
@@ -305,7 +188,7 @@ void TFormMain::closeEvent(QCloseEvent* event) {
   }
   // The read stops at its next net, or once the parse it is in has ended:
   // the window is gone from the screen meanwhile.
-  if (FReader) hide();
+  if (Reading()) hide();
   StopReading();
   FormClose();
   event->accept();
@@ -313,11 +196,9 @@ void TFormMain::closeEvent(QCloseEvent* event) {
 
 void TFormMain::FormClose() {
   FWaiting = false;
-  // The preview borrows the board too.
-  if (FFormPreview) FFormPreview->close();
+  BtnPreview->ClosePreview();
   // The grids borrow from the board: they let go of it first.
-  FNetsModel->Clear();
-  FShapesModel->Clear();
+  FGrids->Clear();
   UnloadBoard(*FState);
 }
 
@@ -325,14 +206,12 @@ void TFormMain::FormClose() {
 // its questions come up over the window as before.
 void TFormMain::BtnOKClick() {
   // However "OK" is reached, never with a swell that is not a number.
-  if (!FWaiting || !SwellIsNumber()) return;
-  TakeRegion();
+  if (!FWaiting || !FSolderMask->SwellIsNumber()) return;
   QWidget* const focused = focusWidget();
   SetChoicesEnabled(false);
   FRunningOk = true;
   FProgressBar->Begin();
-  // The preview works on the same board: it waits until the run is over.
-  if (FFormPreview) FFormPreview->Hold(true);
+  BtnPreview->Hold(true);
   TRunResult result;
   try {
     RunWhileEventsGoOn([&] { result = RunMaskJob(*FState, *FUserInterface); });
@@ -340,7 +219,7 @@ void TFormMain::BtnOKClick() {
     // Whatever the flow did not report itself: shown, and the window stays for another try.
     ShowError(error);
   }
-  if (FFormPreview) FFormPreview->Hold(false);
+  BtnPreview->Hold(false);
   FProgressBar->End();
   FRunningOk = false;
   if (result.Outcome == TRunOutcome::Written) {
@@ -352,40 +231,6 @@ void TFormMain::BtnOKClick() {
 }
 
 void TFormMain::BtnCancelClick() { close(); }
-
-// "Preview" sits left of "OK" in the button row; the preview window follows
-// the region and the swell from then on.
-void TFormMain::CreatePreviewButton() {
-  BtnPreview = new QPushButton(this);
-  BtnPreview->setObjectName(QStringLiteral("BtnPreview"));
-  BtnPreview->setGeometry(75, 500, 75, 25);
-  BtnPreview->setText(ToQString(texts::ButtonPreview));
-  BtnPreview->setEnabled(false);
-  connect(BtnPreview, &QPushButton::clicked, this, &TFormMain::BtnPreviewClick);
-  // Connected after the handlers that keep MaskSwell, so the preview sees the new swell.
-  connect(ComboSolderMaskRegion, &QComboBox::currentIndexChanged, this, &TFormMain::ChoicesChange);
-  connect(EditSolderMaskSwell, &QLineEdit::textChanged, this, &TFormMain::ChoicesChange);
-}
-
-void TFormMain::BtnPreviewClick() {
-  if (!FWaiting) return;
-  if (!FFormPreview) FFormPreview = new TFormPreview(*FState, this);
-  FFormPreview->show();
-  FFormPreview->raise();
-  FFormPreview->activateWindow();
-  TakeRegion();
-  FFormPreview->ShowChoices();
-}
-
-void TFormMain::ChoicesChange() {
-  if (!FWaiting) return;
-  TakeRegion();
-  if (FFormPreview && FFormPreview->isVisible()) FFormPreview->ShowChoices();
-}
-
-void TFormMain::TakeRegion() {
-  FState->Choices.Region = static_cast<TRegion>(ComboSolderMaskRegion->currentIndex());
-}
 
 void TFormMain::ShowError(const std::exception& error) { FUserInterface->ShowMessage(error.what()); }
 
@@ -404,82 +249,16 @@ void TFormMain::keyPressEvent(QKeyEvent* event) {
 }
 
 void TFormMain::SetChoicesEnabled(bool enabled) {
-  for (QWidget* control : std::initializer_list<QWidget*>{BtnCancel, BtnPreview, ComboSolderMaskRegion, EditSolderMaskSwell,
-                                                          ComboSolderMaskUnits})
+  for (QWidget* control : std::initializer_list<QWidget*>{BtnCancel, BtnPreview, &FSolderMask->Region(),
+                                                          &FSolderMask->Swell(), &FSolderMask->Units()})
     control->setEnabled(enabled);
   ShowSwellState();
 }
 
-bool TFormMain::SwellIsNumber() const {
-  return !std::isnan(TextToFloat(EditSolderMaskSwell->text().toStdString(), FileNumbers));
-}
-
-// A text that is not a number is marked, and "OK" waits until it is one.
+// "OK" waits for a swell that is a number.
 void TFormMain::ShowSwellState() {
-  const bool number = SwellIsNumber();
-  QPalette palette = GBSolderMask->palette();
-  if (!number) palette.setColor(QPalette::Base, QColor(255, 214, 214));
-  EditSolderMaskSwell->setPalette(palette);
-  EditSolderMaskSwell->setToolTip(number ? QString() : ToQString(texts::SwellNotANumber));
-  BtnOK->setEnabled(FWaiting && EditSolderMaskSwell->isEnabled() && number);
-}
-
-bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == EditSolderMaskSwell && event->type() == QEvent::KeyPress)
-    return EditSolderMaskSwellKeyPress(static_cast<QKeyEvent&>(*event));
-  return QWidget::eventFilter(watched, event);
-}
-
-// Returns true when the key was handled here and must not reach the edit box.
-// Keys without a printable character (backspace, delete, arrows) and shortcuts
-// such as select all, copy and paste pass untouched: they edit, they do not type.
-// (Ctrl with Alt is AltGr on some keyboards, which does type.)
-bool TFormMain::EditSolderMaskSwellKeyPress(QKeyEvent& event) {
-  const Qt::KeyboardModifiers modifiers = event.modifiers();
-  if ((modifiers & (Qt::ControlModifier | Qt::MetaModifier)) && !(modifiers & Qt::AltModifier)) return false;
-  const QString typed = event.text();
-  if (typed.isEmpty()) return false;
-  for (QChar c : typed)
-    if (!c.isPrint()) return false;
-
-  QString current = EditSolderMaskSwell->text();
-  QString accepted;
-  for (QChar c : typed) {
-    if (c == '.') c = ',';
-    const bool allowed = c.isDigit() && c.unicode() < 128 ? true
-                         : c == ','                       ? !current.contains(',')
-                         : c == '-'                       ? !current.contains('-')
-                                                          : false;
-    if (!allowed) continue;
-    accepted += c;
-    current += c;
-  }
-  if (accepted == typed) return false;  // nothing changed: let the edit box type it itself
-  if (!accepted.isEmpty()) EditSolderMaskSwell->insert(accepted);
-  return true;
-}
-
-void TFormMain::EditSolderMaskSwellChange() {
-  TProgramState& state = *FState;
-  if (FSwellEditLock) return;
-  const double value = TextToFloat(EditSolderMaskSwell->text().toStdString(), FileNumbers);
-  // An empty box, a lone '-' or a misplaced one is no number: "OK" waits for one.
-  if (!std::isnan(value))
-    state.Choices.Swell = ConvertUnits(state.Choices.SwellUnitsIndex, state.Board.FileUnitsIndex, value);
-}
-
-void TFormMain::ComboSolderMaskUnitsChange(int index) {
-  TProgramState& state = *FState;
-  // Picking the unit already chosen changes nothing: the typed text stays as typed.
-  if (index == state.Choices.SwellUnitsIndex) return;
-  state.Choices.SwellUnitsIndex = index;
-  // A text that is no number stays as typed, marked: it is never replaced by an earlier swell.
-  if (!SwellIsNumber()) return;
-  // The stored swell is shown anew in the chosen unit; the typed text is not converted.
-  FSwellEditLock = true;
-  EditSolderMaskSwell->setText(QString::fromStdString(
-      FloatToDisplayText(ConvertUnits(state.Board.FileUnitsIndex, state.Choices.SwellUnitsIndex, state.Choices.Swell))));
-  FSwellEditLock = false;
+  const bool number = FSolderMask->ShowSwellState();
+  BtnOK->setEnabled(FWaiting && FSolderMask->Swell().isEnabled() && number);
 }
 
 }  // namespace coppervent

@@ -2,31 +2,24 @@
 // The plug-in's main window: shows what was selected in the host, collects the
 // region, the swell and its unit, and hands "OK" to the core. It holds the
 // program state for the whole run and no business logic of its own.
-#include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <string>
 
 #include "base/versioninfo.h"
 
-class QComboBox;
-class QGroupBox;
 class QKeyEvent;
-class QLabel;
-class QLineEdit;
 class QPushButton;
-class QTableView;
-class QThread;
 
 namespace coppervent {
 
 struct TProgramState;
-class TCollectedMessages;
+class TBoardRead;
 class TFormProgressBar;
-class TFormPreview;
 class TFormWarning;
-class TNetsTableModel;
-class TShapesTableModel;
+class TPreviewButton;
+class TSelectionGrids;
+class TSolderMaskGroup;
 class TWindowUserInterface;
 
 class TFormMain final : public QWidget {
@@ -41,73 +34,44 @@ public:
   // True from the filled grids until the window closes.
   bool Waiting() const { return FWaiting; }
   // True while the board is read, on a thread of its own.
-  bool Reading() const { return FReader != nullptr; }
+  bool Reading() const;
   TFormWarning& FormWarning() const { return *FFormWarning; }
 
 protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
 private:
   void CreateControls();
-  void CreateNetsGroup();
-  void CreateSolderMaskGroup();
-  void CreateShapesGroup();
   void FormCreate();
   void FormShow();
-  void BoardRead();
+  void BoardRead(bool boardRead);
   void StopReading();
   void FormClose();
   void SetChoicesEnabled(bool enabled);
-  bool SwellIsNumber() const;
   void ShowSwellState();
-  void FillGrids();
   void BtnOKClick();
   void BtnCancelClick();
-  void EditSolderMaskSwellChange();
-  bool EditSolderMaskSwellKeyPress(QKeyEvent& event);
-  void ComboSolderMaskUnitsChange(int index);
   void ShowError(const std::exception& error);
-  void CreatePreviewButton();
-  void BtnPreviewClick();
-  void ChoicesChange();
-  // The region the list shows, into the choices of the next run.
-  void TakeRegion();
 
   std::string FFirstArgument;
   std::unique_ptr<TProgramState> FState;
   std::unique_ptr<TWindowUserInterface> FUserInterface;
   bool FShowHandled = false;
   bool FWaiting = false;
-  // The read: its thread while it runs, what it said, and whether it read the board.
-  std::unique_ptr<QThread> FReader;
-  std::unique_ptr<TCollectedMessages> FReadMessages;
-  bool FBoardRead = false;
   TVersionInfo FVersionInfo;
-  bool FSwellEditLock = false;  // the swell box is set by the window, not typed
+  std::unique_ptr<TBoardRead> FRead;  // after FState: a read borrows it
   bool FRunningOk = false;  // "OK" runs: the window waits for it before it closes
 
   // Widgets are owned by this window through Qt's parent links.
   QPushButton* BtnOK = nullptr;
   QPushButton* BtnCancel = nullptr;
-  QGroupBox* GBNets = nullptr;
-  QTableView* StringGridNets = nullptr;
-  QGroupBox* GBSolderMask = nullptr;
-  QLabel* LabelSolderMaskRegion = nullptr;
-  QLabel* LabelSolderMaskSwell = nullptr;
-  QComboBox* ComboSolderMaskRegion = nullptr;
-  QLineEdit* EditSolderMaskSwell = nullptr;
-  QComboBox* ComboSolderMaskUnits = nullptr;
-  QGroupBox* GBShapes = nullptr;
-  QTableView* StringGridShapes = nullptr;
-  TNetsTableModel* FNetsModel = nullptr;
-  TShapesTableModel* FShapesModel = nullptr;
+  std::unique_ptr<TSelectionGrids> FGrids;
+  TSolderMaskGroup* FSolderMask = nullptr;
   TFormWarning* FFormWarning = nullptr;
   TFormProgressBar* FProgressBar = nullptr;
-  QPushButton* BtnPreview = nullptr;
-  QPointer<TFormPreview> FFormPreview;  // owned through Qt's parent link; made on the first "Preview"
+  TPreviewButton* BtnPreview = nullptr;
 };
 
 }  // namespace coppervent

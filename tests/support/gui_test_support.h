@@ -1,8 +1,8 @@
 #pragma once
 // What the window tests share: the driver that answers message boxes, the
 // warning dialog and the conflict dialog as they come up, a grid's text, a
-// file's bytes, and the window opened on a board (a fixture copied with
-// CopyFixture in temp_folder.h).
+// window's control by name, a file's bytes, and the window opened on a board (a
+// fixture copied with CopyFixture in temp_folder.h).
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QDir>
@@ -123,6 +123,14 @@ private:
 
   QTimer FTimer;
 };
+
+// The control of that name in the window; the test stops when there is none.
+template <typename T>
+T& Child(const QWidget& form, const char* name) {
+  T* child = form.findChild<T*>(QString::fromLatin1(name));
+  if (child == nullptr) qFatal("no control %s", name);
+  return *child;
+}
 
 inline QByteArray ReadAll(const std::filesystem::path& path) {
   QFile file(QString::fromStdString(path.string()));

@@ -168,20 +168,21 @@ std::string ManyAttributes(int count) {
   return attributes;
 }
 
-// pugixml lets these pass; kept, the save would write them back as they are.
-TEST(HostileFiles, MalformedXmlIsRefusedWithWhatAndWhere) {
-  const std::string board = BoardByLines(NetByLines("N"));  // 15 lines
+struct TMalformed {
+  const char* what;
+  std::string xml;
+  const char* where;  // the end of the message
+};
+
+// Faults of the markup around and in the root: roots, text, attributes,
+// references and comments. board has 15 lines.
+std::vector<TMalformed> MalformedMarkup(const std::string& board) {
   const auto replaced = [&](const std::string& from, const std::string& to) {
     std::string text = board;
     text.replace(text.find(from), from.size(), to);
     return text;
   };
-  struct TCase {
-    const char* what;
-    std::string xml;
-    const char* where;  // the end of the message
-  };
-  const TCase cases[] = {
+  return {
       {"two root elements", board + "<Source Units=\"mm\"/>\n", "line 16, column 1: a second root element \"Source\"."},
       {"text after the root", board + "  junk\n", "line 16, column 3: text outside the root element."},
       {"text before the root", replaced("<Source", "junk\n<Source"),
@@ -210,6 +211,13 @@ TEST(HostileFiles, MalformedXmlIsRefusedWithWhatAndWhere) {
       {"comment ending in '-'", BoardByLines(NetByLines("N") + "<!-- a --->\n"),
        "line 12, column 8: \"--\" inside a comment."},
       {"'--' in a comment after the root", board + "<!-- a -- b -->\n", "line 16, column 8: \"--\" inside a comment."},
+  };
+}
+
+// Faults of the declarations, of character references to what XML does not
+// allow, and of names. board has 15 lines.
+std::vector<TMalformed> MalformedDeclarationsAndCharacters(const std::string& board) {
+  return {
       {"declaration after the start", board + "<?xml version=\"1.0\"?>\n",
        "line 16, column 1: an XML declaration after the start of the file."},
       {"blank line before the declaration", "\n" + board,
@@ -237,7 +245,14 @@ TEST(HostileFiles, MalformedXmlIsRefusedWithWhatAndWhere) {
       {"multiplication sign inside an element name", BoardByLines(NetByLines("N") + "<a\xC3\x97" "b/>\n"),
        "line 12, column 3: the name \"a\xC3\x97" "b\" holds a character that XML does not allow in names."},
   };
-  for (const TCase& c : cases) {
+}
+
+// pugixml lets these pass; kept, the save would write them back as they are.
+TEST(HostileFiles, MalformedXmlIsRefusedWithWhatAndWhere) {
+  const std::string board = BoardByLines(NetByLines("N"));  // 15 lines
+  std::vector<TMalformed> cases = MalformedMarkup(board);
+  for (TMalformed& c : MalformedDeclarationsAndCharacters(board)) cases.push_back(std::move(c));
+  for (const TMalformed& c : cases) {
     SCOPED_TRACE(c.what);
     TTempFolder folder;
     const fs::path path = folder.Write(c.xml);

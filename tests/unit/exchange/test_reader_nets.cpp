@@ -16,17 +16,25 @@ using testing::PointWith;
 using testing::Trace;
 using testing::TracePoint;
 
-TEST(ReaderNets, FaultsStopTheLoadWithTheirMessages) {
-  struct Case {
-    const char* what;
-    std::string nets;
-    std::vector<std::string> messages;
-  };
-  const Case cases[] = {
+struct TNetFault {
+  const char* what;
+  std::string nets;
+  std::vector<std::string> messages;
+};
+
+// Faults of the net itself: it has no points to read.
+std::vector<TNetFault> FaultsOfTheNet() {
+  return {
       {"net without children", "<Net Id=\"1\"/>", {"Net #1: no child nodes."}},
       {"net with text only", "<Net>GND</Net>", {"Net #1: no child nodes."}},
       {"no Name", "<Net><Traces/></Net>", {"Net #1: no \"Name\" attribute."}},
       {"empty Name", "<Net><Name></Name><Traces/></Net>", {"Net #1: incorrect \"Name\" attribute value."}},
+  };
+}
+
+// Faults of a trace's points, told by net name and point number.
+std::vector<TNetFault> FaultsOfThePoints() {
+  return {
       {"P0 without Width",
        Net("N1", Trace(false, PointWith("X=\"0\" Y=\"0\" Lay=\"0\"") + TracePoint(1, 1))),
        {"Net N1: point #0: no \"Width\" attribute."}},
@@ -74,7 +82,12 @@ TEST(ReaderNets, FaultsStopTheLoadWithTheirMessages) {
        Net("100%s %d", Trace(false, TracePoint(0, 1) + PointWith("X=\"1\" Y=\"0\" Lay=\"0\""))),
        {"Net 100%s %d: point #1: no \"Width\" attribute."}},
   };
-  for (const Case& c : cases) {
+}
+
+TEST(ReaderNets, FaultsStopTheLoadWithTheirMessages) {
+  std::vector<TNetFault> cases = FaultsOfTheNet();
+  for (TNetFault& c : FaultsOfThePoints()) cases.push_back(std::move(c));
+  for (const TNetFault& c : cases) {
     const auto load = LoadText(Board(c.nets));
     EXPECT_FALSE(load->Ok) << c.what;
     EXPECT_EQ(load->Ui.Messages, c.messages) << c.what;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "geometry/offset/offset_index_tools.h"
+#include "geometry/offset/offset_side_tree.h"
 #include "geometry/point.h"
 
 namespace coppervent::offset_detail {
@@ -26,31 +27,7 @@ public:
   bool IsInPoly(const TDPoint& probe, int near = -1) const;
 
 private:
-  // The edges of one node of a width class, by their least x: only the few
-  // whose x range reaches near the probe are tested; the others lie wholly to
-  // its left (they never count) or to its right (each counts its direction).
-  struct TGroup {
-    int First = 0;  // into FEdges
-    int Last = 0;
-    double Width = 0;     // the widest x range in the group
-    bool Whole = false;   // edges that cannot be bounded: tested one by one
-  };
-
-  bool OnVertex(const TDPoint& probe) const;
-  int Winding(const TDPoint& probe) const;
-  int WindingOfGroup(const TGroup& group, const TDPoint& probe, double margin) const;
-
   void BuildGrid();
-
-  // The steps of BuildTree, one function each.
-  struct TTreeEdges;
-  void BuildTree();
-  void SortVerticesByX();
-  bool BandVertices(TTreeEdges& edges);
-  void OrderTreeEdges(TTreeEdges& edges) const;
-  void FillTreeNodes(TTreeEdges& edges);
-  void GroupTreeNodes(const TTreeEdges& edges);
-
   int GridBand(const TDPoint& probe, int near) const;
   bool GridOnVertex(const TDPoint& probe, int band) const;
   int GridWinding(const TDPoint& probe, int band) const;
@@ -60,7 +37,7 @@ private:
   // they do for a ring with a coordinate that is not finite below GridSideRing.
   // Below GridSideRing every band of y lists the edges spanning it and the
   // vertices in it (cheap to build, but a band spanned by many edges is slow);
-  // above, the tree.
+  // above, the tree (offset_side_tree.h).
   enum class TMode { Scan, Grid, Tree } FMode = TMode::Scan;
   std::vector<TKeyed> FByY;             // the vertices by y
   std::vector<TKeyed> FSortBuffer;
@@ -70,21 +47,9 @@ private:
   std::vector<int> FBucketEdges;        // edges (by start vertex)
   std::vector<int> FBucketVertexFirst;  // into FBucketVertices, per distinct y and one more
   std::vector<int> FBucketVertices;     // vertices
-  // The vertices that can equal a point (no NaN), by x, then y.
-  std::vector<TDPoint> FByX;
   // The distinct y of the vertices, ascending: the ends of the elementary bands.
   std::vector<double> FBandEnds;
-  // A segment tree over the bands; node k holds the groups
-  // FGroups[FNodeFirst[k] .. FNodeFirst[k + 1]) of the edges (by start vertex)
-  // spanning its bands.
-  int FLeaves = 0;
-  std::vector<int> FNodeFirst;
-  std::vector<TGroup> FGroups;
-  std::vector<int> FEdges;
-  std::vector<double> FMinX;       // per entry of FEdges
-  std::vector<int> FDirectionSum;  // of the edges before each entry: +1 up, -1 down
-  // The largest finite coordinate of the ring.
-  double FScale = 0;
+  TRingSideTree FTree;
 };
 
 }  // namespace coppervent::offset_detail

@@ -1,0 +1,48 @@
+#include "preview_button.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "base/texts.h"
+#include "form_look.h"
+#include "preview_window.h"
+#include "solder_mask_group.h"
+
+namespace coppervent {
+
+TPreviewButton::TPreviewButton(TProgramState& state, const TSolderMaskGroup& choices, std::function<bool()> waiting,
+                               QWidget* window)
+    : QPushButton(window), FState(state), FChoices(choices), FWaiting(std::move(waiting)) {
+  setObjectName(QStringLiteral("BtnPreview"));
+  setGeometry(75, 500, 75, 25);
+  setText(ToQString(texts::ButtonPreview));
+  setEnabled(false);
+  connect(this, &QPushButton::clicked, this, &TPreviewButton::Click);
+  // Connected after the handlers that keep MaskSwell, so the preview sees the new swell.
+  connect(&choices.Region(), &QComboBox::currentIndexChanged, this, &TPreviewButton::ChoicesChange);
+  connect(&choices.Swell(), &QLineEdit::textChanged, this, &TPreviewButton::ChoicesChange);
+}
+
+void TPreviewButton::Hold(bool held) {
+  if (FFormPreview) FFormPreview->Hold(held);
+}
+
+void TPreviewButton::ClosePreview() {
+  if (FFormPreview) FFormPreview->close();
+}
+
+void TPreviewButton::Click() {
+  if (!FWaiting()) return;
+  if (!FFormPreview) FFormPreview = new TFormPreview(FState, parentWidget());
+  FFormPreview->show();
+  FFormPreview->raise();
+  FFormPreview->activateWindow();
+  FFormPreview->ShowChoices();
+}
+
+void TPreviewButton::ChoicesChange() {
+  if (FWaiting() && FFormPreview && FFormPreview->isVisible())
+    FFormPreview->ShowChoices();
+}
+
+}  // namespace coppervent

@@ -1,0 +1,36 @@
+#pragma once
+// The main window's two grids, each in its group box: the nets with anything
+// selected and the selected shapes.
+class QGroupBox;
+class QTableView;
+class QWidget;
+
+namespace coppervent {
+
+struct TProgramState;
+class TNetsTableModel;
+class TShapesTableModel;
+
+class TSelectionGrids {
+public:
+  // Makes both group boxes on window, which owns them through Qt's parent links.
+  explicit TSelectionGrids(QWidget& window);
+
+  QTableView& Nets() const { return *StringGridNets; }
+  QTableView& Shapes() const { return *StringGridShapes; }
+
+  // Shows the board state holds; the grids borrow from it until Clear.
+  void Fill(const TProgramState& state);
+  // Lets go of the board: before it is unloaded or freed.
+  void Clear();
+
+private:
+  QGroupBox* GBNets = nullptr;
+  QTableView* StringGridNets = nullptr;
+  TNetsTableModel* FNetsModel = nullptr;
+  QGroupBox* GBShapes = nullptr;
+  QTableView* StringGridShapes = nullptr;
+  TShapesTableModel* FShapesModel = nullptr;
+};
+
+}  // namespace coppervent

@@ -1,0 +1,137 @@
+#include "solder_mask_group.h"
+
+#include <cmath>
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+
+#include "base/number_text.h"
+#include "base/texts.h"
+#include "base/units.h"
+#include "form_look.h"
+#include "run/program_state.h"
+
+namespace coppervent {
+
+TSolderMaskGroup::TSolderMaskGroup(TProgramState& state, QWidget* parent) : QGroupBox(parent), FState(state) {
+  setObjectName(QStringLiteral("GBSolderMask"));
+  setGeometry(8, 208, 304, 86);
+  setTitle(ToQString(texts::GroupSolderMask));
+  LabelSolderMaskRegion = new QLabel(ToQString(texts::LabelRegion) + ':', this);
+  LabelSolderMaskRegion->setObjectName(QStringLiteral("LabelSolderMaskRegion"));
+  LabelSolderMaskRegion->move(8, 24);
+  LabelSolderMaskRegion->adjustSize();
+  LabelSolderMaskSwell = new QLabel(ToQString(texts::LabelSwell) + ':', this);
+  LabelSolderMaskSwell->setObjectName(QStringLiteral("LabelSolderMaskSwell"));
+  LabelSolderMaskSwell->move(8, 54);
+  LabelSolderMaskSwell->adjustSize();
+
+  ComboSolderMaskRegion = new QComboBox(this);
+  ComboSolderMaskRegion->setObjectName(QStringLiteral("ComboSolderMaskRegion"));
+  ComboSolderMaskRegion->setGeometry(152, 20, 145, 22);
+  ComboSolderMaskRegion->addItems(
+      {ToQString(texts::RegionSegments), ToQString(texts::RegionTraces), ToQString(texts::RegionNets)});
+  ComboSolderMaskRegion->setCurrentIndex(riSelectedSegments);
+
+  EditSolderMaskSwell = new QLineEdit(this);
+  EditSolderMaskSwell->setObjectName(QStringLiteral("EditSolderMaskSwell"));
+  EditSolderMaskSwell->setGeometry(152, 50, 88, 22);
+  EditSolderMaskSwell->installEventFilter(this);
+
+  ComboSolderMaskUnits = new QComboBox(this);
+  ComboSolderMaskUnits->setObjectName(QStringLiteral("ComboSolderMaskUnits"));
+  ComboSolderMaskUnits->setGeometry(246, 50, 50, 22);
+  for (int unit : {uiInch, uiMil, uiMm}) ComboSolderMaskUnits->addItem(ToQString(UnitName(unit)));
+
+  // Connected first: whoever else follows the choices sees them already kept.
+  connect(EditSolderMaskSwell, &QLineEdit::textChanged, this, &TSolderMaskGroup::SwellChange);
+  connect(ComboSolderMaskRegion, &QComboBox::currentIndexChanged, this,
+          [this](int index) { FState.Choices.Region = static_cast<TRegion>(index); });
+  // activated, not currentIndexChanged: only the user's choice re-expresses the swell.
+  connect(ComboSolderMaskUnits, &QComboBox::activated, this, &TSolderMaskGroup::UnitsChange);
+
+  state.Board.FileUnitsIndex = uiMm;
+  state.Choices.Region = riSelectedSegments;
+  state.Choices.SwellUnitsIndex = uiMm;
+  ComboSolderMaskUnits->setCurrentIndex(uiMm);
+  FSwellEditLock = true;
+  EditSolderMaskSwell->setText(QStringLiteral("0"));
+  state.Choices.Swell = 0;
+  FSwellEditLock = false;
+}
+
+bool TSolderMaskGroup::SwellIsNumber() const {
+  return !std::isnan(TextToFloat(EditSolderMaskSwell->text().toStdString(), FileNumbers));
+}
+
+// A text that is not a number is marked, and "OK" waits until it is one.
+bool TSolderMaskGroup::ShowSwellState() {
+  const bool number = SwellIsNumber();
+  QPalette palette = this->palette();
+  if (!number) palette.setColor(QPalette::Base, QColor(255, 214, 214));
+  EditSolderMaskSwell->setPalette(palette);
+  EditSolderMaskSwell->setToolTip(number ? QString() : ToQString(texts::SwellNotANumber));
+  return number;
+}
+
+bool TSolderMaskGroup::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == EditSolderMaskSwell && event->type() == QEvent::KeyPress)
+    return SwellKeyPress(static_cast<QKeyEvent&>(*event));
+  return QGroupBox::eventFilter(watched, event);
+}
+
+// Returns true when the key was handled here and must not reach the edit box.
+// Keys without a printable character (backspace, delete, arrows) and shortcuts
+// such as select all, copy and paste pass untouched: they edit, they do not type.
+// (Ctrl with Alt is AltGr on some keyboards, which does type.)
+bool TSolderMaskGroup::SwellKeyPress(QKeyEvent& event) {
+  const Qt::KeyboardModifiers modifiers = event.modifiers();
+  if ((modifiers & (Qt::ControlModifier | Qt::MetaModifier)) && !(modifiers & Qt::AltModifier)) return false;
+  const QString typed = event.text();
+  if (typed.isEmpty()) return false;
+  for (QChar c : typed)
+    if (!c.isPrint()) return false;
+
+  QString current = EditSolderMaskSwell->text();
+  QString accepted;
+  for (QChar c : typed) {
+    if (c == '.') c = ',';
+    const bool allowed = c.isDigit() && c.unicode() < 128 ? true
+                         : c == ','                       ? !current.contains(',')
+                         : c == '-'                       ? !current.contains('-')
+                                                          : false;
+    if (!allowed) continue;
+    accepted += c;
+    current += c;
+  }
+  if (accepted == typed) return false;  // nothing changed: let the edit box type it itself
+  if (!accepted.isEmpty()) EditSolderMaskSwell->insert(accepted);
+  return true;
+}
+
+void TSolderMaskGroup::SwellChange() {
+  if (FSwellEditLock) return;
+  const double value = TextToFloat(EditSolderMaskSwell->text().toStdString(), FileNumbers);
+  // An empty box, a lone '-' or a misplaced one is no number: "OK" waits for one.
+  if (!std::isnan(value))
+    FState.Choices.Swell = ConvertUnits(FState.Choices.SwellUnitsIndex, FState.Board.FileUnitsIndex, value);
+}
+
+void TSolderMaskGroup::UnitsChange(int index) {
+  TProgramState& state = FState;
+  // Picking the unit already chosen changes nothing: the typed text stays as typed.
+  if (index == state.Choices.SwellUnitsIndex) return;
+  state.Choices.SwellUnitsIndex = index;
+  // A text that is no number stays as typed, marked: it is never replaced by an earlier swell.
+  if (!SwellIsNumber()) return;
+  // The stored swell is shown anew in the chosen unit; the typed text is not converted.
+  FSwellEditLock = true;
+  EditSolderMaskSwell->setText(QString::fromStdString(
+      FloatToDisplayText(ConvertUnits(state.Board.FileUnitsIndex, state.Choices.SwellUnitsIndex, state.Choices.Swell))));
+  FSwellEditLock = false;
+}
+
+}  // namespace coppervent
