@@ -49,7 +49,7 @@ int InProcess(int runs, double swell, double minWeb, const std::string& board) {
   auto start = std::chrono::steady_clock::now();
   if (!LoadBoard(state, board, ui)) return 2;
   std::printf("read: %.2f s\n", Seconds(start));
-  state.Choices.Swell = ConvertUnits(uiMm, state.Board.FileUnitsIndex, swell);
+  state.Choices.Swell = ConvertUnits(luMm, state.Board.FileUnits, swell);
   start = std::chrono::steady_clock::now();
   state.Choices.Region = riSelectedNets;
   const TOpeningPlan plan = MakeOpeningPlan(state.Board, state.Document.MaskShapesInFile, state.Choices, {});
@@ -58,7 +58,7 @@ int InProcess(int runs, double swell, double minWeb, const std::string& board) {
   TConflictGroups found;
   for (int r = 0; r < runs; ++r) {
     start = std::chrono::steady_clock::now();
-    found = FindConflictGroups(state.Board, plan, ConvertUnits(uiMm, state.Board.FileUnitsIndex, minWeb), false);
+    found = FindConflictGroups(state.Board, plan, ConvertUnits(luMm, state.Board.FileUnits, minWeb), false);
     best = std::min(best, Seconds(start));
   }
   std::printf("check: %.2f s best of %d, %zu conflicts in %zu groups\n", best, runs, found.Count(),

@@ -27,11 +27,11 @@ namespace {
 
 // The swell and the minimum web are given in --units, or in the file's own unit.
 TRunOptions ApplyCommandLine(const TCliOptions& options, TProgramState& state) {
-  const int fileUnits = state.Board.FileUnitsIndex;
+  const int fileUnits = state.Board.FileUnits;
   const int units = options.Units < 0 ? fileUnits : options.Units;
   TRunChoices& choices = state.Choices;
   choices.Region = options.Region;
-  choices.SwellUnitsIndex = units;  // the warning shows widths in the swell's unit, as the window does
+  choices.SwellUnits = static_cast<TLengthUnit>(units);  // the warning shows widths in the swell's unit, as the window does
   choices.Swell = ConvertUnits(units, fileUnits, TextToFloat(options.SwellText));
   if (options.MinWeb) choices.MinWeb = ConvertUnits(units, fileUnits, *options.MinWeb);
   state.DisplayDecimalSeparator = '.';
@@ -91,7 +91,7 @@ int Run(const TCliOptions& options, TProgramState& state, IUserInterface& termin
     }
   }
   if (end.ExitCode == ExitDone && !options.Quiet) {
-    const TSummaryChoices choices{options.Region, TextToFloat(options.SwellText), state.Choices.SwellUnitsIndex,
+    const TSummaryChoices choices{options.Region, TextToFloat(options.SwellText), state.Choices.SwellUnits,
                                   state.Document.SourceFileName};
     std::cout << TerminalText(Summary(choices, runOptions, result)) << '\n';
   }

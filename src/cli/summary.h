@@ -10,7 +10,7 @@ namespace coppervent {
 struct TSummaryChoices {
   TRegion Region = riSelectedSegments;
   double Swell = 0;       // as given, in SwellUnits
-  int SwellUnits = uiMm;
+  int SwellUnits = luMm;
   std::string Board;      // FILE
 };
 

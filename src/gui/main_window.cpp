@@ -162,7 +162,7 @@ void TFormMain::BoardRead(bool boardRead) {
     return;
   }
   // The file's unit, set without running the change handler.
-  FSolderMask->Units().setCurrentIndex(FState->Board.FileUnitsIndex);
+  FSolderMask->Units().setCurrentIndex(FState->Board.FileUnits);
   FGrids->Fill(*FState);
   FWaiting = true;
   SetChoicesEnabled(true);

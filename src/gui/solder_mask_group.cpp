@@ -44,7 +44,7 @@ TSolderMaskGroup::TSolderMaskGroup(TProgramState& state, QWidget* parent) : QGro
   ComboSolderMaskUnits = new QComboBox(this);
   ComboSolderMaskUnits->setObjectName(QStringLiteral("ComboSolderMaskUnits"));
   ComboSolderMaskUnits->setGeometry(246, 50, 50, 22);
-  for (int unit : {uiInch, uiMil, uiMm}) ComboSolderMaskUnits->addItem(ToQString(UnitName(unit)));
+  for (int unit : {luInch, luMil, luMm}) ComboSolderMaskUnits->addItem(ToQString(UnitName(unit)));
 
   // Connected first: whoever else follows the choices sees them already kept.
   connect(EditSolderMaskSwell, &QLineEdit::textChanged, this, &TSolderMaskGroup::SwellChange);
@@ -53,10 +53,10 @@ TSolderMaskGroup::TSolderMaskGroup(TProgramState& state, QWidget* parent) : QGro
   // activated, not currentIndexChanged: only the user's choice re-expresses the swell.
   connect(ComboSolderMaskUnits, &QComboBox::activated, this, &TSolderMaskGroup::UnitsChange);
 
-  state.Board.FileUnitsIndex = uiMm;
+  state.Board.FileUnits = luMm;
   state.Choices.Region = riSelectedSegments;
-  state.Choices.SwellUnitsIndex = uiMm;
-  ComboSolderMaskUnits->setCurrentIndex(uiMm);
+  state.Choices.SwellUnits = luMm;
+  ComboSolderMaskUnits->setCurrentIndex(luMm);
   FSwellEditLock = true;
   EditSolderMaskSwell->setText(QStringLiteral("0"));
   state.Choices.Swell = 0;
@@ -117,20 +117,20 @@ void TSolderMaskGroup::SwellChange() {
   const double value = TextToFloat(EditSolderMaskSwell->text().toStdString(), FileNumbers);
   // An empty box, a lone '-' or a misplaced one is no number: "OK" waits for one.
   if (!std::isnan(value))
-    FState.Choices.Swell = ConvertUnits(FState.Choices.SwellUnitsIndex, FState.Board.FileUnitsIndex, value);
+    FState.Choices.Swell = ConvertUnits(FState.Choices.SwellUnits, FState.Board.FileUnits, value);
 }
 
 void TSolderMaskGroup::UnitsChange(int index) {
   TProgramState& state = FState;
   // Picking the unit already chosen changes nothing: the typed text stays as typed.
-  if (index == state.Choices.SwellUnitsIndex) return;
-  state.Choices.SwellUnitsIndex = index;
+  if (index == state.Choices.SwellUnits) return;
+  state.Choices.SwellUnits = static_cast<TLengthUnit>(index);
   // A text that is no number stays as typed, marked: it is never replaced by an earlier swell.
   if (!SwellIsNumber()) return;
   // The stored swell is shown anew in the chosen unit; the typed text is not converted.
   FSwellEditLock = true;
   EditSolderMaskSwell->setText(QString::fromStdString(
-      FloatToDisplayText(ConvertUnits(state.Board.FileUnitsIndex, state.Choices.SwellUnitsIndex, state.Choices.Swell))));
+      FloatToDisplayText(ConvertUnits(state.Board.FileUnits, state.Choices.SwellUnits, state.Choices.Swell))));
   FSwellEditLock = false;
 }
 

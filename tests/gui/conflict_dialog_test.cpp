@@ -88,7 +88,7 @@ private slots:
     // In the unit chosen in the window; "No" writes nothing either.
     driver.OnConflicts = nullptr;
     auto& units = *form->findChild<QComboBox*>("ComboSolderMaskUnits");
-    while (units.currentIndex() > uiMil) QTest::keyClick(&units, Qt::Key_Up);  // as the user picks it
+    while (units.currentIndex() > luMil) QTest::keyClick(&units, Qt::Key_Up);  // as the user picks it
     driver.ConflictAnswers = {false};
     QTest::mouseClick(&ok, Qt::LeftButton);
     QCOMPARE(driver.Conflicts.size(), 2);

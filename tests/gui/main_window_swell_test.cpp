@@ -53,10 +53,10 @@ private slots:
       Type(edit, "\b0.05");
       QCOMPARE(edit.text(), QString("0,05"));
       QCOMPARE(form->State().Choices.Swell, 0.05);
-      ChooseUnit(Child<QComboBox>(*form, "ComboSolderMaskUnits"), uiMil);
+      ChooseUnit(Child<QComboBox>(*form, "ComboSolderMaskUnits"), luMil);
       QCOMPARE(edit.text(), QString("1,96850393700787"));
       QCOMPARE(form->State().Choices.Swell, 0.05);
-      QCOMPARE(form->State().Choices.SwellUnitsIndex, uiMil);
+      QCOMPARE(form->State().Choices.SwellUnits, luMil);
       form->close();
     }
     {
@@ -64,7 +64,7 @@ private slots:
           CopyFixture(Fixtures / "board-mm.xml", dir.path().toStdString(), "Units=\"mm\"", "Units=\"INCH\""));
       QCOMPARE(Child<QComboBox>(*form, "ComboSolderMaskUnits").currentText(), QString("inch"));
       auto& edit = Child<QLineEdit>(*form, "EditSolderMaskSwell");
-      ChooseUnit(Child<QComboBox>(*form, "ComboSolderMaskUnits"), uiMm);
+      ChooseUnit(Child<QComboBox>(*form, "ComboSolderMaskUnits"), luMm);
       edit.selectAll();
       Type(edit, "\b0,1");
       QCOMPARE(form->State().Choices.Swell, 0.1 / 25.4);
@@ -82,7 +82,7 @@ private slots:
     edit.selectAll();
     Type(edit, "\b0.10");
     // The user opens the list and picks "mm" again.
-    emit units.activated(uiMm);
+    emit units.activated(luMm);
     QCOMPARE(edit.text(), QString("0,10"));
     QCOMPARE(form->State().Choices.Swell, 0.1);
     form->close();
@@ -159,12 +159,12 @@ private slots:
       QVERIFY(form->isVisible());
     }
     // Another unit keeps the text as typed: no earlier swell comes back into the field.
-    ChooseUnit(units, uiMil);
+    ChooseUnit(units, luMil);
     QCOMPARE(edit.text(), QString("-"));
     QVERIFY(!ok.isEnabled());
     QCOMPARE(ReadAll(path), before);
 
-    ChooseUnit(units, uiMm);
+    ChooseUnit(units, luMm);
     Type(edit, "\x01\b0.05");
     QTest::mouseClick(&ok, Qt::LeftButton);
     QVERIFY(!form->isVisible());

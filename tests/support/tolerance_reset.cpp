@@ -10,7 +10,7 @@ namespace coppervent::testing {
 namespace {
 
 class TToleranceReset : public ::testing::EmptyTestEventListener {
-  void OnTestEnd(const ::testing::TestInfo&) override { SetTolerancesForUnits(uiMm); }
+  void OnTestEnd(const ::testing::TestInfo&) override { SetTolerancesForUnits(luMm); }
 };
 
 const bool Registered = [] {

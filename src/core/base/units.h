@@ -4,9 +4,8 @@
 
 namespace coppervent {
 
-inline constexpr int uiInch = 0;
-inline constexpr int uiMil = 1;
-inline constexpr int uiMm = 2;
+// The units a board's lengths come in; the window's list shows them in this order.
+enum TLengthUnit : int { luInch = 0, luMil = 1, luMm = 2 };
 
 // "inch", "mil", "mm" for 0..2; empty otherwise.
 std::string_view UnitName(int unitIndex);

@@ -19,7 +19,7 @@ struct TBoard {
   TBoardCopper BoardCopper;  // every copper shape, selected or not
   TSettings Settings;
   std::vector<int32_t> CopperLayerIds;
-  int FileUnitsIndex = uiMm;  // the unit of every length in the model
+  TLengthUnit FileUnits = luMm;  // the unit of every length in the model
   std::string SourceUnits;    // as the file names it
   bool HasSelection = false;
 };

@@ -59,30 +59,24 @@ public:
   TSegmentPoints& Points() { return FPointList; }
   double Width() const { return FWidth; }
   void SetWidth(double value) { FWidth = value; }
-  double PredSize() const { return FPredSize; }
-  void SetPredSize(double value) { FPredSize = value; }
   TSolderMaskLayer Layer() const { return FLayer; }
   void SetLayer(TSolderMaskLayer value) { FLayer = value; }
   bool Arc() const { return FArc; }
   void SetArc(bool value) { FArc = value; }
   bool Selected() const { return FSelected; }
   void SetSelected(bool value) { FSelected = value; }
-  bool Correct() const { return FCorrect; }
-  void SetCorrect(bool value) { FCorrect = value; }
 
   void AppendPoint(const TDPoint& APoint) { FPointList.Add(APoint); }
 
 private:
   TNetTrace* FTrace = nullptr;
-  // The flags and the layer go into the room after the point count: a segment
-  // of 80 bytes rather than 88, which the allocator rounds up to 96.
+  // The flags and the layer go into the room after the point count, and take
+  // no room of their own: a million segments are read into memory at once.
   [[no_unique_address]] TSegmentPoints FPointList;
   bool FArc = false;
   bool FSelected = false;
-  bool FCorrect = true;
   TSolderMaskLayer FLayer = smlNone;
   double FWidth = 0;
-  double FPredSize = 0;
 };
 
 class TNetTrace {

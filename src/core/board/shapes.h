@@ -38,8 +38,6 @@ public:
   TShapeBase& operator=(const TShapeBase&) = delete;
   virtual ~TShapeBase();
 
-  bool Enabled() const { return FEnabled; }
-  void SetEnabled(bool value) { FEnabled = value; }
   bool IsFilled() const { return GetIsFilled(); }
   bool GetIsFilled() const;
   const std::string& CopperLayer() const { return FCopperLayer; }
@@ -68,7 +66,6 @@ protected:
   TShapeType FShapeType = stNone;
 
 private:
-  bool FEnabled = true;
   std::string FCopperLayer;
   TSolderMaskLayer FLayer = smlNone;
   double FLineWidth = -1;

@@ -87,7 +87,7 @@ void ReadLineWidths(TBoard& board, const TXmlElement& lineWidth) {
         if (key) board.Settings.DefaultLineWidth().Add(key, w);
     }
   }
-  board.Settings.DefaultLineWidth().Add("Default", ConvertUnits(uiMm, board.FileUnitsIndex, 0.12));
+  board.Settings.DefaultLineWidth().Add("Default", ConvertUnits(luMm, board.FileUnits, 0.12));
 }
 
 }  // namespace
@@ -107,9 +107,9 @@ bool TBoardReader::ReadHeader() {
   FBoard.SourceUnits = AsciiLowerCase(units.Value());
   const int unitIndex = UnitIndexOf(FBoard.SourceUnits);
   if (unitIndex < 0) return ShowFault(FUi, texts::IncorrectUnits);
-  FBoard.FileUnitsIndex = unitIndex;
+  FBoard.FileUnits = static_cast<TLengthUnit>(unitIndex);
   // Always from the millimetre values, so a second load never converts twice.
-  SetTolerancesForUnits(FBoard.FileUnitsIndex);
+  SetTolerancesForUnits(FBoard.FileUnits);
   return true;
 }
 

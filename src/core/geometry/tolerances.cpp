@@ -9,9 +9,9 @@ double CoarseTolerance = CoarseToleranceMm;
 double MediumTolerance = MediumToleranceMm;
 
 void SetTolerancesForUnits(int unitIndex) {
-  Epsilon = ConvertUnits(uiMm, unitIndex, EpsilonMm);
-  CoarseTolerance = ConvertUnits(uiMm, unitIndex, CoarseToleranceMm);
-  MediumTolerance = ConvertUnits(uiMm, unitIndex, MediumToleranceMm);
+  Epsilon = ConvertUnits(luMm, unitIndex, EpsilonMm);
+  CoarseTolerance = ConvertUnits(luMm, unitIndex, CoarseToleranceMm);
+  MediumTolerance = ConvertUnits(luMm, unitIndex, MediumToleranceMm);
 }
 
 }  // namespace coppervent

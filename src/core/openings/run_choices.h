@@ -14,7 +14,7 @@ inline constexpr double DefaultMinWebMm = 0.1;
 struct TRunChoices {
   TRegion Region = riSelectedSegments;
   double Swell = 0;            // file units
-  int SwellUnitsIndex = uiMm;  // the unit the swell was given in; lists show lengths in it
+  TLengthUnit SwellUnits = luMm;  // the unit the swell was given in; lists show lengths in it
   // The narrowest strip of mask between openings of different nets, in file
   // units; 0 turns that check off. Negative: DefaultMinWebMm in the file's unit.
   double MinWeb = -1;
@@ -22,7 +22,7 @@ struct TRunChoices {
 
 // The minimum web the run checks the openings against, in file units.
 inline double MinWebIn(const TRunChoices& choices, int fileUnitsIndex) {
-  return choices.MinWeb < 0 ? ConvertUnits(uiMm, fileUnitsIndex, DefaultMinWebMm) : choices.MinWeb;
+  return choices.MinWeb < 0 ? ConvertUnits(luMm, fileUnitsIndex, DefaultMinWebMm) : choices.MinWeb;
 }
 
 }  // namespace coppervent

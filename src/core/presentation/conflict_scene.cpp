@@ -90,7 +90,7 @@ private:
     for (const TPiece& piece : FItemOpening) reach = std::max(reach, piece.Radius);
     for (const TPiece& piece : FOtherOpening) reach = std::max(reach, piece.Radius);
     for (const TPiece& piece : FCopper) reach = std::max(reach, piece.Radius);
-    const double least = LeastMarginMm * std::abs(ConvertUnits(uiMm, FBoard.FileUnitsIndex, 1.0));
+    const double least = LeastMarginMm * std::abs(ConvertUnits(luMm, FBoard.FileUnits, 1.0));
     const double margin = std::max(4 * reach, least);
     FScene.Min = {std::min(c.At.x, c.OtherAt.x) - margin, std::min(c.At.y, c.OtherAt.y) - margin};
     FScene.Max = {std::max(c.At.x, c.OtherAt.x) + margin, std::max(c.At.y, c.OtherAt.y) + margin};

@@ -182,7 +182,7 @@ TPreviewScene MakePreviewScene(const TBoard& board, const TBoardDocument& docume
   TPreviewScene scene;
   scene.FileName = document.SourceFileName;
   scene.Swell = swell;
-  scene.UnitsIndex = board.FileUnitsIndex;
+  scene.UnitsIndex = board.FileUnits;
   AddCopper(scene, board);
   std::string before;
   for (const std::string& shape : document.MaskShapesInFile.Texts()) before += shape;

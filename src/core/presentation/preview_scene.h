@@ -54,7 +54,7 @@ struct TPreviewScene {
   bool Present[plCount] = {};
   std::string FileName;
   double Swell = 0;  // file units
-  int UnitsIndex = uiMm;
+  int UnitsIndex = luMm;
 };
 
 // The board's copper (every segment and every copper shape), the mask shapes

@@ -22,7 +22,7 @@ struct TWarningRows {
 
 // The units lengths are shown in: the file's, and the swell's as chosen.
 struct TShownUnits {
-  int File = 2;   // uiMm
+  int File = 2;   // luMm
   int Shown = 2;
 };
 

@@ -40,7 +40,7 @@ bool LoadBoard(TProgramState& state, const std::string& firstArgument, IUserInte
   try {
     if (!LoadExchangeFile(state.Board, state.Document, state.Progress, firstArgument, ui)) return false;
     // Lengths are shown in the file's unit until the user picks another.
-    state.Choices.SwellUnitsIndex = state.Board.FileUnitsIndex;
+    state.Choices.SwellUnits = state.Board.FileUnits;
     if (!state.Board.HasSelection) {
       ui.ShowMessage(std::string(texts::NothingSelected));
       return false;
@@ -64,7 +64,7 @@ void UnloadBoard(TProgramState& state) {
   state.Board.CopperLayerIds.clear();
 }
 
-double MinWebOf(const TProgramState& state) { return MinWebIn(state.Choices, state.Board.FileUnitsIndex); }
+double MinWebOf(const TProgramState& state) { return MinWebIn(state.Choices, state.Board.FileUnits); }
 
 const std::string& SavePathOf(const TProgramState& state, const TRunOptions& options) {
   return options.OutputPath.empty() ? state.Document.SourceFileName : options.OutputPath;
@@ -115,7 +115,7 @@ private:
   // True to go on, without the listed items.
   bool AskAboutLeftOut() {
     if (!FLeftOut.Empty()) {
-      const TShownUnits units{FState.Board.FileUnitsIndex, FChoices.SwellUnitsIndex};
+      const TShownUnits units{FState.Board.FileUnits, FChoices.SwellUnits};
       const TWarningRows rows = FillWarningGrids(FLeftOut, FChoices.Swell, units, FState.DisplayDecimalSeparator);
       if (!Ask(TQuestion::LeftOut, [&] { return FUi.AskToContinue(rows); })) return false;
     }
@@ -152,7 +152,7 @@ private:
   // the warning does.
   bool AskAboutConflicts() {
     if (FResult.Conflicts.Empty()) return true;
-    const TShownUnits units{FState.Board.FileUnitsIndex, FChoices.SwellUnitsIndex};
+    const TShownUnits units{FState.Board.FileUnits, FChoices.SwellUnits};
     if (Ask(TQuestion::Conflicts, [&] { return FUi.AskToWriteConflicts(FResult.Conflicts, units, *FResult.Plan); }))
       return true;
     FResult.Plan.reset();

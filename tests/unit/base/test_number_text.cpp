@@ -117,7 +117,7 @@ TEST(FloatToFileText, FastDigitsMatchThePlainRounding) {
 TEST(FloatToDisplayText, UsesACommaAndReadsBack) {
   EXPECT_EQ(FloatToDisplayText(0.05), "0,05");
   EXPECT_EQ(TextToFloat(FloatToDisplayText(0.05)), 0.05);
-  EXPECT_EQ(FloatToDisplayText(ConvertUnits(uiMm, uiMil, 0.05)), "1,96850393700787");
+  EXPECT_EQ(FloatToDisplayText(ConvertUnits(luMm, luMil, 0.05)), "1,96850393700787");
   EXPECT_EQ(FloatToDisplayText(2.5e-6), "2,5E-6");
 }
 

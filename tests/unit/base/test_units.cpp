@@ -15,13 +15,13 @@ bool IsFailedNumber(double v) { return std::bit_cast<uint64_t>(v) == UINT64_C(0x
 }  // namespace
 
 TEST(ConvertUnits, FollowsTheTableInItsOperationOrder) {
-  EXPECT_EQ(ConvertUnits(uiMm, uiInch, 25.4), 1);
-  EXPECT_EQ(ConvertUnits(uiInch, uiMil, 0.5), 500);
-  EXPECT_EQ(ConvertUnits(uiMil, uiMm, 1), 1.0 / 1000 * 25.4);
-  EXPECT_EQ(ConvertUnits(uiMm, uiMil, 0.05), 0.05 / 25.4 * 1000);
-  EXPECT_EQ(ConvertUnits(uiInch, uiMm, 2), 2 * 25.4);
-  EXPECT_EQ(ConvertUnits(uiMil, uiInch, 7), 7.0 / 1000);
-  EXPECT_EQ(ConvertUnits(uiMm, uiInch, 0.1), 0.1 / 25.4);
+  EXPECT_EQ(ConvertUnits(luMm, luInch, 25.4), 1);
+  EXPECT_EQ(ConvertUnits(luInch, luMil, 0.5), 500);
+  EXPECT_EQ(ConvertUnits(luMil, luMm, 1), 1.0 / 1000 * 25.4);
+  EXPECT_EQ(ConvertUnits(luMm, luMil, 0.05), 0.05 / 25.4 * 1000);
+  EXPECT_EQ(ConvertUnits(luInch, luMm, 2), 2 * 25.4);
+  EXPECT_EQ(ConvertUnits(luMil, luInch, 7), 7.0 / 1000);
+  EXPECT_EQ(ConvertUnits(luMm, luInch, 0.1), 0.1 / 25.4);
 }
 
 TEST(ConvertUnits, EqualUnitsKeepTheBitsAndBadIndicesGiveNaN) {

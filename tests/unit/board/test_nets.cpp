@@ -29,11 +29,9 @@ TEST(Nets, NewSegmentDefaults) {
   EXPECT_EQ(s.Trace(), nullptr);
   EXPECT_EQ(s.Points().Count(), 0);
   EXPECT_EQ(s.Width(), 0);
-  EXPECT_EQ(s.PredSize(), 0);
   EXPECT_EQ(s.Layer(), smlNone);
   EXPECT_FALSE(s.Arc());
   EXPECT_FALSE(s.Selected());
-  EXPECT_TRUE(s.Correct());
 }
 
 TEST(Nets, SegmentHoldsAtMostTheThreePointsOfAnArc) {

@@ -48,7 +48,6 @@ TEST(ShapeClasses, NewShapeDefaultsAndOwnCopyOfPoints) {
   TShapeLine line("Bottom", 0.12, points);
   points.Clear();  // the caller may refill its list at once
   points.Add({9, 9});
-  EXPECT_TRUE(line.Enabled());
   EXPECT_EQ(line.LineWidth(), -1);
   EXPECT_EQ(line.DefaultLineWidth(), 0.12);
   EXPECT_EQ(line.Net(), nullptr);
@@ -115,7 +114,6 @@ TEST(ShapeClasses, AssignCopiesLayerWidthNetAndOptionallyPoints) {
   TShapeLine source("Bottom", 0.3, Pts({{5, 5}, {6, 6}}));
   source.SetLineWidth(0.25);
   source.SetNet(&net);
-  source.SetEnabled(false);
 
   TShapeRectangle target("Top", 0.1, Pts({{0, 0}, {1, 1}}));
   target.Assign(nullptr, true);
@@ -127,10 +125,9 @@ TEST(ShapeClasses, AssignCopiesLayerWidthNetAndOptionallyPoints) {
   EXPECT_EQ(target.LineWidth(), 0.25);
   EXPECT_EQ(target.NetName(), "GND");
   EXPECT_EQ(target.Points()[0].x, 0);
-  // Never copied: the kind, the copper layer text, Enabled, the default width.
+  // Never copied: the kind, the copper layer text, the default width.
   EXPECT_EQ(target.ShapeType(), stRectangle);
   EXPECT_EQ(target.CopperLayer(), "Top");
-  EXPECT_TRUE(target.Enabled());
   EXPECT_EQ(target.DefaultLineWidth(), 0.1);
 
   target.Assign(&source, true);

@@ -253,7 +253,6 @@ TEST(ExposureTest, TheCopperOfASelectedShapeIsItsElementReadAgain) {
     EXPECT_EQ(copy.LineWidth(), again->LineWidth());
     EXPECT_EQ(copy.DefaultLineWidth(), again->DefaultLineWidth());
     EXPECT_EQ(copy.Net(), again->Net());
-    EXPECT_EQ(copy.Enabled(), again->Enabled());
     const TShapeList copyOpening = copy.SplitToShapes(0.1);
     const TShapeList againOpening = again->SplitToShapes(0.1);
     ASSERT_EQ(copyOpening.Count(), againOpening.Count());

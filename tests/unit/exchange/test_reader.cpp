@@ -91,16 +91,16 @@ TEST_F(Reader, HeaderFaultsStopWithTheirMessage) {
 
 void ExpectUnitsInAnyLetterCase() {
   const std::pair<const char*, int> cases[] = {
-      {"MM", uiMm}, {"Mil", uiMil}, {"MIL", uiMil}, {"INCH", uiInch}, {"Inch", uiInch}, {"mm", uiMm}};
+      {"MM", luMm}, {"Mil", luMil}, {"MIL", luMil}, {"INCH", luInch}, {"Inch", luInch}, {"mm", luMm}};
   for (const auto& [units, index] : cases) {
     const auto load = LoadText(Board("", {.Units = units}));
     ASSERT_TRUE(load->Ok) << units << ": " << (load->Ui.Messages.empty() ? "" : load->Ui.Messages[0]);
-    EXPECT_EQ(load->State->Board.FileUnitsIndex, index) << units;
+    EXPECT_EQ(load->State->Board.FileUnits, index) << units;
     // Until the user picks another, lengths are shown in the file's unit.
     TTempFile file(Board("", {.Units = units}));
     TProgramState loaded;
     LoadBoard(loaded, file.Path(), load->Ui);  // nothing is selected: refused, its unit known all the same
-    EXPECT_EQ(loaded.Choices.SwellUnitsIndex, index) << units;
+    EXPECT_EQ(loaded.Choices.SwellUnits, index) << units;
     EXPECT_EQ(load->State->Board.SourceUnits, UnitName(index)) << units;
   }
   // Only ASCII letters fold: a dotted capital I is no 'i'.
@@ -120,18 +120,18 @@ TEST_F(Reader, UnitsInAnyLetterCaseUnderATurkishLocale) {
 }
 
 TEST_F(Reader, ToleranceAndDefaultWidthInFileUnits) {
-  for (const int units : {uiMil, uiInch}) {
+  for (const int units : {luMil, luInch}) {
     // A second load must not convert the tolerances again.
     for (int round = 0; round < 2; ++round) {
       const auto load = LoadText(Board("", {.Units = std::string(UnitName(units))}));
       ASSERT_TRUE(load->Ok);
-      EXPECT_EQ(Epsilon, ConvertUnits(uiMm, units, EpsilonMm));
-      EXPECT_EQ(CoarseTolerance, ConvertUnits(uiMm, units, CoarseToleranceMm));
-      EXPECT_EQ(MediumTolerance, ConvertUnits(uiMm, units, MediumToleranceMm));
-      EXPECT_EQ(load->State->Board.Settings.DefaultLineWidth().Item("Default"), ConvertUnits(uiMm, units, 0.12));
+      EXPECT_EQ(Epsilon, ConvertUnits(luMm, units, EpsilonMm));
+      EXPECT_EQ(CoarseTolerance, ConvertUnits(luMm, units, CoarseToleranceMm));
+      EXPECT_EQ(MediumTolerance, ConvertUnits(luMm, units, MediumToleranceMm));
+      EXPECT_EQ(load->State->Board.Settings.DefaultLineWidth().Item("Default"), ConvertUnits(luMm, units, 0.12));
     }
   }
-  EXPECT_NEAR(ConvertUnits(uiMm, uiMil, 0.12), 4.724, 0.001);
+  EXPECT_NEAR(ConvertUnits(luMm, luMil, 0.12), 4.724, 0.001);
 }
 
 TEST_F(Reader, DefaultLineWidthKeys) {
@@ -264,7 +264,7 @@ TEST_F(Reader, DemoBoardReadsCleanly) {
   ASSERT_TRUE(LoadExchangeFile(state.Board, state.Document, state.Progress, COPPERVENT_EXAMPLES "/demo-board.xml", ui));
   EXPECT_TRUE(ui.Messages.empty());
   EXPECT_TRUE(state.Board.HasSelection);
-  EXPECT_EQ(state.Board.FileUnitsIndex, uiMm);
+  EXPECT_EQ(state.Board.FileUnits, luMm);
   EXPECT_EQ(state.Board.CopperLayerIds, (std::vector<int32_t>{0, 1, 2}));
   EXPECT_EQ(state.Board.Settings.DefaultLineWidth().Count(), 10);
 

@@ -16,7 +16,7 @@ constexpr double pi = std::numbers::pi;
 
 class Primitives : public ::testing::Test {
 protected:
-  void SetUp() override { SetTolerancesForUnits(uiMm); }
+  void SetUp() override { SetTolerancesForUnits(luMm); }
 };
 
 TDPointList Square(bool clockwise) {
@@ -27,14 +27,14 @@ TDPointList Square(bool clockwise) {
 }  // namespace
 
 TEST_F(Primitives, TolerancesAlwaysConvertFromMillimetres) {
-  SetTolerancesForUnits(uiMil);
-  SetTolerancesForUnits(uiMil);  // a second load must not convert twice
+  SetTolerancesForUnits(luMil);
+  SetTolerancesForUnits(luMil);  // a second load must not convert twice
   EXPECT_EQ(Epsilon, 0.000001 / 25.4 * 1000);
   EXPECT_EQ(MediumTolerance, 1.0 / 3000 / 25.4 * 1000);
-  SetTolerancesForUnits(uiInch);
+  SetTolerancesForUnits(luInch);
   EXPECT_EQ(CoarseTolerance, 1.0 / 300 / 25.4);
   EXPECT_EQ(MediumTolerance, 1.0 / 3000 / 25.4);
-  SetTolerancesForUnits(uiMm);
+  SetTolerancesForUnits(luMm);
   EXPECT_EQ(Epsilon, 0.000001);
   EXPECT_EQ(MediumTolerance, 1.0 / 3000);
 }

@@ -191,14 +191,14 @@ TEST(FillWarningGridsTest, RowsInTheSwellUnit) {
   const TItemsLeftOut leftOut{CheckSegments(state.Board, {riSelectedTraces, state.Choices.Swell}),
                               CheckShapes(state.Board, state.Choices.Swell)};
 
-  TWarningRows rows = FillWarningGrids(leftOut, state.Choices.Swell, {state.Board.FileUnitsIndex, uiMm}, ',');
+  TWarningRows rows = FillWarningGrids(leftOut, state.Choices.Swell, {state.Board.FileUnits, luMm}, ',');
   ASSERT_EQ(rows.Segments.size(), 2u);
   EXPECT_EQ(rows.Segments[0], (std::array<std::string, 5>{"GND", "#1", "#0", "0,2", "0"}));
   EXPECT_EQ(rows.Segments[1][2], "#1");
   ASSERT_EQ(rows.Shapes.size(), 1u);
   EXPECT_EQ(rows.Shapes[0], (std::array<std::string, 3>{"Line", "Bottom", "GND"}));
 
-  rows = FillWarningGrids(leftOut, state.Choices.Swell, {state.Board.FileUnitsIndex, uiMil}, ',');
+  rows = FillWarningGrids(leftOut, state.Choices.Swell, {state.Board.FileUnits, luMil}, ',');
   EXPECT_EQ(rows.Segments[0][3], "7,8740157480315");
 }
 

@@ -15,12 +15,12 @@ TEST(ConflictRowsTest, LengthsAreRoundedInTheShownUnit) {
     char separator;
     const char* shown;
   } const cases[] = {
-      {0.1 - 1e-12, {uiMm, uiMm}, '.', "0.1"},  // a web at the limit reads as the limit
-      {-1e-12, {uiMm, uiMm}, '.', "0"},         // never "-0"
-      {-0.04999, {uiMm, uiMm}, ',', "-0,05"},
-      {0.123456, {uiMm, uiMm}, '.', "0.1235"},
-      {-0.4, {uiMm, uiMil}, ',', "-15,748"},
-      {0.001, {uiInch, uiMm}, '.', "0.0254"},
+      {0.1 - 1e-12, {luMm, luMm}, '.', "0.1"},  // a web at the limit reads as the limit
+      {-1e-12, {luMm, luMm}, '.', "0"},         // never "-0"
+      {-0.04999, {luMm, luMm}, ',', "-0,05"},
+      {0.123456, {luMm, luMm}, '.', "0.1235"},
+      {-0.4, {luMm, luMil}, ',', "-15,748"},
+      {0.001, {luInch, luMm}, '.', "0.0254"},
   };
   for (const Case& c : cases) EXPECT_EQ(ShownLength(c.value, c.units, c.separator), c.shown) << c.value;
 }
