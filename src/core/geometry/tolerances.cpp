@@ -4,14 +4,20 @@
 
 namespace coppervent {
 
+TTolerances TolerancesForUnits(int unitIndex) {
+  return {ConvertUnits(uiMm, unitIndex, EpsilonMm), ConvertUnits(uiMm, unitIndex, CoarseToleranceMm),
+          ConvertUnits(uiMm, unitIndex, MediumToleranceMm)};
+}
+
 double Epsilon = EpsilonMm;
 double CoarseTolerance = CoarseToleranceMm;
 double MediumTolerance = MediumToleranceMm;
 
 void SetTolerancesForUnits(int unitIndex) {
-  Epsilon = ConvertUnits(uiMm, unitIndex, EpsilonMm);
-  CoarseTolerance = ConvertUnits(uiMm, unitIndex, CoarseToleranceMm);
-  MediumTolerance = ConvertUnits(uiMm, unitIndex, MediumToleranceMm);
+  const TTolerances tolerances = TolerancesForUnits(unitIndex);
+  Epsilon = tolerances.Epsilon;
+  CoarseTolerance = tolerances.Coarse;
+  MediumTolerance = tolerances.Medium;
 }
 
 }  // namespace coppervent

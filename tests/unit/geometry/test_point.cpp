@@ -27,16 +27,20 @@ TDPointList Square(bool clockwise) {
 }  // namespace
 
 TEST_F(Primitives, TolerancesAlwaysConvertFromMillimetres) {
-  SetTolerancesForUnits(uiMil);
-  SetTolerancesForUnits(uiMil);  // a second load must not convert twice
-  EXPECT_EQ(Epsilon, 0.000001 / 25.4 * 1000);
-  EXPECT_EQ(MediumTolerance, 1.0 / 3000 / 25.4 * 1000);
-  SetTolerancesForUnits(uiInch);
-  EXPECT_EQ(CoarseTolerance, 1.0 / 300 / 25.4);
-  EXPECT_EQ(MediumTolerance, 1.0 / 3000 / 25.4);
-  SetTolerancesForUnits(uiMm);
-  EXPECT_EQ(Epsilon, 0.000001);
-  EXPECT_EQ(MediumTolerance, 1.0 / 3000);
+  const TTolerances mil = TolerancesForUnits(uiMil);
+  EXPECT_EQ(mil.Epsilon, 0.000001 / 25.4 * 1000);
+  EXPECT_EQ(mil.Medium, 1.0 / 3000 / 25.4 * 1000);
+  const TTolerances inch = TolerancesForUnits(uiInch);
+  EXPECT_EQ(inch.Coarse, 1.0 / 300 / 25.4);
+  EXPECT_EQ(inch.Medium, 1.0 / 3000 / 25.4);
+  const TTolerances mm = TolerancesForUnits(uiMm);
+  EXPECT_EQ(mm.Epsilon, 0.000001);
+  EXPECT_EQ(mm.Medium, 1.0 / 3000);
+  // Millimetres unless told otherwise.
+  const TTolerances unset;
+  EXPECT_EQ(unset.Epsilon, mm.Epsilon);
+  EXPECT_EQ(unset.Coarse, mm.Coarse);
+  EXPECT_EQ(unset.Medium, mm.Medium);
 }
 
 TEST_F(Primitives, EqualityIsWithinEpsilonAndNaNIsNeither) {
