@@ -14,6 +14,7 @@
 #include "board/settings.h"
 #include "board/shapes.h"
 #include "file/xml_document.h"
+#include "geometry/tolerances.h"
 #include "mask/already_open.h"
 
 namespace coppervent {
@@ -34,6 +35,7 @@ struct TProgramState {
   std::string SourceUnits;
   int FileUnitsIndex = uiMm;
   int SwellUnitsIndex = uiMm;
+  TTolerances Tolerances;                       // the geometry's, in the file's unit
   TNetList NetList;                             // owns every net
   TShapeList ShapeList;                         // owns every shape
   TBoardCopper BoardCopper;                     // every copper shape, selected or not

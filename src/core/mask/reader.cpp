@@ -105,7 +105,7 @@ bool TBoardReader::ReadHeader() {
   if (unitIndex < 0) return ShowFault(FUi, texts::IncorrectUnits);
   FState.FileUnitsIndex = unitIndex;
   FState.SwellUnitsIndex = unitIndex;
-  // Always from the millimetre values, so a second load never converts twice.
+  FState.Tolerances = TolerancesForUnits(FState.FileUnitsIndex);
   SetTolerancesForUnits(FState.FileUnitsIndex);
   return true;
 }

@@ -120,9 +120,10 @@ TEST_F(Reader, ToleranceAndDefaultWidthInFileUnits) {
     for (int round = 0; round < 2; ++round) {
       const auto load = LoadText(Board("", {.Units = std::string(UnitName(units))}));
       ASSERT_TRUE(load->Ok);
-      EXPECT_EQ(Epsilon, ConvertUnits(uiMm, units, EpsilonMm));
-      EXPECT_EQ(CoarseTolerance, ConvertUnits(uiMm, units, CoarseToleranceMm));
-      EXPECT_EQ(MediumTolerance, ConvertUnits(uiMm, units, MediumToleranceMm));
+      const TTolerances& tol = load->State->Tolerances;
+      EXPECT_EQ(tol.Epsilon, ConvertUnits(uiMm, units, EpsilonMm));
+      EXPECT_EQ(tol.Coarse, ConvertUnits(uiMm, units, CoarseToleranceMm));
+      EXPECT_EQ(tol.Medium, ConvertUnits(uiMm, units, MediumToleranceMm));
       EXPECT_EQ(load->State->Settings.DefaultLineWidth().Item("Default"), ConvertUnits(uiMm, units, 0.12));
     }
   }
