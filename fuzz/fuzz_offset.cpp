@@ -96,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TReader in(data, size);
   const uint8_t mode = in.Byte();
   SetTolerancesForUnits(mode % 3);
+  const TTolerances tol = TolerancesForUnits(mode % 3);
   const bool rawDoubles = (mode & 4) != 0;
   const double swell = (mode & 8) != 0 ? in.Double() : in.Grid();
   if ((mode & 16) != 0) {
@@ -111,13 +112,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     points.Add(TDPoint(x, y));
   }
   TDPointList plain = points;
-  offset_detail::OffsetPolygonBy<offset_detail::TPlainPath>(plain, swell);
+  offset_detail::OffsetPolygonBy<offset_detail::TPlainPath>(plain, swell, tol);
   TDPointList indexed = points;
-  OffsetPolygon(indexed, swell);
+  OffsetPolygon(indexed, swell, tol);
   if (plain.size() != indexed.size() ||
       (!plain.empty() && std::memcmp(plain.data(), indexed.data(), plain.size() * sizeof(TDPoint)) != 0))
     std::abort();
-  if (swell < 0) ShrunkOutlineStaysInside(points, indexed);
+  if (swell < 0) ShrunkOutlineStaysInside(points, indexed, tol);
   SetTolerancesForUnits(2);
   return 0;
 }

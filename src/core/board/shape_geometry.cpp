@@ -190,7 +190,9 @@ TShapeList TShapeFillObround::SplitToShapes(double ASwell) const {
 // One polygon per piece of the opening.
 TShapeList TShapePolygon::SplitToShapes(double ASwell) const {
   TShapeList list;
-  for (const TDPointList& ring : PolygonOpening(Points(), ASwell)) AddPiece<TShapePolygon>(list, *this, -1, ring, -1);
+  const TTolerances tol{Epsilon, CoarseTolerance, MediumTolerance};  // until the shapes are given the board's
+  for (const TDPointList& ring : PolygonOpening(Points(), ASwell, tol))
+    AddPiece<TShapePolygon>(list, *this, -1, ring, -1);
   return list;
 }
 

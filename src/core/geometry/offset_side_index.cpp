@@ -27,8 +27,9 @@ constexpr double SideMargin = 1e-12;
 
 }  // namespace
 
-void TRingSideIndex::Build(const TDPointList& P) {
+void TRingSideIndex::Build(const TDPointList& P, const TTolerances& tol) {
   FRing = &P;
+  FTol = tol;
   FMode = TMode::Scan;
   const int n = P.Count();
   if (n < SmallSideRing) return;
@@ -258,13 +259,13 @@ void TRingSideIndex::GroupTreeNodes(const TTreeEdges& edges) {
 // Epsilon in y are one run again.
 bool TRingSideIndex::OnVertex(const TDPoint& probe) const {
   auto it = std::partition_point(FByX.begin(), FByX.end(),
-                                 [&](const TDPoint& v) { return v.x - probe.x < -Epsilon; });
-  while (it != FByX.end() && it->x - probe.x <= Epsilon) {
+                                 [&](const TDPoint& v) { return v.x - probe.x < -FTol.Epsilon; });
+  while (it != FByX.end() && it->x - probe.x <= FTol.Epsilon) {
     const double x = it->x;
     const auto sameX = std::partition_point(it, FByX.end(), [&](const TDPoint& v) { return v.x == x; });
-    auto v = std::partition_point(it, sameX, [&](const TDPoint& w) { return w.y - probe.y < -Epsilon; });
-    for (; v != sameX && v->y - probe.y <= Epsilon; ++v)
-      if (*v == probe) return true;
+    auto v = std::partition_point(it, sameX, [&](const TDPoint& w) { return w.y - probe.y < -FTol.Epsilon; });
+    for (; v != sameX && v->y - probe.y <= FTol.Epsilon; ++v)
+      if (Coincide(*v, probe, FTol)) return true;
     it = sameX;
   }
   return false;
@@ -327,7 +328,7 @@ int TRingSideIndex::GridBand(const TDPoint& probe, int near) const {
 // the rounding of the difference; the margin takes in more than that.
 bool TRingSideIndex::GridOnVertex(const TDPoint& probe, int band) const {
   if (std::isnan(probe.y)) return false;
-  const double margin = 2 * Epsilon + 1e-12 * std::abs(probe.y);
+  const double margin = 2 * FTol.Epsilon + 1e-12 * std::abs(probe.y);
   const int ends = static_cast<int>(FBandEnds.size());
   // The distinct y from first up to, not including, last lie within the margin.
   int first = band + 1;
@@ -336,7 +337,7 @@ bool TRingSideIndex::GridOnVertex(const TDPoint& probe, int band) const {
   while (last < ends && At(FBandEnds, last) <= probe.y + margin) ++last;
   for (int m = At(FBucketVertexFirst, first); m < At(FBucketVertexFirst, last); ++m) {
     const TDPoint& v = At(*FRing, At(FBucketVertices, m));
-    if (std::abs(v.x - probe.x) <= Epsilon && std::abs(v.y - probe.y) <= Epsilon) return true;
+    if (std::abs(v.x - probe.x) <= FTol.Epsilon && std::abs(v.y - probe.y) <= FTol.Epsilon) return true;
   }
   return false;
 }
@@ -364,9 +365,9 @@ bool TRingSideIndex::IsInPoly(const TDPoint& probe, int near) const {
     return GridOnVertex(probe, band) || GridWinding(probe, band) != 0;
   }
   if (FMode == TMode::Scan) {
-    // TDPoint::IsInPoly(FRing, true), its comparisons written out.
+    // TDPoint::IsInPoly(FRing, true, FTol), its comparisons written out.
     for (const TDPoint& v : ring)
-      if (std::abs(v.x - probe.x) <= Epsilon && std::abs(v.y - probe.y) <= Epsilon) return true;
+      if (std::abs(v.x - probe.x) <= FTol.Epsilon && std::abs(v.y - probe.y) <= FTol.Epsilon) return true;
     int w = 0;
     for (int i = 0; i < n; ++i) w += WindingStep(At(ring, i), At(ring, i + 1 < n ? i + 1 : 0), probe);
     return w != 0;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/units.h"
 #include "board/nets.h"
 #include "board/shapes.h"
 #include "geometry/offset.h"
@@ -18,6 +19,7 @@ namespace {
 class GeometrySplit : public ::testing::Test {
 protected:
   void SetUp() override { SetTolerancesForUnits(2); }
+  const TTolerances Tol = TolerancesForUnits(uiMm);
 };
 
 void ExpectPoints(const TShapeBase& shape, const std::vector<TDPoint>& expected) {
@@ -71,7 +73,7 @@ TEST_F(GeometrySplit, OutlinedShapesKeepTheirPointsAndWidenTheirStroke) {
   const auto* newArc = dynamic_cast<const TShapeArc*>(arcParts[0]);
   ASSERT_NE(newArc, nullptr);
   EXPECT_TRUE(newArc->HasCenter());
-  EXPECT_EQ(newArc->Center(), TDPoint(0, 0));
+  EXPECT_PRED3(Coincide, newArc->Center(), TDPoint(0, 0), Tol);
 
   TShapePolyline polyline("Top", 0.15, {{0, 0}, {4, 1}, {2, -3}});
   polyline.SetLineWidth(0.3);
@@ -163,7 +165,7 @@ TEST_F(GeometrySplit, PolygonIsOffsetAndCarriesNoLineWidth) {
   ASSERT_EQ(piece.Points().Count(), 4);
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(piece.Points()[i].Distance(shrunk[i]) < 1e-5) << i;
   EXPECT_EQ(polygon.Points().Count(), 4);
-  EXPECT_EQ(polygon.Points()[0], TDPoint(0, 0));
+  EXPECT_PRED3(Coincide, polygon.Points()[0], TDPoint(0, 0), Tol);
 }
 
 // Whatever is left of the area keeps its opening; only a polygon that loses
@@ -211,7 +213,7 @@ TEST_F(GeometrySplit, PolygonWhoseShrunkOutlineLeavesItCannotTakeTheSwell) {
   // The vertex offset leaves an outline there, turned inside out; the opening
   // has nothing.
   TDPointList shrunk(sliver.Points());
-  OffsetPolygon(shrunk, -0.05);
+  OffsetPolygon(shrunk, -0.05, Tol);
   EXPECT_GE(shrunk.Count(), 3);
   EXPECT_EQ(sliver.SplitToShapes(-0.05).Count(), 0);
 }

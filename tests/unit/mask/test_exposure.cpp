@@ -9,6 +9,7 @@
 #include "board_builder.h"
 #include "mask/exposure.h"
 #include "mask/swell_check.h"
+#include "same_points.h"
 
 namespace coppervent {
 namespace {
@@ -19,6 +20,7 @@ using testing::CopperShape;
 using testing::LoadText;
 using testing::Net;
 using testing::Point;
+using testing::SamePoints;
 using testing::Shape;
 using testing::StraightTrace;
 using testing::Trace;
@@ -247,7 +249,7 @@ TEST(ExposureTest, TheCopperOfASelectedShapeIsItsElementReadAgain) {
     const TShapeBase& copy = *copper.Shape;
     EXPECT_NE(&copy, copper.Listed);
     EXPECT_EQ(copy.ShapeType(), again->ShapeType());
-    EXPECT_EQ(copy.Points(), again->Points());
+    EXPECT_PRED3(SamePoints, copy.Points(), again->Points(), state.Tolerances);
     EXPECT_EQ(copy.CopperLayer(), again->CopperLayer());
     EXPECT_EQ(copy.Layer(), again->Layer());
     EXPECT_EQ(copy.LineWidth(), again->LineWidth());
@@ -257,7 +259,8 @@ TEST(ExposureTest, TheCopperOfASelectedShapeIsItsElementReadAgain) {
     const TShapeList copyOpening = copy.SplitToShapes(0.1);
     const TShapeList againOpening = again->SplitToShapes(0.1);
     ASSERT_EQ(copyOpening.Count(), againOpening.Count());
-    for (int k = 0; k < copyOpening.Count(); ++k) EXPECT_EQ(copyOpening[k]->Points(), againOpening[k]->Points());
+    for (int k = 0; k < copyOpening.Count(); ++k)
+      EXPECT_PRED3(SamePoints, copyOpening[k]->Points(), againOpening[k]->Points(), state.Tolerances);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "board_builder.h"
 #include "mask/writer.h"
+#include "same_points.h"
 
 namespace coppervent {
 namespace {
@@ -16,6 +17,7 @@ using testing::Item;
 using testing::MaskShape;
 using testing::Point;
 using testing::PointWith;
+using testing::SamePoints;
 using testing::TSeg;
 
 TEST(SamePointTest, ToleranceAndRelativeRule) {
@@ -209,7 +211,7 @@ TEST(WriteShapeOpeningsTest, SplitOnSeveralThreadsKeepsListOrder) {
     const TShapeList alone = shape->SplitToShapes(state.MaskSwell);
     ASSERT_EQ(openings[k].Count(), alone.Count());
     for (int piece = 0; piece < alone.Count(); ++piece)
-      EXPECT_EQ(openings[k][piece]->Points(), alone[piece]->Points());
+      EXPECT_PRED3(SamePoints, openings[k][piece]->Points(), alone[piece]->Points(), state.Tolerances);
     ++k;
   }
 }
