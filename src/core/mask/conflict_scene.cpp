@@ -22,7 +22,7 @@ constexpr int ArcSteps = 32;
 
 class TSceneBuilder {
 public:
-  TSceneBuilder(const TProgramState& state, const TConflict& conflict) : FState(state) {
+  TSceneBuilder(const TProgramState& state, const TConflict& conflict) : FState(state), FStore(state.Tolerances) {
     FScene.Conflict = conflict;
   }
 
@@ -62,7 +62,8 @@ private:
       FStore.AddShape(FCopper, 0, *copper->Shape);
       const TShapeBase& shape = copper->Listed ? *copper->Listed : *copper->Shape;
       if (opening)
-        for (const auto& piece : shape.SplitToShapes(FState.MaskSwell)) FStore.AddShape(*opening, 0, *piece);
+        for (const auto& piece : shape.SplitToShapes(FState.MaskSwell, FState.Tolerances))
+          FStore.AddShape(*opening, 0, *piece);
     }
     FRoles.resize(FCopper.size(), role);
   }

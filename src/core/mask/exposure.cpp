@@ -29,7 +29,7 @@ using TVisitedTraces = std::unordered_set<const TNetTrace*>;
 class TSideCheck {
 public:
   TSideCheck(const TProgramState& state, double minWeb, TSolderMaskLayer layer)
-      : FState(state), FMinWeb(minWeb), FLayer(layer) {}
+      : FState(state), FMinWeb(minWeb), FLayer(layer), FStore(state.Tolerances) {}
 
   // The groups of the side.
   TConflictGroups Run(int regionIndex, const TShapeOpenings& openings, const TVisitedTraces& visited,

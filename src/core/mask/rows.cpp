@@ -62,7 +62,7 @@ std::vector<TLeftOut> ListLeftOut(const TProgramState& state) {
     TCopperItem item{shape->Net(), -1, -1, -1};
     for (const TCopperShape& copper : state.BoardCopper.Shapes)
       if (copper.Listed == shape) item.Shape = copper.Index;
-    const bool finite = ShapeOpeningFinite(*shape, state.MaskSwell);
+    const bool finite = ShapeOpeningFinite(*shape, state.MaskSwell, state.Tolerances);
     leftOut.push_back({item, std::string(finite ? texts::LeftOutTooNarrow : texts::LeftOutNotFinite)});
   }
   return leftOut;

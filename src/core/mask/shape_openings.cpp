@@ -18,7 +18,7 @@ TShapeOpenings SplitShapeOpenings(const TProgramState& state) {
     if (shape->Enabled()) shapes.push_back(shape.get());
   std::vector<std::optional<TShapeList>> pieces(shapes.size());
   ForEachShapeLargestFirst(shapes, [&](size_t k) {
-    TShapeList split = shapes[k]->SplitToShapes(state.MaskSwell);
+    TShapeList split = shapes[k]->SplitToShapes(state.MaskSwell, state.Tolerances);
     // The check lists such shapes; this keeps "NAN" out of the file whoever calls.
     if (PiecesFinite(split)) pieces[k] = std::move(split);
   });

@@ -32,7 +32,7 @@ bool SegmentOpeningFinite(const TLineSegment& segment, double maskSwell) {
   return std::isfinite(segment.Width() + 2 * maskSwell) && PointsFinite(segment.Points());
 }
 
-bool ShapeOpeningFinite(const TShapeBase& shape, double maskSwell) {
+bool ShapeOpeningFinite(const TShapeBase& shape, double maskSwell, const TTolerances& tol) {
   // Splitting moves points by at most a few thousand swells (the sharpest mitre)
   // and widens lines by twice the swell, and the loop removal of a polygon's
   // offset multiplies three coordinates, so moderate numbers cannot overflow:
@@ -43,7 +43,7 @@ bool ShapeOpeningFinite(const TShapeBase& shape, double maskSwell) {
   const bool bounded = moderate(maskSwell) && (shape.IsFilled() || moderate(shape.LineWidth())) &&
                        std::all_of(shape.Points().begin(), shape.Points().end(),
                                    [&](const TDPoint& p) { return moderate(p.x) && moderate(p.y); });
-  return bounded || PiecesFinite(shape.SplitToShapes(maskSwell));
+  return bounded || PiecesFinite(shape.SplitToShapes(maskSwell, tol));
 }
 
 bool PiecesFinite(const TShapeList& pieces) {
@@ -115,8 +115,8 @@ void CheckShapes(TProgramState& state) {
     // zero or less.
     const bool noOutline = !shape->IsFilled() && (!PositiveWidth(shape->LineWidth()) ||
                                                   !PositiveWidth(shape->LineWidth() + 2 * swell));
-    const bool listed =
-        (IsNegative(swell) && !shape->IsCorrect(swell)) || noOutline || !ShapeOpeningFinite(*shape, swell);
+    const bool listed = (IsNegative(swell) && !shape->IsCorrect(swell, state.Tolerances)) || noOutline ||
+                        !ShapeOpeningFinite(*shape, swell, state.Tolerances);
     if (listed) state.IncorrectShapes.push_back(shape.get());
   }
 }

@@ -110,8 +110,8 @@ TEST_F(GeometryBoxes, FilledShapesTakeASwellWhileTheirSmallerSideExceedsTwiceIt)
   for (const Case& c : {Case{-0.4, true}, Case{-0.5, false}, Case{-0.6, false}, Case{0.4, true},
                         Case{0.5, false}, Case{0, true}}) {
     SCOPED_TRACE(c.swell);
-    EXPECT_EQ(TShapeFillRect("Top", -1, {{0, 0}, {2, 1}}).IsCorrect(c.swell), c.correct);
-    EXPECT_EQ(TShapeFillObround("Bottom", -1, {{2, 1}, {0, 0}}).IsCorrect(c.swell), c.correct);
+    EXPECT_EQ(TShapeFillRect("Top", -1, {{0, 0}, {2, 1}}).IsCorrect(c.swell, Tol), c.correct);
+    EXPECT_EQ(TShapeFillObround("Bottom", -1, {{2, 1}, {0, 0}}).IsCorrect(c.swell, Tol), c.correct);
   }
 }
 

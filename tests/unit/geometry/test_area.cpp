@@ -90,7 +90,7 @@ TEST_F(GeometryArea, TheVertexOffsetOfAFracturedPourLosesItsHoles) {
   ASSERT_TRUE(read);
   EXPECT_LT(HoleCount(*read), 2);
   const TShapePolygon pour("Top", -1, TwoHoles);
-  const TShapeList opening = pour.SplitToShapes(0.5);
+  const TShapeList opening = pour.SplitToShapes(0.5, Tol);
   ASSERT_EQ(opening.Count(), 1);
   EXPECT_EQ(HoleCount(*AreaOfRing(opening[0]->Points())), 2);
 }
@@ -126,11 +126,11 @@ TEST_F(GeometryArea, DrawnOutlinesKeepTheVertexOffsetToTheLastDigit) {
 // A polygon is listed for a negative swell only when nothing of it is left.
 TEST_F(GeometryArea, APourThatLosesANeckKeepsItsPieces) {
   const TShapePolygon pour("Top", -1, Neck);
-  EXPECT_TRUE(pour.IsCorrect(-0.3));
-  EXPECT_EQ(pour.SplitToShapes(-0.3).Count(), 2);
-  EXPECT_TRUE(pour.IsCorrect(-1.99));
-  EXPECT_FALSE(pour.IsCorrect(-2));
-  EXPECT_EQ(pour.SplitToShapes(-2).Count(), 0);
+  EXPECT_TRUE(pour.IsCorrect(-0.3, Tol));
+  EXPECT_EQ(pour.SplitToShapes(-0.3, Tol).Count(), 2);
+  EXPECT_TRUE(pour.IsCorrect(-1.99, Tol));
+  EXPECT_FALSE(pour.IsCorrect(-2, Tol));
+  EXPECT_EQ(pour.SplitToShapes(-2, Tol).Count(), 0);
 }
 
 // A comb of 400 teeth: 1 wide, 1 apart, 1 long below a spine 1 high that runs 4

@@ -256,8 +256,8 @@ TEST(ExposureTest, TheCopperOfASelectedShapeIsItsElementReadAgain) {
     EXPECT_EQ(copy.DefaultLineWidth(), again->DefaultLineWidth());
     EXPECT_EQ(copy.Net(), again->Net());
     EXPECT_EQ(copy.Enabled(), again->Enabled());
-    const TShapeList copyOpening = copy.SplitToShapes(0.1);
-    const TShapeList againOpening = again->SplitToShapes(0.1);
+    const TShapeList copyOpening = copy.SplitToShapes(0.1, state.Tolerances);
+    const TShapeList againOpening = again->SplitToShapes(0.1, state.Tolerances);
     ASSERT_EQ(copyOpening.Count(), againOpening.Count());
     for (int k = 0; k < copyOpening.Count(); ++k)
       EXPECT_PRED3(SamePoints, copyOpening[k]->Points(), againOpening[k]->Points(), state.Tolerances);

@@ -59,7 +59,7 @@ TEST_F(PourOpenings, AnOpeningThatMissesItsCopperStopsTheRunNamingTheShape) {
   // pour: nothing of the neck's copper is opened.
   State.MaskSwell = 0.5;
   TShapeOpenings broken = SplitShapeOpenings(State);
-  broken[1] = State.ShapeList[0]->SplitToShapes(-4.5);
+  broken[1] = State.ShapeList[0]->SplitToShapes(-4.5, State.Tolerances);
   EXPECT_FALSE(OpeningFitsCopper(*State.ShapeList[1], broken[1], 0.5));
   EXPECT_EQ(Refusal(broken),
             "Internal check failed for Shape #1 (net GND): its opening does not cover its copper; nothing was written.");

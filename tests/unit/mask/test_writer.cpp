@@ -184,6 +184,17 @@ TEST(WriteShapeOpeningsTest, FilledAndOutlinedShapesInListOrder) {
                           "Bottom Mask"));
 }
 
+// Sides that differ by no more than the board's Epsilon make an obround a
+// circle: 1e-5 is within it in mils, not in millimetres.
+TEST(WriteShapeOpeningsTest, OpeningsTakeTheBoardsTolerances) {
+  TProgramState state;
+  state.ShapeList.Add(std::make_unique<TShapeObround>("Top", 0.12, TDPointList{{0, 0}, {4, 4 + 1e-5}}))
+      ->SetLineWidth(0.2);
+  EXPECT_EQ(SplitShapeOpenings(state)[0].Count(), 4);
+  state.Tolerances = TolerancesForUnits(uiMil);
+  EXPECT_EQ(SplitShapeOpenings(state)[0].Count(), 1);
+}
+
 // The openings are worked out on several threads, largest shapes first; they
 // still come in list order, each as the shape alone gives it.
 TEST(WriteShapeOpeningsTest, SplitOnSeveralThreadsKeepsListOrder) {
@@ -208,7 +219,7 @@ TEST(WriteShapeOpeningsTest, SplitOnSeveralThreadsKeepsListOrder) {
   for (const auto& shape : state.ShapeList) {
     if (!shape->Enabled()) continue;
     SCOPED_TRACE(k);
-    const TShapeList alone = shape->SplitToShapes(state.MaskSwell);
+    const TShapeList alone = shape->SplitToShapes(state.MaskSwell, state.Tolerances);
     ASSERT_EQ(openings[k].Count(), alone.Count());
     for (int piece = 0; piece < alone.Count(); ++piece)
       EXPECT_PRED3(SamePoints, openings[k][piece]->Points(), alone[piece]->Points(), state.Tolerances);
