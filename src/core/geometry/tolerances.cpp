@@ -9,15 +9,4 @@ TTolerances TolerancesForUnits(int unitIndex) {
           ConvertUnits(uiMm, unitIndex, MediumToleranceMm)};
 }
 
-double Epsilon = EpsilonMm;
-double CoarseTolerance = CoarseToleranceMm;
-double MediumTolerance = MediumToleranceMm;
-
-void SetTolerancesForUnits(int unitIndex) {
-  const TTolerances tolerances = TolerancesForUnits(unitIndex);
-  Epsilon = tolerances.Epsilon;
-  CoarseTolerance = tolerances.Coarse;
-  MediumTolerance = tolerances.Medium;
-}
-
 }  // namespace coppervent

@@ -21,11 +21,6 @@ struct TTolerances {
 // values, so that a board read twice is never converted twice.
 TTolerances TolerancesForUnits(int unitIndex);
 
-extern double Epsilon;
-extern double CoarseTolerance;
-extern double MediumTolerance;
-void SetTolerancesForUnits(int unitIndex);
-
 // Below this a length or determinant counts as zero whatever the unit.
 inline constexpr double NearZero = 1e-12;
 

@@ -106,7 +106,6 @@ bool TBoardReader::ReadHeader() {
   FState.FileUnitsIndex = unitIndex;
   FState.SwellUnitsIndex = unitIndex;
   FState.Tolerances = TolerancesForUnits(FState.FileUnitsIndex);
-  SetTolerancesForUnits(FState.FileUnitsIndex);
   return true;
 }
 

@@ -19,7 +19,6 @@ void ExpectBox(const TShapeBoundingBox& box, double L, double T, double R, doubl
 
 class GeometryBoxes : public ::testing::Test {
 protected:
-  void SetUp() override { SetTolerancesForUnits(2); }
   const TTolerances Tol = TolerancesForUnits(uiMm);
 };
 

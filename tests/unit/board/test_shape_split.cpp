@@ -18,7 +18,6 @@ namespace {
 
 class GeometrySplit : public ::testing::Test {
 protected:
-  void SetUp() override { SetTolerancesForUnits(2); }
   const TTolerances Tol = TolerancesForUnits(uiMm);
 };
 

@@ -16,10 +16,7 @@
 namespace coppervent {
 namespace {
 
-class GeometryArea : public ::testing::Test {
-protected:
-  void SetUp() override { SetTolerancesForUnits(2); }
-};
+using GeometryArea = ::testing::Test;
 
 const TTolerances Tol = TolerancesForUnits(uiMm);
 
