@@ -33,6 +33,7 @@
 #include <random>
 #include <vector>
 
+#include "base/units.h"
 #include "geometry/area.h"
 #include "geometry/offset/offset.h"
 #include "geometry/polygon_opening.h"
@@ -44,6 +45,8 @@ using namespace coppervent;
 using offset_detail::TIndexedPath;
 using offset_detail::TPlainPath;
 constexpr double pi = std::numbers::pi;
+// Every outline here is in millimetres, as the real board's are.
+const TTolerances Tol = TolerancesForUnits(luMm);
 
 TDPointList WavyRing(int n) {
   TDPointList ring;
@@ -126,7 +129,6 @@ double SwellFor(TCase c, int n) {
 
 template <class TPath>
 void Offset(benchmark::State& state) {
-  SetTolerancesForUnits(2);
   const int n = static_cast<int>(state.range(0));
   const TCase c = static_cast<TCase>(state.range(1));
   const TFamily family = static_cast<TFamily>(state.range(2));
@@ -135,7 +137,7 @@ void Offset(benchmark::State& state) {
   int count = 0;
   for (auto _ : state) {
     TDPointList points = ring;
-    offset_detail::OffsetPolygonBy<TPath>(points, swell);
+    offset_detail::OffsetPolygonBy<TPath>(points, swell, Tol);
     count = points.Count();
     benchmark::DoNotOptimize(points.data());
   }
@@ -255,7 +257,7 @@ uint64_t OutputHash(const std::vector<TDPointList>& outlines, double swell) {
   };
   for (const TDPointList& outline : outlines) {
     TDPointList points = outline;
-    OffsetPolygon(points, swell);
+    OffsetPolygon(points, swell, Tol);
     mix(points.size());
     for (const TDPoint& p : points) {
       mix(std::bit_cast<uint64_t>(p.x));
@@ -266,7 +268,6 @@ uint64_t OutputHash(const std::vector<TDPointList>& outlines, double swell) {
 }
 
 void Batch(benchmark::State& state) {
-  SetTolerancesForUnits(2);
   const double swell = state.range(0) / 1000.0;
   const std::vector<TDPointList> outlines = SmallOutlines(10000);
   size_t count = 0;
@@ -274,7 +275,7 @@ void Batch(benchmark::State& state) {
     count = 0;
     for (const TDPointList& outline : outlines) {
       TDPointList points = outline;
-      OffsetPolygon(points, swell);
+      OffsetPolygon(points, swell, Tol);
       count += points.size();
       benchmark::DoNotOptimize(points.data());
     }
@@ -356,17 +357,16 @@ TDPointList RealFill(int n) {
 enum TFillStep { fsWritten, fsTrue, fsCompare, fsOpening };
 
 void RealFillStep(benchmark::State& state, TFillStep step) {
-  SetTolerancesForUnits(2);
   const TDPointList ring = RealFill(static_cast<int>(state.range(0)));
   const double swell = state.range(1) / 1000.0;
   TDPointList written(ring);
-  OffsetPolygon(written, swell);
+  OffsetPolygon(written, swell, Tol);
   const TArea exact = TrueOffset(ring, swell).value_or(TArea{});
   size_t out = 0;
   for (auto _ : state) {
     if (step == fsWritten) {
       TDPointList points = ring;
-      OffsetPolygon(points, swell);
+      OffsetPolygon(points, swell, Tol);
       out = points.size();
     } else if (step == fsTrue) {
       out = 0;
@@ -375,7 +375,7 @@ void RealFillStep(benchmark::State& state, TFillStep step) {
       const std::optional<TArea> read = AreaOfRing(written);
       out = read && SameArea(*read, exact, 0.05 * std::abs(swell) + AreaTolerance);
     } else {
-      out = PolygonOpening(ring, swell).size();
+      out = PolygonOpening(ring, swell, Tol).size();
     }
     benchmark::DoNotOptimize(out);
   }

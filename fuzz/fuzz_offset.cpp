@@ -74,7 +74,7 @@ bool IsFill(const TAreaPiece& pour) {
 // An outline and holes on the grid, each a count byte and that many points,
 // joined as the host joins them; the opening's verdict must be a pass for a
 // pour a host could have filled.
-void CheckFracturedPour(TReader& in, double swell) {
+void CheckFracturedPour(TReader& in, double swell, const TTolerances& tol) {
   TAreaPiece pour;
   for (int ring = 0; ring < 8 && in.Has(1); ++ring) {
     TDPointList points;
@@ -86,7 +86,7 @@ void CheckFracturedPour(TReader& in, double swell) {
     else pour.Holes.push_back(std::move(points));
   }
   const TShapePolygon shape("Top", -1, FracturedRing(pour));
-  const bool fits = OpeningFitsCopper(shape, shape.SplitToShapes(swell), swell);
+  const bool fits = OpeningFitsCopper(shape, shape.SplitToShapes(swell, tol), swell);
   if (!fits && IsFill(pour)) std::abort();
 }
 
@@ -95,12 +95,11 @@ void CheckFracturedPour(TReader& in, double swell) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TReader in(data, size);
   const uint8_t mode = in.Byte();
-  SetTolerancesForUnits(mode % 3);
+  const TTolerances tol = TolerancesForUnits(mode % 3);
   const bool rawDoubles = (mode & 4) != 0;
   const double swell = (mode & 8) != 0 ? in.Double() : in.Grid();
   if ((mode & 16) != 0) {
-    if (std::isfinite(swell) && std::abs(swell) < 1e6) CheckFracturedPour(in, swell);
-    SetTolerancesForUnits(2);
+    if (std::isfinite(swell) && std::abs(swell) < 1e6) CheckFracturedPour(in, swell, tol);
     return 0;
   }
 
@@ -111,13 +110,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     points.Add(TDPoint(x, y));
   }
   TDPointList plain = points;
-  offset_detail::OffsetPolygonBy<offset_detail::TPlainPath>(plain, swell);
+  offset_detail::OffsetPolygonBy<offset_detail::TPlainPath>(plain, swell, tol);
   TDPointList indexed = points;
-  OffsetPolygon(indexed, swell);
+  OffsetPolygon(indexed, swell, tol);
   if (plain.size() != indexed.size() ||
       (!plain.empty() && std::memcmp(plain.data(), indexed.data(), plain.size() * sizeof(TDPoint)) != 0))
     std::abort();
-  if (swell < 0) ShrunkOutlineStaysInside(points, indexed);
-  SetTolerancesForUnits(2);
+  if (swell < 0) ShrunkOutlineStaysInside(points, indexed, tol);
   return 0;
 }

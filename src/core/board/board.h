@@ -10,6 +10,7 @@
 #include "board/nets.h"
 #include "board/settings.h"
 #include "board/shapes.h"
+#include "geometry/tolerances.h"
 
 namespace coppervent {
 
@@ -22,6 +23,7 @@ struct TBoard {
   TLengthUnit FileUnits = luMm;  // the unit of every length in the model
   std::string SourceUnits;    // as the file names it
   bool HasSelection = false;
+  TTolerances Tolerances;     // in FileUnits
 };
 
 }  // namespace coppervent

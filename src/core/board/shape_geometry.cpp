@@ -60,8 +60,10 @@ bool BoxTakesSwell(TShapeBoundingBox box, double ASwell) {
 
 }  // namespace
 
-bool TShapeFillRect::IsCorrect(double ASwell) const { return BoxTakesSwell(BoundingBox(), ASwell); }
-bool TShapeFillObround::IsCorrect(double ASwell) const { return BoxTakesSwell(BoundingBox(), ASwell); }
+bool TShapeFillRect::IsCorrect(double ASwell, const TTolerances&) const { return BoxTakesSwell(BoundingBox(), ASwell); }
+bool TShapeFillObround::IsCorrect(double ASwell, const TTolerances&) const {
+  return BoxTakesSwell(BoundingBox(), ASwell);
+}
 
 // The shrunk outline must still span more than twice the swell both ways. A
 // polygon narrower than that can shrink to fewer than two points; its outline
@@ -70,8 +72,8 @@ bool TShapeFillObround::IsCorrect(double ASwell) const { return BoxTakesSwell(Bo
 // middle comes back larger, on the far side), and any of a polygon without area.
 // A polygon can take a negative swell while anything of its area is left: a
 // pour that loses only some narrow necks keeps its other pieces.
-bool TShapePolygon::IsCorrect(double ASwell) const {
-  if (!(ASwell < 0) || std::abs(ASwell) <= Epsilon) return TShapeBase::IsCorrect(ASwell);
+bool TShapePolygon::IsCorrect(double ASwell, const TTolerances& tol) const {
+  if (!(ASwell < 0) || std::abs(ASwell) <= tol.Epsilon) return TShapeBase::IsCorrect(ASwell, tol);
   return InwardOffsetLeavesArea(Points(), ASwell);
 }
 
@@ -113,17 +115,21 @@ TShapeList SplitFilledBox(const TShapeBase& source, double ASwell) {
 
 }  // namespace
 
-TShapeList TShapeLine::SplitToShapes(double ASwell) const { return SplitAsItself<TShapeLine>(*this, ASwell); }
+TShapeList TShapeLine::SplitToShapes(double ASwell, const TTolerances&) const {
+  return SplitAsItself<TShapeLine>(*this, ASwell);
+}
 
 // The new arc works out its centre from the same three points.
-TShapeList TShapeArc::SplitToShapes(double ASwell) const { return SplitAsItself<TShapeArc>(*this, ASwell); }
+TShapeList TShapeArc::SplitToShapes(double ASwell, const TTolerances&) const {
+  return SplitAsItself<TShapeArc>(*this, ASwell);
+}
 
-TShapeList TShapePolyline::SplitToShapes(double ASwell) const {
+TShapeList TShapePolyline::SplitToShapes(double ASwell, const TTolerances&) const {
   return SplitAsItself<TShapePolyline>(*this, ASwell);
 }
 
 // The rectangle's outline as a closed polyline, clockwise from the top left.
-TShapeList TShapeRectangle::SplitToShapes(double ASwell) const {
+TShapeList TShapeRectangle::SplitToShapes(double ASwell, const TTolerances&) const {
   const TShapeBoundingBox box = BoundingBox();
   TDPointList points;
   points.Add({box.Left, box.Top});
@@ -138,7 +144,7 @@ TShapeList TShapeRectangle::SplitToShapes(double ASwell) const {
 
 // The outline runs clockwise as edge, cap, edge, cap, every cap through its
 // outermost point; a square obround is one full circle.
-TShapeList TShapeObround::SplitToShapes(double ASwell) const {
+TShapeList TShapeObround::SplitToShapes(double ASwell, const TTolerances& tol) const {
   const double cx = FCentre.x;
   const double cy = FCentre.y;
   const double W = FWidth;
@@ -155,7 +161,7 @@ TShapeList TShapeObround::SplitToShapes(double ASwell) const {
   const auto line = std::type_identity<TShapeLine>{};
   const auto arc = std::type_identity<TShapeArc>{};
 
-  if (std::abs(W - H) <= Epsilon) {
+  if (std::abs(W - H) <= tol.Epsilon) {
     // A full circle: start and end coincide, so the arc has no centre of its own.
     const double r = W * 0.5;
     const double pi = std::numbers::pi;
@@ -178,19 +184,20 @@ TShapeList TShapeObround::SplitToShapes(double ASwell) const {
   return list;
 }
 
-TShapeList TShapeFillRect::SplitToShapes(double ASwell) const {
+TShapeList TShapeFillRect::SplitToShapes(double ASwell, const TTolerances&) const {
   return SplitFilledBox<TShapeFillRect>(*this, ASwell);
 }
 
-TShapeList TShapeFillObround::SplitToShapes(double ASwell) const {
+TShapeList TShapeFillObround::SplitToShapes(double ASwell, const TTolerances&) const {
   return SplitFilledBox<TShapeFillObround>(*this, ASwell);
 }
 
 // The offset outline; filled shapes carry no line width, default or own.
 // One polygon per piece of the opening.
-TShapeList TShapePolygon::SplitToShapes(double ASwell) const {
+TShapeList TShapePolygon::SplitToShapes(double ASwell, const TTolerances& tol) const {
   TShapeList list;
-  for (const TDPointList& ring : PolygonOpening(Points(), ASwell)) AddPiece<TShapePolygon>(list, *this, -1, ring, -1);
+  for (const TDPointList& ring : PolygonOpening(Points(), ASwell, tol))
+    AddPiece<TShapePolygon>(list, *this, -1, ring, -1);
   return list;
 }
 

@@ -50,11 +50,11 @@ void TShapeBase::Assign(const TShapeBase* AShape, bool WithPoints) {
 
 // An outlined shape keeps an opening only while its line stays wider than
 // Epsilon after losing the swell on both sides.
-bool TShapeBase::IsCorrect(double ASwell) const {
+bool TShapeBase::IsCorrect(double ASwell, const TTolerances& tol) const {
   if (ASwell > 0) return true;
-  if (std::fabs(ASwell) <= Epsilon) return true;
+  if (std::fabs(ASwell) <= tol.Epsilon) return true;
   const double w = FLineWidth + 2 * ASwell;
-  return w > Epsilon;
+  return w > tol.Epsilon;
 }
 
 TShapeBase* TShapeList::Add(std::unique_ptr<TShapeBase> shape) {

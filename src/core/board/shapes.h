@@ -56,11 +56,12 @@ public:
   // Copies layer, line width and net (and with WithPoints the points); nothing for null.
   void Assign(const TShapeBase* AShape, bool WithPoints);
 
-  // Whether the shape can take the mask swell; asked for negative swells.
-  virtual bool IsCorrect(double ASwell) const;
+  // Whether the shape can take the mask swell; asked for negative swells. The
+  // tolerances are those of the board the shape belongs to.
+  virtual bool IsCorrect(double ASwell, const TTolerances& tol) const;
   virtual TShapeBoundingBox BoundingBox() const = 0;
   // The shapes of the opening for ASwell; the caller owns the result.
-  virtual TShapeList SplitToShapes(double ASwell) const = 0;
+  virtual TShapeList SplitToShapes(double ASwell, const TTolerances& tol) const = 0;
 
 protected:
   TShapeType FShapeType = stNone;
@@ -96,7 +97,7 @@ class TShapeLine final : public TShapeBase {
 public:
   TShapeLine(const std::string& CopperLayer, double ADefaultLineWidth, const TDPointList& APoints);
   TShapeBoundingBox BoundingBox() const override;
-  TShapeList SplitToShapes(double ASwell) const override;
+  TShapeList SplitToShapes(double ASwell, const TTolerances& tol) const override;
 };
 
 class TShapeArc final : public TShapeBase {
@@ -105,7 +106,7 @@ public:
   bool HasCenter() const { return FHasCenter; }
   TDPoint Center() const { return FCenter; }
   TShapeBoundingBox BoundingBox() const override;
-  TShapeList SplitToShapes(double ASwell) const override;
+  TShapeList SplitToShapes(double ASwell, const TTolerances& tol) const override;
 
 private:
   void CalculateCenter();
@@ -117,15 +118,15 @@ class TShapeRectangle final : public TShapeBase {
 public:
   TShapeRectangle(const std::string& CopperLayer, double ADefaultLineWidth, const TDPointList& APoints);
   TShapeBoundingBox BoundingBox() const override;
-  TShapeList SplitToShapes(double ASwell) const override;
+  TShapeList SplitToShapes(double ASwell, const TTolerances& tol) const override;
 };
 
 class TShapeFillRect final : public TShapeBase {
 public:
   TShapeFillRect(const std::string& CopperLayer, double ADefaultLineWidth, const TDPointList& APoints);
-  bool IsCorrect(double ASwell) const override;
+  bool IsCorrect(double ASwell, const TTolerances& tol) const override;
   TShapeBoundingBox BoundingBox() const override;
-  TShapeList SplitToShapes(double ASwell) const override;
+  TShapeList SplitToShapes(double ASwell, const TTolerances& tol) const override;
 };
 
 class TShapeObround final : public TShapeBase {
@@ -135,7 +136,7 @@ public:
   double ObroundHeight() const { return FHeight; }
   TDPoint ObroundCentre() const { return FCentre; }
   TShapeBoundingBox BoundingBox() const override;
-  TShapeList SplitToShapes(double ASwell) const override;
+  TShapeList SplitToShapes(double ASwell, const TTolerances& tol) const override;
 
 private:
   double FWidth = 0;
@@ -146,24 +147,24 @@ private:
 class TShapeFillObround final : public TShapeBase {
 public:
   TShapeFillObround(const std::string& CopperLayer, double ADefaultLineWidth, const TDPointList& APoints);
-  bool IsCorrect(double ASwell) const override;
+  bool IsCorrect(double ASwell, const TTolerances& tol) const override;
   TShapeBoundingBox BoundingBox() const override;
-  TShapeList SplitToShapes(double ASwell) const override;
+  TShapeList SplitToShapes(double ASwell, const TTolerances& tol) const override;
 };
 
 class TShapePolyline final : public TShapeBase {
 public:
   TShapePolyline(const std::string& CopperLayer, double ADefaultLineWidth, const TDPointList& APoints);
   TShapeBoundingBox BoundingBox() const override;
-  TShapeList SplitToShapes(double ASwell) const override;
+  TShapeList SplitToShapes(double ASwell, const TTolerances& tol) const override;
 };
 
 class TShapePolygon final : public TShapeBase {
 public:
   TShapePolygon(const std::string& CopperLayer, double ADefaultLineWidth, const TDPointList& APoints);
-  bool IsCorrect(double ASwell) const override;
+  bool IsCorrect(double ASwell, const TTolerances& tol) const override;
   TShapeBoundingBox BoundingBox() const override;
-  TShapeList SplitToShapes(double ASwell) const override;
+  TShapeList SplitToShapes(double ASwell, const TTolerances& tol) const override;
 };
 
 }  // namespace coppervent

@@ -30,7 +30,7 @@ using TOpenedWidths = std::unordered_map<const TLineSegment*, double>;
 class TSideCheck {
 public:
   TSideCheck(const TBoard& board, const TOpeningPlan& plan, double minWeb, TSolderMaskLayer layer)
-      : FBoard(board), FPlan(plan), FMinWeb(minWeb), FLayer(layer) {}
+      : FBoard(board), FPlan(plan), FMinWeb(minWeb), FLayer(layer), FStore(board.Tolerances) {}
 
   // The groups of the side.
   TConflictGroups Run(const TOpenedWidths& opened, bool keepPairs);

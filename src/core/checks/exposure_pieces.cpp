@@ -75,7 +75,7 @@ void TPieceStore::AddShape(TPieces& out, uint32_t item, const TShapeBase& shape)
       if (pts.Count() >= 2) AddRectangle(out, item, pts[0], pts[1], shape.ShapeType() == stFillRect, radius);
       break;
     case stObround:
-      for (const auto& part : shape.SplitToShapes(0)) AddShape(out, item, *part);
+      for (const auto& part : shape.SplitToShapes(0, FTol)) AddShape(out, item, *part);
       break;
     case stFillObround:
       if (pts.Count() >= 2) AddFilledObround(out, item, pts[0], pts[1]);

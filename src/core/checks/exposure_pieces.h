@@ -60,9 +60,11 @@ inline bool BoxFinite(const TPieceBox& box) {
 
 // The items of one side and what their pieces refer to. The pieces themselves
 // go into lists of the caller's (a side's copper, its openings), and name their
-// item by its number here.
+// item by its number here. Shapes are cut with the tolerances of their board.
 class TPieceStore {
 public:
+  explicit TPieceStore(const TTolerances& tol) : FTol(tol) {}
+
   // The number the item's pieces carry.
   uint32_t AddItem(const TCopperItem& item) {
     FItems.push_back(item);
@@ -95,6 +97,7 @@ private:
   void AddRectangle(TPieces& out, uint32_t item, const TDPoint& p, const TDPoint& q, bool filled, double radius);
   void AddFilledObround(TPieces& out, uint32_t item, const TDPoint& p, const TDPoint& q);
 
+  TTolerances FTol;
   TCopperItems FItems;
   std::vector<TArc> FArcs;
   std::vector<TFilled> FFilled;

@@ -108,8 +108,7 @@ bool TBoardReader::ReadHeader() {
   const int unitIndex = UnitIndexOf(FBoard.SourceUnits);
   if (unitIndex < 0) return ShowFault(FUi, texts::IncorrectUnits);
   FBoard.FileUnits = static_cast<TLengthUnit>(unitIndex);
-  // Always from the millimetre values, so a second load never converts twice.
-  SetTolerancesForUnits(FBoard.FileUnits);
+  FBoard.Tolerances = TolerancesForUnits(FBoard.FileUnits);
   return true;
 }
 

@@ -286,11 +286,11 @@ bool SameArea(const TArea& a, const TArea& b, double tolerance) {
   return RingsStayWithin(ringsOfA, ringsOfB, tolerance) && RingsStayWithin(ringsOfB, ringsOfA, tolerance);
 }
 
-double AreaOf(const TArea& area) {
+double AreaOf(const TArea& area, const TTolerances& tol) {
   double sum = 0;
   for (const TAreaPiece& piece : area) {
-    sum += std::abs(piece.Outline.SignedArea());
-    for (const TDPointList& hole : piece.Holes) sum -= std::abs(hole.SignedArea());
+    sum += std::abs(piece.Outline.SignedArea(tol));
+    for (const TDPointList& hole : piece.Holes) sum -= std::abs(hole.SignedArea(tol));
   }
   return sum;
 }

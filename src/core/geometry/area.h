@@ -57,7 +57,7 @@ std::optional<bool> RingsWithin(const std::vector<const TDPointList*>& inner, co
 bool SameArea(const TArea& a, const TArea& b, double tolerance);
 
 // The size of the area: its outlines' less its holes'.
-double AreaOf(const TArea& area);
+double AreaOf(const TArea& area, const TTolerances& tol);
 
 // The piece as one ring, the way fills arrive: each hole joined to the outline
 // by a zero-width cut, out and back along one line.

@@ -32,12 +32,12 @@ double TDPoint::AngleCos(const TDPoint& p) const {
   return Dot(p) / lengths;
 }
 
-bool TDPoint::IsInPoly(const TDPointList& poly, bool onVertex) const {
+bool TDPoint::IsInPoly(const TDPointList& poly, bool onVertex, const TTolerances& tol) const {
   const int n = poly.Count();
   if (n < 3) return false;
   if (onVertex) {
     for (const TDPoint& v : poly)
-      if (v == *this) return true;
+      if (Coincide(v, *this, tol)) return true;
   }
   int w = 0;
   for (int i = 0; i < n; ++i) {
@@ -46,28 +46,28 @@ bool TDPoint::IsInPoly(const TDPointList& poly, bool onVertex) const {
   return w != 0;
 }
 
-bool TDPoint::IsOnLine(const TDPoint& a, const TDPoint& b) const {
+bool TDPoint::IsOnLine(const TDPoint& a, const TDPoint& b, const TTolerances& tol) const {
   const TDPoint d = b - a;
   const TDPoint v = *this - a;
   // The tolerance bounds the doubled triangle area, not a distance.
-  if (std::abs(d.Cross(v)) > Epsilon) return false;
+  if (std::abs(d.Cross(v)) > tol.Epsilon) return false;
   const double t = d.Dot(v);
   if (t < 0) return false;
   if (t > d.Dot(d)) return false;
   return true;
 }
 
-void TDPoint::Normalize() {
+void TDPoint::Normalize(const TTolerances& tol) {
   const double L = Length();
-  if (L > Epsilon) {
+  if (L > tol.Epsilon) {
     x /= L;
     y /= L;
   }
 }
 
-TDPoint TDPoint::Normalized() const {
+TDPoint TDPoint::Normalized(const TTolerances& tol) const {
   TDPoint p = *this;
-  p.Normalize();
+  p.Normalize(tol);
   return p;
 }
 
@@ -80,7 +80,8 @@ void AlignAngle(double a, double& b) {
   }
 }
 
-bool LineIntersection(const TDPoint& p1, const TDPoint& p2, const TDPoint& p3, const TDPoint& p4, TDPoint& X) {
+bool LineIntersection(const TDPoint& p1, const TDPoint& p2, const TDPoint& p3, const TDPoint& p4, TDPoint& X,
+                      const TTolerances& tol) {
   const double A1 = p2.y - p1.y;
   const double B1 = p1.x - p2.x;
   const double C1 = A1 * p1.x + B1 * p1.y;
@@ -88,12 +89,12 @@ bool LineIntersection(const TDPoint& p1, const TDPoint& p2, const TDPoint& p3, c
   const double B2 = p3.x - p4.x;
   const double C2 = A2 * p3.x + B2 * p3.y;
   const double det = A1 * B2 - A2 * B1;
-  if (std::abs(det) <= Epsilon) {
+  if (std::abs(det) <= tol.Epsilon) {
     X = TDPoint(HUGE_VAL, HUGE_VAL);
     return false;
   }
   X = TDPoint((B2 * C1 - B1 * C2) / det, (A1 * C2 - A2 * C1) / det);
-  return X.IsOnLine(p1, p2) && X.IsOnLine(p3, p4);
+  return X.IsOnLine(p1, p2, tol) && X.IsOnLine(p3, p4, tol);
 }
 
 const TDPoint& TDPointList::Item(int index) const {
@@ -113,11 +114,11 @@ void TDPointList::Assign(const TDPointList& other) {
   assign(other.begin(), other.end());
 }
 
-double TDPointList::SignedArea() const {
+double TDPointList::SignedArea(const TTolerances& tol) const {
   if (Count() < 3) return std::nan("");
   TDPointList ring;
   ring.Assign(*this);
-  if (ring.front().Distance(ring.back()) > Epsilon) ring.Add(ring.front());
+  if (ring.front().Distance(ring.back()) > tol.Epsilon) ring.Add(ring.front());
   const size_t n = ring.size();
   double sum = 0;
   for (size_t i = 0; i < n; ++i) {

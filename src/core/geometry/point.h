@@ -28,10 +28,10 @@ struct TDPoint {
   double Distance(const TDPoint& p) const;
   double DistanceToLine(const TDPoint& a, const TDPoint& b, TDPoint& closest) const;
   double AngleCos(const TDPoint& p) const;
-  bool IsInPoly(const TDPointList& poly, bool onVertex) const;
-  bool IsOnLine(const TDPoint& a, const TDPoint& b) const;
-  void Normalize();
-  TDPoint Normalized() const;
+  bool IsInPoly(const TDPointList& poly, bool onVertex, const TTolerances& tol) const;
+  bool IsOnLine(const TDPoint& a, const TDPoint& b, const TTolerances& tol) const;
+  void Normalize(const TTolerances& tol);
+  TDPoint Normalized(const TTolerances& tol) const;
 };
 
 // The small operations are defined here, where every caller can inline them:
@@ -42,12 +42,10 @@ inline TDPoint operator*(const TDPoint& p, double s) { return {p.x * s, p.y * s}
 inline TDPoint operator*(double s, const TDPoint& p) { return {p.x * s, p.y * s}; }
 inline TDPoint operator/(const TDPoint& p, double s) { return {p.x / s, p.y / s}; }
 
-// Equal within Epsilon per coordinate. With a NaN both == and != are false.
-inline bool operator==(const TDPoint& a, const TDPoint& b) {
-  return std::abs(a.x - b.x) <= Epsilon && std::abs(a.y - b.y) <= Epsilon;
-}
-inline bool operator!=(const TDPoint& a, const TDPoint& b) {
-  return std::abs(a.x - b.x) > Epsilon || std::abs(a.y - b.y) > Epsilon;
+// Equal within Epsilon per coordinate; never with a NaN. Points have no ==:
+// whether two are the same depends on the board's unit.
+inline bool Coincide(const TDPoint& a, const TDPoint& b, const TTolerances& tol) {
+  return std::abs(a.x - b.x) <= tol.Epsilon && std::abs(a.y - b.y) <= tol.Epsilon;
 }
 
 inline TDPoint TDPoint::MidPoint(const TDPoint& p) const { return (*this + p) * 0.5; }
@@ -77,8 +75,8 @@ inline int WindingStep(const TDPoint& A, const TDPoint& B, const TDPoint& P) {
 // Moves b by whole turns so that it lies within pi of a (a half turn rounds to even).
 void AlignAngle(double a, double& b);
 // X is the crossing of the lines p1p2 and p3p4; true only when it lies on both segments.
-bool LineIntersection(const TDPoint& p1, const TDPoint& p2, const TDPoint& p3, const TDPoint& p4,
-                      TDPoint& X);
+bool LineIntersection(const TDPoint& p1, const TDPoint& p2, const TDPoint& p3, const TDPoint& p4, TDPoint& X,
+                      const TTolerances& tol);
 
 class TDPointList : public std::vector<TDPoint> {
 public:
@@ -92,7 +90,7 @@ public:
   TDPoint& Item(int index);
   void Assign(const TDPointList& other);
   // Signed area of the closed ring (positive counter-clockwise); NaN below 3 points.
-  double SignedArea() const;
+  double SignedArea(const TTolerances& tol) const;
 };
 
 }  // namespace coppervent

@@ -13,7 +13,9 @@ namespace {
 double MatchTolerance(double ASwell) { return 0.05 * std::abs(ASwell) + AreaTolerance; }
 
 // The ring's own area, every part counted as often as the ring winds round it.
-double OwnArea(const TDPointList& ring) { return ring.size() < 3 ? 0 : std::abs(ring.SignedArea()); }
+double OwnArea(const TDPointList& ring, const TTolerances& tol) {
+  return ring.size() < 3 ? 0 : std::abs(ring.SignedArea(tol));
+}
 
 double Perimeter(const TDPointList& ring) {
   double length = 0;
@@ -23,9 +25,9 @@ double Perimeter(const TDPointList& ring) {
 
 }  // namespace
 
-std::vector<TDPointList> PolygonOpening(const TDPointList& ring, double ASwell) {
+std::vector<TDPointList> PolygonOpening(const TDPointList& ring, double ASwell, const TTolerances& tol) {
   TDPointList written(ring);
-  OffsetPolygon(written, ASwell);
+  OffsetPolygon(written, ASwell, tol);
   const std::optional<TArea> exact = TrueOffset(ring, ASwell);
   // Coordinates beyond what the area arithmetic takes: the vertex offset alone.
   if (!exact) return {written};
@@ -34,7 +36,8 @@ std::vector<TDPointList> PolygonOpening(const TDPointList& ring, double ASwell) 
   // itself (the two sides of a cut moved apart), a host that fills by the
   // even-odd rule would leave the overlap covered.
   const std::optional<TArea> writtenArea = AreaOfRing(written);
-  if (writtenArea && std::abs(OwnArea(written) - AreaOf(*writtenArea)) <= AreaTolerance * Perimeter(written) &&
+  if (writtenArea &&
+      std::abs(OwnArea(written, tol) - AreaOf(*writtenArea, tol)) <= AreaTolerance * Perimeter(written) &&
       SameArea(*writtenArea, *exact, MatchTolerance(ASwell)))
     return {written};
   std::vector<TDPointList> rings;

@@ -12,7 +12,7 @@ namespace coppervent {
 // AreaTolerance of the other's), so that drawn outlines keep the numbers they
 // always had; otherwise each piece of the true offset, its holes joined to its
 // outline by zero-width cuts. Nothing for an inward offset that leaves nothing.
-std::vector<TDPointList> PolygonOpening(const TDPointList& ring, double ASwell);
+std::vector<TDPointList> PolygonOpening(const TDPointList& ring, double ASwell, const TTolerances& tol);
 
 // Whether an inward offset by ASwell (< 0) leaves anything of the ring's area.
 bool InwardOffsetLeavesArea(const TDPointList& ring, double ASwell);

@@ -4,14 +4,9 @@
 
 namespace coppervent {
 
-double Epsilon = EpsilonMm;
-double CoarseTolerance = CoarseToleranceMm;
-double MediumTolerance = MediumToleranceMm;
-
-void SetTolerancesForUnits(int unitIndex) {
-  Epsilon = ConvertUnits(luMm, unitIndex, EpsilonMm);
-  CoarseTolerance = ConvertUnits(luMm, unitIndex, CoarseToleranceMm);
-  MediumTolerance = ConvertUnits(luMm, unitIndex, MediumToleranceMm);
+TTolerances TolerancesForUnits(int unitIndex) {
+  return {ConvertUnits(luMm, unitIndex, EpsilonMm), ConvertUnits(luMm, unitIndex, CoarseToleranceMm),
+          ConvertUnits(luMm, unitIndex, MediumToleranceMm)};
 }
 
 }  // namespace coppervent

@@ -1,17 +1,25 @@
 #pragma once
-// The process-wide tolerances of the geometry, in file units.
+// The tolerances of the geometry, in file units.
 
 namespace coppervent {
 
-// Tolerances in file units. They start in millimetres; SetTolerancesForUnits
-// always converts from the millimetre values, so loading twice never converts twice.
+// The tolerances in millimetres; a board in another unit converts them.
 inline constexpr double EpsilonMm = 0.000001;
 inline constexpr double CoarseToleranceMm = 1.0 / 300;
 inline constexpr double MediumToleranceMm = 1.0 / 3000;
-extern double Epsilon;
-extern double CoarseTolerance;
-extern double MediumTolerance;
-void SetTolerancesForUnits(int unitIndex);
+
+// The tolerances of one board, in its file's unit. They travel with the board
+// rather than living in the process, so that two boards in different units
+// (or two tests) never see each other's.
+struct TTolerances {
+  double Epsilon = EpsilonMm;         // coordinates this close count as equal
+  double Coarse = CoarseToleranceMm;  // how much nearer than the distance a shrunk outline may come to its input
+  double Medium = MediumToleranceMm;  // the offset's probe distance and the precision of its repairs
+};
+
+// The millimetre values converted to the unit; always from the millimetre
+// values, so that a board read twice is never converted twice.
+TTolerances TolerancesForUnits(int unitIndex);
 
 // Below this a length or determinant counts as zero whatever the unit.
 inline constexpr double NearZero = 1e-12;

@@ -9,6 +9,8 @@ namespace coppervent {
 
 inline double SegmentOpeningWidth(const TLineSegment& segment, double swell) { return segment.Width() + 2 * swell; }
 
-inline TShapeList ShapeOpeningPieces(const TShapeBase& shape, double swell) { return shape.SplitToShapes(swell); }
+inline TShapeList ShapeOpeningPieces(const TShapeBase& shape, double swell, const TTolerances& tol) {
+  return shape.SplitToShapes(swell, tol);
+}
 
 }  // namespace coppervent

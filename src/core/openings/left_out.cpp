@@ -24,7 +24,7 @@ std::vector<TLeftOut> ListLeftOut(const TBoard& board, double swell, const TItem
     TCopperItem item{shape->Net(), -1, -1, -1};
     for (const TCopperShape& copper : board.BoardCopper.Shapes)
       if (copper.Listed == shape) item.Shape = copper.Index;
-    const bool finite = ShapeOpeningFinite(*shape, swell);
+    const bool finite = ShapeOpeningFinite(*shape, swell, board.Tolerances);
     leftOut.push_back({item, std::string(finite ? texts::LeftOutTooNarrow : texts::LeftOutNotFinite)});
   }
   return leftOut;

@@ -130,7 +130,7 @@ std::vector<TShapeOpening> SplitShapes(const TBoard& board, double swell, const 
   }
   std::vector<std::optional<TShapeList>> pieces(shapes.size());
   ForEachShapeLargestFirst(shapes, [&](size_t k) {
-    TShapeList split = ShapeOpeningPieces(*shapes[k], swell);
+    TShapeList split = ShapeOpeningPieces(*shapes[k], swell, board.Tolerances);
     // The check lists such shapes; this keeps "NAN" out of the file whoever calls.
     if (PiecesFinite(split)) pieces[k] = std::move(split);
   });

@@ -36,7 +36,7 @@ bool SegmentOpeningFinite(const TLineSegment& segment, double maskSwell) {
   return std::isfinite(SegmentOpeningWidth(segment, maskSwell)) && PointsFinite(segment.Points());
 }
 
-bool ShapeOpeningFinite(const TShapeBase& shape, double maskSwell) {
+bool ShapeOpeningFinite(const TShapeBase& shape, double maskSwell, const TTolerances& tol) {
   // Splitting moves points by at most a few thousand swells (the sharpest mitre)
   // and widens lines by twice the swell, and the loop removal of a polygon's
   // offset multiplies three coordinates, so moderate numbers cannot overflow:
@@ -47,7 +47,7 @@ bool ShapeOpeningFinite(const TShapeBase& shape, double maskSwell) {
   const bool bounded = moderate(maskSwell) && (shape.IsFilled() || moderate(shape.LineWidth())) &&
                        std::all_of(shape.Points().begin(), shape.Points().end(),
                                    [&](const TDPoint& p) { return moderate(p.x) && moderate(p.y); });
-  return bounded || PiecesFinite(ShapeOpeningPieces(shape, maskSwell));
+  return bounded || PiecesFinite(ShapeOpeningPieces(shape, maskSwell, tol));
 }
 
 bool PiecesFinite(const TShapeList& pieces) {
@@ -120,7 +120,8 @@ std::vector<const TShapeBase*> CheckShapes(const TBoard& board, double swell) {
     const bool noOutline = !shape->IsFilled() && (!PositiveWidth(shape->LineWidth()) ||
                                                   !PositiveWidth(shape->LineWidth() + 2 * swell));
     const bool listed_ =
-        (IsNegative(swell) && !shape->IsCorrect(swell)) || noOutline || !ShapeOpeningFinite(*shape, swell);
+        (IsNegative(swell) && !shape->IsCorrect(swell, board.Tolerances)) || noOutline ||
+        !ShapeOpeningFinite(*shape, swell, board.Tolerances);
     if (listed_) listed.push_back(shape.get());
   }
   return listed;

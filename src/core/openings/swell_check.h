@@ -32,7 +32,7 @@ bool SegmentOnMask(const TLineSegment& segment);
 // widened width and its points; the points of a shape's split pieces and the
 // line width of those that are not filled. Items failing this are never written.
 bool SegmentOpeningFinite(const TLineSegment& segment, double maskSwell);
-bool ShapeOpeningFinite(const TShapeBase& shape, double maskSwell);
+bool ShapeOpeningFinite(const TShapeBase& shape, double maskSwell, const TTolerances& tol);
 bool PiecesFinite(const TShapeList& pieces);
 
 // How much narrower a segment's opening is than its copper at a negative swell

@@ -23,7 +23,7 @@ constexpr int ArcSteps = 32;
 class TSceneBuilder {
 public:
   TSceneBuilder(const TBoard& board, const TOpeningPlan& plan, const TConflict& conflict)
-      : FBoard(board), FPlan(plan) {
+      : FBoard(board), FPlan(plan), FStore(board.Tolerances) {
     FScene.Conflict = conflict;
   }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/errors.h"
+#include "base/units.h"
 #include "board/nets.h"
 
 using namespace coppervent;
@@ -37,7 +38,7 @@ TEST(Nets, NewSegmentDefaults) {
 TEST(Nets, SegmentHoldsAtMostTheThreePointsOfAnArc) {
   TLineSegment arc;
   for (TDPoint p : {TDPoint{0, 0}, TDPoint{1, 1}, TDPoint{2, 0}}) arc.AppendPoint(p);
-  EXPECT_EQ(arc.Points().back(), TDPoint(2, 0));
+  EXPECT_PRED3(Coincide, arc.Points().back(), TDPoint(2, 0), TolerancesForUnits(luMm));
   EXPECT_THROW(arc.AppendPoint({3, 0}), EListIndexError);
   EXPECT_EQ(arc.Points().Count(), 3) << "the fourth point is refused, not written past the end";
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "base/units.h"
 #include "board/shapes.h"
 
 namespace coppervent {
@@ -18,15 +19,15 @@ void ExpectBox(const TShapeBoundingBox& box, double L, double T, double R, doubl
 
 class GeometryBoxes : public ::testing::Test {
 protected:
-  void SetUp() override { SetTolerancesForUnits(2); }
+  const TTolerances Tol = TolerancesForUnits(luMm);
 };
 
 TEST_F(GeometryBoxes, CreateOrdersAndMeasures) {
   TShapeBoundingBox box = TShapeBoundingBox::Create(3, 1, 1, 2);
   ExpectBox(box, 1, 2, 3, 1);
-  EXPECT_EQ(box.LeftTop(), TDPoint(1, 2));
-  EXPECT_EQ(box.RightBottom(), TDPoint(3, 1));
-  EXPECT_EQ(box.Centre(), TDPoint(2, 1.5));
+  EXPECT_PRED3(Coincide, box.LeftTop(), TDPoint(1, 2), Tol);
+  EXPECT_PRED3(Coincide, box.RightBottom(), TDPoint(3, 1), Tol);
+  EXPECT_PRED3(Coincide, box.Centre(), TDPoint(2, 1.5), Tol);
   EXPECT_DOUBLE_EQ(box.Width(), 2);
   EXPECT_DOUBLE_EQ(box.Height(), 1);
 }
@@ -40,7 +41,7 @@ TEST_F(GeometryBoxes, InflateLeavesAnUnorderedBoxUntilMeasured) {
   shrunk.Inflate(-0.6, -0.6);
   ExpectBox(shrunk, 0.6, 0.4, 0.4, 0.6);
   // Centre and Merge do not reorder either.
-  EXPECT_EQ(shrunk.Centre(), TDPoint(0.5, 0.5));
+  EXPECT_PRED3(Coincide, shrunk.Centre(), TDPoint(0.5, 0.5), Tol);
   EXPECT_NEAR(shrunk.Width(), 0.2, 1e-12);
   ExpectBox(shrunk, 0.4, 0.6, 0.6, 0.4);
 }
@@ -108,8 +109,8 @@ TEST_F(GeometryBoxes, FilledShapesTakeASwellWhileTheirSmallerSideExceedsTwiceIt)
   for (const Case& c : {Case{-0.4, true}, Case{-0.5, false}, Case{-0.6, false}, Case{0.4, true},
                         Case{0.5, false}, Case{0, true}}) {
     SCOPED_TRACE(c.swell);
-    EXPECT_EQ(TShapeFillRect("Top", -1, {{0, 0}, {2, 1}}).IsCorrect(c.swell), c.correct);
-    EXPECT_EQ(TShapeFillObround("Bottom", -1, {{2, 1}, {0, 0}}).IsCorrect(c.swell), c.correct);
+    EXPECT_EQ(TShapeFillRect("Top", -1, {{0, 0}, {2, 1}}).IsCorrect(c.swell, Tol), c.correct);
+    EXPECT_EQ(TShapeFillObround("Bottom", -1, {{2, 1}, {0, 0}}).IsCorrect(c.swell, Tol), c.correct);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/units.h"
 #include "board/nets.h"
 #include "board/shapes.h"
 
@@ -95,18 +96,19 @@ TEST(ShapeClasses, ObroundBoxFromCornersInAnyOrder) {
 }
 
 TEST(ShapeClasses, BaseSwellTest) {
+  const TTolerances tol = TolerancesForUnits(luMm);
   TShapeLine line("Top", 0.1, Pts({{0, 0}, {1, 0}}));
   line.SetLineWidth(0.2);
-  EXPECT_FALSE(line.IsCorrect(-0.1));  // nothing left of the line
-  EXPECT_TRUE(line.IsCorrect(-0.09));
-  EXPECT_TRUE(line.IsCorrect(5));
-  EXPECT_TRUE(line.IsCorrect(-Epsilon / 2));
-  EXPECT_FALSE(line.IsCorrect(-0.1 + Epsilon / 4));  // a width within Epsilon is no width
+  EXPECT_FALSE(line.IsCorrect(-0.1, tol));  // nothing left of the line
+  EXPECT_TRUE(line.IsCorrect(-0.09, tol));
+  EXPECT_TRUE(line.IsCorrect(5, tol));
+  EXPECT_TRUE(line.IsCorrect(-tol.Epsilon / 2, tol));
+  EXPECT_FALSE(line.IsCorrect(-0.1 + tol.Epsilon / 4, tol));  // a width within Epsilon is no width
 
   TShapePolyline unset("Top", 0.1, Pts({{0, 0}, {1, 0}, {1, 1}}));
-  EXPECT_TRUE(unset.IsCorrect(0));
-  EXPECT_FALSE(unset.IsCorrect(-2 * Epsilon));
-  EXPECT_FALSE(unset.IsCorrect(-1));
+  EXPECT_TRUE(unset.IsCorrect(0, tol));
+  EXPECT_FALSE(unset.IsCorrect(-2 * tol.Epsilon, tol));
+  EXPECT_FALSE(unset.IsCorrect(-1, tol));
 }
 
 TEST(ShapeClasses, AssignCopiesLayerWidthNetAndOptionallyPoints) {

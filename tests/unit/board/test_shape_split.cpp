@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/units.h"
 #include "board/nets.h"
 #include "board/shapes.h"
 #include "geometry/offset/offset.h"
@@ -17,7 +18,7 @@ namespace {
 
 class GeometrySplit : public ::testing::Test {
 protected:
-  void SetUp() override { SetTolerancesForUnits(2); }
+  const TTolerances Tol = TolerancesForUnits(luMm);
 };
 
 void ExpectPoints(const TShapeBase& shape, const std::vector<TDPoint>& expected) {
@@ -50,7 +51,7 @@ TEST_F(GeometrySplit, OutlinedShapesKeepTheirPointsAndWidenTheirStroke) {
   TShapeLine line("Bottom", 0.15, {{0, 0}, {3, 4}});
   line.SetLineWidth(0.25);
   line.SetNet(&net);
-  const TShapeList parts = line.SplitToShapes(0.1);
+  const TShapeList parts = line.SplitToShapes(0.1, Tol);
   ASSERT_EQ(parts.Count(), 1);
   const TShapeBase& piece = *parts[0];
   EXPECT_EQ(piece.ShapeType(), stLine);
@@ -64,24 +65,24 @@ TEST_F(GeometrySplit, OutlinedShapesKeepTheirPointsAndWidenTheirStroke) {
 
   // The arc is rebuilt from the same points and finds its centre again.
   TShapeArc arc("Top", 0.15, {{1, 0}, {0, 1}, {-1, 0}});
-  const TShapeList arcParts = arc.SplitToShapes(0.1);  // line width never set: -1 + 0.2
+  const TShapeList arcParts = arc.SplitToShapes(0.1, Tol);  // line width never set: -1 + 0.2
   ASSERT_EQ(arcParts.Count(), 1);
   EXPECT_EQ(arcParts[0]->ShapeType(), stArc);
   EXPECT_DOUBLE_EQ(arcParts[0]->LineWidth(), -0.8);
   const auto* newArc = dynamic_cast<const TShapeArc*>(arcParts[0]);
   ASSERT_NE(newArc, nullptr);
   EXPECT_TRUE(newArc->HasCenter());
-  EXPECT_EQ(newArc->Center(), TDPoint(0, 0));
+  EXPECT_PRED3(Coincide, newArc->Center(), TDPoint(0, 0), Tol);
 
   TShapePolyline polyline("Top", 0.15, {{0, 0}, {4, 1}, {2, -3}});
   polyline.SetLineWidth(0.3);
-  ExpectPieces(polyline.SplitToShapes(-0.1), {{stPolyline, {{0, 0}, {4, 1}, {2, -3}}}}, 0.1);
+  ExpectPieces(polyline.SplitToShapes(-0.1, Tol), {{stPolyline, {{0, 0}, {4, 1}, {2, -3}}}}, 0.1);
 }
 
 TEST_F(GeometrySplit, RectangleBecomesAClosedPolyline) {
   TShapeRectangle rect("Top", 0.15, {{4, 3}, {0, 0}});
   rect.SetLineWidth(0.2);
-  const TShapeList parts = rect.SplitToShapes(0.05);
+  const TShapeList parts = rect.SplitToShapes(0.05, Tol);
   ExpectPieces(parts, {{stPolyline, {{0, 3}, {4, 3}, {4, 0}, {0, 0}, {0, 3}}}}, 0.3);
   EXPECT_STREQ(ShapeTypeName(parts[0]->ShapeType()), "Polyline");
   EXPECT_DOUBLE_EQ(parts[0]->DefaultLineWidth(), 0.15);
@@ -115,17 +116,17 @@ TEST_F(GeometrySplit, ObroundBecomesEdgesAndCapsClockwiseOrACircle) {
     SCOPED_TRACE(c.name);
     TShapeObround obround("Top", 0.15, c.corners);
     obround.SetLineWidth(0.2);
-    const TShapeList parts = obround.SplitToShapes(0.05);
+    const TShapeList parts = obround.SplitToShapes(0.05, Tol);
     ExpectPieces(parts, c.pieces, 0.3);
     for (const auto& piece : parts) EXPECT_DOUBLE_EQ(piece->DefaultLineWidth(), 0.15);
   }
 
-  const TShapeList circle = TShapeObround("Top", 0.15, {{0, 0}, {4, 4}}).SplitToShapes(0);
+  const TShapeList circle = TShapeObround("Top", 0.15, {{0, 0}, {4, 4}}).SplitToShapes(0, Tol);
   EXPECT_EQ(circle[0]->Points()[1].y, 2 + 2 * sinPi);
   EXPECT_FALSE(dynamic_cast<const TShapeArc*>(circle[0])->HasCenter());
 
   // Just beyond Epsilon the sides differ: four pieces.
-  EXPECT_EQ(TShapeObround("Top", 0.15, {{0, 0}, {4, 4 + 2e-6}}).SplitToShapes(0).Count(), 4);
+  EXPECT_EQ(TShapeObround("Top", 0.15, {{0, 0}, {4, 4 + 2e-6}}).SplitToShapes(0, Tol).Count(), 4);
 }
 
 TEST_F(GeometrySplit, FilledBoxesMoveEverySideBySwell) {
@@ -140,9 +141,9 @@ TEST_F(GeometrySplit, FilledBoxesMoveEverySideBySwell) {
     SCOPED_TRACE(c.swell);
     TShapeFillRect rect("Top", -1, {{0, 0}, {2, 1}});
     rect.SetLineWidth(0.4);
-    ExpectPieces(rect.SplitToShapes(c.swell), {{stFillRect, {c.leftTop, c.rightBottom}}}, -1);
+    ExpectPieces(rect.SplitToShapes(c.swell, Tol), {{stFillRect, {c.leftTop, c.rightBottom}}}, -1);
     TShapeFillObround obround("Top", -1, {{2, 1}, {0, 0}});
-    ExpectPieces(obround.SplitToShapes(c.swell), {{stFillObround, {c.leftTop, c.rightBottom}}}, -1);
+    ExpectPieces(obround.SplitToShapes(c.swell, Tol), {{stFillObround, {c.leftTop, c.rightBottom}}}, -1);
   }
 }
 
@@ -151,7 +152,7 @@ TEST_F(GeometrySplit, PolygonIsOffsetAndCarriesNoLineWidth) {
   TShapePolygon polygon("Top", 0.7, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
   polygon.SetLineWidth(0.3);
   polygon.SetNet(&net);
-  const TShapeList parts = polygon.SplitToShapes(-1);
+  const TShapeList parts = polygon.SplitToShapes(-1, Tol);
   ASSERT_EQ(parts.Count(), 1);
   const TShapeBase& piece = *parts[0];
   EXPECT_EQ(piece.ShapeType(), stPolygon);
@@ -163,7 +164,7 @@ TEST_F(GeometrySplit, PolygonIsOffsetAndCarriesNoLineWidth) {
   ASSERT_EQ(piece.Points().Count(), 4);
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(piece.Points()[i].Distance(shrunk[i]) < 1e-5) << i;
   EXPECT_EQ(polygon.Points().Count(), 4);
-  EXPECT_EQ(polygon.Points()[0], TDPoint(0, 0));
+  EXPECT_PRED3(Coincide, polygon.Points()[0], TDPoint(0, 0), Tol);
 }
 
 // Whatever is left of the area keeps its opening; only a polygon that loses
@@ -177,15 +178,15 @@ TEST_F(GeometrySplit, PolygonTakesASwellWhileItsInwardOffsetLeavesArea) {
   for (const Case& c : {Case{-1, true}, Case{-2.6, true}, Case{-4.99, true}, Case{-5, false}, Case{-6, false},
                         Case{-100, false}}) {
     SCOPED_TRACE(c.swell);
-    EXPECT_EQ(square.IsCorrect(c.swell), c.correct);
+    EXPECT_EQ(square.IsCorrect(c.swell, Tol), c.correct);
   }
 }
 
 TEST_F(GeometrySplit, PolygonWhoseOutlineVanishesCannotTakeTheSwell) {
   // Two coincident points shrink to a single point: no box can be formed.
   const TShapePolygon speck("Top", -1, {{1, 1}, {1, 1}});
-  ASSERT_EQ(speck.SplitToShapes(-0.1)[0]->Points().Count(), 1);
-  EXPECT_FALSE(speck.IsCorrect(-0.1));
+  ASSERT_EQ(speck.SplitToShapes(-0.1, Tol)[0]->Points().Count(), 1);
+  EXPECT_FALSE(speck.IsCorrect(-0.1, Tol));
 }
 
 // A shrink distance beyond the polygon's reach carries the corner points
@@ -206,14 +207,14 @@ TEST_F(GeometrySplit, PolygonWhoseShrunkOutlineLeavesItCannotTakeTheSwell) {
                         Case{"two points", pair, -0.05, false}, Case{"square", square, -1, true},
                         Case{"clockwise square", clockwise, -1, true}}) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(c.polygon.IsCorrect(c.swell), c.correct);
+    EXPECT_EQ(c.polygon.IsCorrect(c.swell, Tol), c.correct);
   }
   // The vertex offset leaves an outline there, turned inside out; the opening
   // has nothing.
   TDPointList shrunk(sliver.Points());
-  OffsetPolygon(shrunk, -0.05);
+  OffsetPolygon(shrunk, -0.05, Tol);
   EXPECT_GE(shrunk.Count(), 3);
-  EXPECT_EQ(sliver.SplitToShapes(-0.05).Count(), 0);
+  EXPECT_EQ(sliver.SplitToShapes(-0.05, Tol).Count(), 0);
 }
 
 }  // namespace

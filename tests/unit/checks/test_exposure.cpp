@@ -9,6 +9,7 @@
 #include "board_builder.h"
 #include "checks/exposure.h"
 #include "openings/swell_check.h"
+#include "same_points.h"
 
 namespace coppervent {
 namespace {
@@ -19,6 +20,7 @@ using testing::CopperShape;
 using testing::LoadText;
 using testing::Net;
 using testing::Point;
+using testing::SamePoints;
 using testing::Shape;
 using testing::StraightTrace;
 using testing::Trace;
@@ -247,16 +249,17 @@ TEST(ExposureTest, TheCopperOfASelectedShapeIsItsElementReadAgain) {
     const TShapeBase& copy = *copper.Shape;
     EXPECT_NE(&copy, copper.Listed);
     EXPECT_EQ(copy.ShapeType(), again->ShapeType());
-    EXPECT_EQ(copy.Points(), again->Points());
+    EXPECT_PRED3(SamePoints, copy.Points(), again->Points(), state.Board.Tolerances);
     EXPECT_EQ(copy.CopperLayer(), again->CopperLayer());
     EXPECT_EQ(copy.Layer(), again->Layer());
     EXPECT_EQ(copy.LineWidth(), again->LineWidth());
     EXPECT_EQ(copy.DefaultLineWidth(), again->DefaultLineWidth());
     EXPECT_EQ(copy.Net(), again->Net());
-    const TShapeList copyOpening = copy.SplitToShapes(0.1);
-    const TShapeList againOpening = again->SplitToShapes(0.1);
+    const TShapeList copyOpening = copy.SplitToShapes(0.1, state.Board.Tolerances);
+    const TShapeList againOpening = again->SplitToShapes(0.1, state.Board.Tolerances);
     ASSERT_EQ(copyOpening.Count(), againOpening.Count());
-    for (int k = 0; k < copyOpening.Count(); ++k) EXPECT_EQ(copyOpening[k]->Points(), againOpening[k]->Points());
+    for (int k = 0; k < copyOpening.Count(); ++k)
+      EXPECT_PRED3(SamePoints, copyOpening[k]->Points(), againOpening[k]->Points(), state.Board.Tolerances);
   }
 }
 

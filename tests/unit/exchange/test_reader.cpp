@@ -125,9 +125,10 @@ TEST_F(Reader, ToleranceAndDefaultWidthInFileUnits) {
     for (int round = 0; round < 2; ++round) {
       const auto load = LoadText(Board("", {.Units = std::string(UnitName(units))}));
       ASSERT_TRUE(load->Ok);
-      EXPECT_EQ(Epsilon, ConvertUnits(luMm, units, EpsilonMm));
-      EXPECT_EQ(CoarseTolerance, ConvertUnits(luMm, units, CoarseToleranceMm));
-      EXPECT_EQ(MediumTolerance, ConvertUnits(luMm, units, MediumToleranceMm));
+      const TTolerances& tol = load->State->Board.Tolerances;
+      EXPECT_EQ(tol.Epsilon, ConvertUnits(luMm, units, EpsilonMm));
+      EXPECT_EQ(tol.Coarse, ConvertUnits(luMm, units, CoarseToleranceMm));
+      EXPECT_EQ(tol.Medium, ConvertUnits(luMm, units, MediumToleranceMm));
       EXPECT_EQ(load->State->Board.Settings.DefaultLineWidth().Item("Default"), ConvertUnits(luMm, units, 0.12));
     }
   }

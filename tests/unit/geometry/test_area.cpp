@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "base/units.h"
 #include "board/shapes.h"
 #include "geometry/area.h"
 #include "geometry/offset/offset.h"
@@ -15,10 +16,9 @@
 namespace coppervent {
 namespace {
 
-class GeometryArea : public ::testing::Test {
-protected:
-  void SetUp() override { SetTolerancesForUnits(2); }
-};
+using GeometryArea = ::testing::Test;
+
+const TTolerances Tol = TolerancesForUnits(luMm);
 
 // The square 0..10 with the holes 2..4 and 6..8, each cut to from the left edge.
 const TDPointList TwoHoles{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 7}, {6, 7}, {6, 8}, {8, 8}, {8, 6}, {6, 6},
@@ -56,15 +56,15 @@ TEST_F(GeometryArea, FracturedPoursKeepTheirHolesAndPieces) {
     ASSERT_TRUE(exact);
     EXPECT_EQ(static_cast<int>(exact->size()), c.pieces);
     EXPECT_EQ(HoleCount(*exact), c.holes);
-    EXPECT_NEAR(AreaOf(*exact), c.area, 1e-9 * c.area);
+    EXPECT_NEAR(AreaOf(*exact, Tol), c.area, 1e-9 * c.area);
 
-    const std::vector<TDPointList> rings = PolygonOpening(c.ring, c.swell);
+    const std::vector<TDPointList> rings = PolygonOpening(c.ring, c.swell, Tol);
     ASSERT_EQ(static_cast<int>(rings.size()), c.pieces);
     TArea written;
     double ringArea = 0;
     for (const TDPointList& ring : rings) {
       // The cuts cancel: the ring's own area is that of its piece.
-      ringArea += std::abs(ring.SignedArea());
+      ringArea += std::abs(ring.SignedArea(Tol));
       const std::optional<TArea> read = AreaOfRing(ring);
       ASSERT_TRUE(read);
       ASSERT_EQ(read->size(), 1u);
@@ -73,7 +73,7 @@ TEST_F(GeometryArea, FracturedPoursKeepTheirHolesAndPieces) {
     EXPECT_EQ(HoleCount(written), c.holes);
     // The ring overlaps itself nowhere, and where the vertex offset is kept it
     // lies within its tolerance of the true one.
-    EXPECT_NEAR(ringArea, AreaOf(written), 1e-9 * c.area);
+    EXPECT_NEAR(ringArea, AreaOf(written, Tol), 1e-9 * c.area);
     EXPECT_TRUE(SameArea(written, *exact, 0.05 * std::abs(c.swell) + AreaTolerance));
   }
 }
@@ -82,12 +82,12 @@ TEST_F(GeometryArea, FracturedPoursKeepTheirHolesAndPieces) {
 // spreads the opening over the holes.
 TEST_F(GeometryArea, TheVertexOffsetOfAFracturedPourLosesItsHoles) {
   TDPointList walked(TwoHoles);
-  OffsetPolygon(walked, 0.5);
+  OffsetPolygon(walked, 0.5, Tol);
   const std::optional<TArea> read = AreaOfRing(walked);
   ASSERT_TRUE(read);
   EXPECT_LT(HoleCount(*read), 2);
   const TShapePolygon pour("Top", -1, TwoHoles);
-  const TShapeList opening = pour.SplitToShapes(0.5);
+  const TShapeList opening = pour.SplitToShapes(0.5, Tol);
   ASSERT_EQ(opening.Count(), 1);
   EXPECT_EQ(HoleCount(*AreaOfRing(opening[0]->Points())), 2);
 }
@@ -109,8 +109,8 @@ TEST_F(GeometryArea, DrawnOutlinesKeepTheVertexOffsetToTheLastDigit) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TDPointList walked(c.ring);
-    OffsetPolygon(walked, c.swell);
-    const std::vector<TDPointList> rings = PolygonOpening(c.ring, c.swell);
+    OffsetPolygon(walked, c.swell, Tol);
+    const std::vector<TDPointList> rings = PolygonOpening(c.ring, c.swell, Tol);
     ASSERT_EQ(rings.size(), 1u);
     ASSERT_EQ(rings[0].size(), walked.size());
     for (size_t i = 0; i < walked.size(); ++i) {
@@ -123,11 +123,11 @@ TEST_F(GeometryArea, DrawnOutlinesKeepTheVertexOffsetToTheLastDigit) {
 // A polygon is listed for a negative swell only when nothing of it is left.
 TEST_F(GeometryArea, APourThatLosesANeckKeepsItsPieces) {
   const TShapePolygon pour("Top", -1, Neck);
-  EXPECT_TRUE(pour.IsCorrect(-0.3));
-  EXPECT_EQ(pour.SplitToShapes(-0.3).Count(), 2);
-  EXPECT_TRUE(pour.IsCorrect(-1.99));
-  EXPECT_FALSE(pour.IsCorrect(-2));
-  EXPECT_EQ(pour.SplitToShapes(-2).Count(), 0);
+  EXPECT_TRUE(pour.IsCorrect(-0.3, Tol));
+  EXPECT_EQ(pour.SplitToShapes(-0.3, Tol).Count(), 2);
+  EXPECT_TRUE(pour.IsCorrect(-1.99, Tol));
+  EXPECT_FALSE(pour.IsCorrect(-2, Tol));
+  EXPECT_EQ(pour.SplitToShapes(-2, Tol).Count(), 0);
 }
 
 // A comb of 400 teeth: 1 wide, 1 apart, 1 long below a spine 1 high that runs 4
@@ -145,21 +145,21 @@ TEST_F(GeometryArea, ACombGivesTheSameAreaWhicheverWayItsTeethPoint) {
   for (const TDPoint& p : {TDPoint(2 * teeth + 3, 1), TDPoint(2 * teeth + 3, 2), TDPoint(0, 2)}) down.Add(p);
   for (const TDPoint& p : down) left.Add({-p.y, p.x});  // a quarter turn: teeth to the left
   const double area = 3 * teeth + 3, perimeter = 6 * teeth + 8;
-  EXPECT_NEAR(AreaOf(*AreaOfRing(down)), area, 1e-9 * area);
+  EXPECT_NEAR(AreaOf(*AreaOfRing(down), Tol), area, 1e-9 * area);
   for (const double swell : {0.25, -0.25}) {
     SCOPED_TRACE(swell);
     const std::optional<TArea> a = TrueOffset(down, swell), b = TrueOffset(left, swell);
     ASSERT_TRUE(a && b && !a->empty());
     EXPECT_EQ(a->size(), b->size());
     EXPECT_EQ(HoleCount(*a), HoleCount(*b));
-    EXPECT_NEAR(AreaOf(*a), AreaOf(*b), 1e-9 * AreaOf(*b));
+    EXPECT_NEAR(AreaOf(*a, Tol), AreaOf(*b, Tol), 1e-9 * AreaOf(*b, Tol));
     // In place: no tooth under the spine's run past the last one.
     double lastTooth = -INFINITY;
     for (const TDPoint& p : a->front().Outline)
       if (p.y < 0.5) lastTooth = std::max(lastTooth, p.x);
     EXPECT_NEAR(lastTooth, 2 * teeth - 1 + swell, 1e-6);
     if (swell > 0) {
-      EXPECT_NEAR(AreaOf(*a), area + perimeter * swell + 4 * swell * swell, 1e-9 * AreaOf(*a));
+      EXPECT_NEAR(AreaOf(*a, Tol), area + perimeter * swell + 4 * swell * swell, 1e-9 * AreaOf(*a, Tol));
     }
   }
 }
@@ -217,8 +217,8 @@ TEST_F(GeometryArea, AHoleTouchingItsOutlineIsStillCutTo) {
                            {271.9375, -16}}}};
   const std::optional<TArea> read = AreaOfRing(FracturedRing(piece));
   ASSERT_TRUE(read);
-  const double area = AreaOf({piece});
-  EXPECT_NEAR(AreaOf(*read), area, 1e-9 * area);
+  const double area = AreaOf({piece}, Tol);
+  EXPECT_NEAR(AreaOf(*read, Tol), area, 1e-9 * area);
 }
 
 // A ring that winds both ways, a figure eight: both loops are copper, and the
@@ -227,7 +227,7 @@ TEST_F(GeometryArea, AFigureEightIsReadAsBothItsLoops) {
   const TDPointList eight{{0, 0}, {10, 10}, {10, 0}, {0, 10}};
   const std::optional<TArea> copper = AreaOfRing(eight);
   ASSERT_TRUE(copper);
-  EXPECT_NEAR(AreaOf(*copper), 50, 1e-9 * 50);
+  EXPECT_NEAR(AreaOf(*copper, Tol), 50, 1e-9 * 50);
   const std::optional<TArea> opening = TrueOffset(eight, 0.5);
   ASSERT_TRUE(opening);
   std::vector<const TDPointList*> rings;

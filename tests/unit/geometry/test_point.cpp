@@ -16,7 +16,7 @@ constexpr double pi = std::numbers::pi;
 
 class Primitives : public ::testing::Test {
 protected:
-  void SetUp() override { SetTolerancesForUnits(luMm); }
+  const TTolerances Tol = TolerancesForUnits(luMm);
 };
 
 TDPointList Square(bool clockwise) {
@@ -27,40 +27,43 @@ TDPointList Square(bool clockwise) {
 }  // namespace
 
 TEST_F(Primitives, TolerancesAlwaysConvertFromMillimetres) {
-  SetTolerancesForUnits(luMil);
-  SetTolerancesForUnits(luMil);  // a second load must not convert twice
-  EXPECT_EQ(Epsilon, 0.000001 / 25.4 * 1000);
-  EXPECT_EQ(MediumTolerance, 1.0 / 3000 / 25.4 * 1000);
-  SetTolerancesForUnits(luInch);
-  EXPECT_EQ(CoarseTolerance, 1.0 / 300 / 25.4);
-  EXPECT_EQ(MediumTolerance, 1.0 / 3000 / 25.4);
-  SetTolerancesForUnits(luMm);
-  EXPECT_EQ(Epsilon, 0.000001);
-  EXPECT_EQ(MediumTolerance, 1.0 / 3000);
+  const TTolerances mil = TolerancesForUnits(luMil);
+  EXPECT_EQ(mil.Epsilon, 0.000001 / 25.4 * 1000);
+  EXPECT_EQ(mil.Medium, 1.0 / 3000 / 25.4 * 1000);
+  const TTolerances inch = TolerancesForUnits(luInch);
+  EXPECT_EQ(inch.Coarse, 1.0 / 300 / 25.4);
+  EXPECT_EQ(inch.Medium, 1.0 / 3000 / 25.4);
+  const TTolerances mm = TolerancesForUnits(luMm);
+  EXPECT_EQ(mm.Epsilon, 0.000001);
+  EXPECT_EQ(mm.Medium, 1.0 / 3000);
+  // Millimetres unless told otherwise.
+  const TTolerances unset;
+  EXPECT_EQ(unset.Epsilon, mm.Epsilon);
+  EXPECT_EQ(unset.Coarse, mm.Coarse);
+  EXPECT_EQ(unset.Medium, mm.Medium);
 }
 
-TEST_F(Primitives, EqualityIsWithinEpsilonAndNaNIsNeither) {
+TEST_F(Primitives, PointsCoincideWithinEpsilonOfTheirUnitAndNeverWithNaN) {
   const TDPoint a(1, 1);
-  const TDPoint b(1 + Epsilon / 2, 1 - Epsilon / 2);
-  EXPECT_TRUE(a == b);
-  EXPECT_FALSE(a != b);
-  EXPECT_TRUE(a != TDPoint(1 + 2 * Epsilon, 1));
+  const TDPoint b(1 + Tol.Epsilon / 2, 1 - Tol.Epsilon / 2);
+  EXPECT_TRUE(Coincide(a, b, Tol));
+  EXPECT_FALSE(Coincide(a, b, TolerancesForUnits(luInch)));
+  EXPECT_FALSE(Coincide(a, TDPoint(1 + 2 * Tol.Epsilon, 1), Tol));
   const TDPoint n(std::numeric_limits<double>::quiet_NaN(), 1);
-  EXPECT_FALSE(a == n);
-  EXPECT_FALSE(a != n);
+  EXPECT_FALSE(Coincide(a, n, Tol));
 }
 
 TEST_F(Primitives, NormalizeAngleCosAndLength) {
   TDPoint zero(0, 0);
-  zero.Normalize();
+  zero.Normalize(Tol);
   EXPECT_EQ(zero.x, 0);
   EXPECT_EQ(zero.y, 0);
   TDPoint p(3, 4);
-  const TDPoint n = p.Normalized();
+  const TDPoint n = p.Normalized(Tol);
   EXPECT_DOUBLE_EQ(n.x, 0.6);
   EXPECT_DOUBLE_EQ(n.y, 0.8);
   EXPECT_EQ(p.x, 3);
-  p.Normalize();
+  p.Normalize(Tol);
   EXPECT_DOUBLE_EQ(p.y, 0.8);
 
   EXPECT_EQ(TDPoint(1, 0).AngleCos(TDPoint(0, 0)), 1);
@@ -87,54 +90,54 @@ TEST_F(Primitives, DistanceToLine) {
 }
 
 TEST_F(Primitives, IsOnLineIncludesBothEndsWithoutTolerance) {
-  EXPECT_TRUE(TDPoint(5, 0).IsOnLine({0, 0}, {10, 0}));
-  EXPECT_TRUE(TDPoint(10, 0).IsOnLine({0, 0}, {10, 0}));
-  EXPECT_TRUE(TDPoint(0, 0).IsOnLine({0, 0}, {10, 0}));
-  EXPECT_FALSE(TDPoint(10.001, 0).IsOnLine({0, 0}, {10, 0}));
-  EXPECT_FALSE(TDPoint(-0.001, 0).IsOnLine({0, 0}, {10, 0}));
-  EXPECT_FALSE(TDPoint(5, 0.001).IsOnLine({0, 0}, {10, 0}));
+  EXPECT_TRUE(TDPoint(5, 0).IsOnLine({0, 0}, {10, 0}, Tol));
+  EXPECT_TRUE(TDPoint(10, 0).IsOnLine({0, 0}, {10, 0}, Tol));
+  EXPECT_TRUE(TDPoint(0, 0).IsOnLine({0, 0}, {10, 0}, Tol));
+  EXPECT_FALSE(TDPoint(10.001, 0).IsOnLine({0, 0}, {10, 0}, Tol));
+  EXPECT_FALSE(TDPoint(-0.001, 0).IsOnLine({0, 0}, {10, 0}, Tol));
+  EXPECT_FALSE(TDPoint(5, 0.001).IsOnLine({0, 0}, {10, 0}, Tol));
   // The tolerance bounds the cross product, so it is stricter on long segments.
-  EXPECT_TRUE(TDPoint(0.5, 1e-6).IsOnLine({0, 0}, {1, 0}));
-  EXPECT_FALSE(TDPoint(500, 1e-6).IsOnLine({0, 0}, {1000, 0}));
+  EXPECT_TRUE(TDPoint(0.5, 1e-6).IsOnLine({0, 0}, {1, 0}, Tol));
+  EXPECT_FALSE(TDPoint(500, 1e-6).IsOnLine({0, 0}, {1000, 0}, Tol));
 }
 
 TEST_F(Primitives, IsInPolyInBothOrientations) {
   for (bool clockwise : {false, true}) {
     const TDPointList sq = Square(clockwise);
-    EXPECT_TRUE(TDPoint(5, 5).IsInPoly(sq, false)) << clockwise;
-    EXPECT_FALSE(TDPoint(15, 5).IsInPoly(sq, false)) << clockwise;
-    EXPECT_FALSE(TDPoint(5, -0.5).IsInPoly(sq, false)) << clockwise;
-    EXPECT_TRUE(TDPoint(0, 0).IsInPoly(sq, true)) << clockwise;
-    EXPECT_TRUE(TDPoint(10 + Epsilon / 2, 10).IsInPoly(sq, true)) << clockwise;
+    EXPECT_TRUE(TDPoint(5, 5).IsInPoly(sq, false, Tol)) << clockwise;
+    EXPECT_FALSE(TDPoint(15, 5).IsInPoly(sq, false, Tol)) << clockwise;
+    EXPECT_FALSE(TDPoint(5, -0.5).IsInPoly(sq, false, Tol)) << clockwise;
+    EXPECT_TRUE(TDPoint(0, 0).IsInPoly(sq, true, Tol)) << clockwise;
+    EXPECT_TRUE(TDPoint(10 + Tol.Epsilon / 2, 10).IsInPoly(sq, true, Tol)) << clockwise;
   }
   TDPointList closed = Square(false);
   closed.Add({0, 0});
-  EXPECT_TRUE(TDPoint(5, 5).IsInPoly(closed, false));
+  EXPECT_TRUE(TDPoint(5, 5).IsInPoly(closed, false, Tol));
   const TDPointList two{{0, 0}, {10, 0}};
-  EXPECT_FALSE(TDPoint(0, 0).IsInPoly(two, true));
-  EXPECT_FALSE(TDPoint(5, 0).IsInPoly(two, false));
+  EXPECT_FALSE(TDPoint(0, 0).IsInPoly(two, true, Tol));
+  EXPECT_FALSE(TDPoint(5, 0).IsInPoly(two, false, Tol));
   // A notch: the point inside the notch is outside the polygon.
   const TDPointList u{{0, 0}, {10, 0}, {10, 10}, {7, 10}, {7, 3}, {3, 3}, {3, 10}, {0, 10}};
-  EXPECT_FALSE(TDPoint(5, 6).IsInPoly(u, false));
-  EXPECT_TRUE(TDPoint(5, 2).IsInPoly(u, false));
-  EXPECT_TRUE(TDPoint(1, 8).IsInPoly(u, false));
+  EXPECT_FALSE(TDPoint(5, 6).IsInPoly(u, false, Tol));
+  EXPECT_TRUE(TDPoint(5, 2).IsInPoly(u, false, Tol));
+  EXPECT_TRUE(TDPoint(1, 8).IsInPoly(u, false, Tol));
 }
 
 TEST_F(Primitives, LineIntersection) {
   TDPoint X;
-  EXPECT_TRUE(LineIntersection({0, 0}, {10, 10}, {0, 10}, {10, 0}, X));
+  EXPECT_TRUE(LineIntersection({0, 0}, {10, 10}, {0, 10}, {10, 0}, X, Tol));
   EXPECT_DOUBLE_EQ(X.x, 5);
   EXPECT_DOUBLE_EQ(X.y, 5);
-  EXPECT_TRUE(LineIntersection({0, 0}, {10, 0}, {10, 0}, {10, 5}, X));
+  EXPECT_TRUE(LineIntersection({0, 0}, {10, 0}, {10, 0}, {10, 5}, X, Tol));
   EXPECT_DOUBLE_EQ(X.x, 10);
   EXPECT_DOUBLE_EQ(X.y, 0);
-  EXPECT_FALSE(LineIntersection({0, 0}, {1, 1}, {5, 0}, {0, 5}, X));
+  EXPECT_FALSE(LineIntersection({0, 0}, {1, 1}, {5, 0}, {0, 5}, X, Tol));
   EXPECT_DOUBLE_EQ(X.x, 2.5);
   EXPECT_DOUBLE_EQ(X.y, 2.5);
-  EXPECT_FALSE(LineIntersection({0, 0}, {10, 0}, {0, 1}, {10, 1}, X));
+  EXPECT_FALSE(LineIntersection({0, 0}, {10, 0}, {0, 1}, {10, 1}, X, Tol));
   EXPECT_EQ(X.x, std::numeric_limits<double>::infinity());
   EXPECT_EQ(X.y, std::numeric_limits<double>::infinity());
-  EXPECT_FALSE(LineIntersection({0, 0}, {10, 0}, {5, 0}, {15, 0}, X));  // collinear overlap
+  EXPECT_FALSE(LineIntersection({0, 0}, {10, 0}, {5, 0}, {15, 0}, X, Tol));  // collinear overlap
 }
 
 TEST_F(Primitives, AlignAngle) {
@@ -172,18 +175,18 @@ TEST_F(Primitives, PointOperators) {
 }
 
 TEST_F(Primitives, SignedArea) {
-  EXPECT_EQ(Square(false).SignedArea(), 100);
-  EXPECT_EQ(Square(true).SignedArea(), -100);
+  EXPECT_EQ(Square(false).SignedArea(Tol), 100);
+  EXPECT_EQ(Square(true).SignedArea(Tol), -100);
   TDPointList closed{{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
-  EXPECT_EQ(closed.SignedArea(), 1);
+  EXPECT_EQ(closed.SignedArea(Tol), 1);
   EXPECT_EQ(closed.Count(), 5);
   TDPointList open{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-  EXPECT_EQ(open.SignedArea(), 1);
+  EXPECT_EQ(open.SignedArea(Tol), 1);
   EXPECT_EQ(open.Count(), 4);  // closing the ring happens on a copy
-  EXPECT_TRUE(std::isnan(TDPointList{{0, 0}, {1, 0}}.SignedArea()));
-  EXPECT_TRUE(std::isnan(TDPointList{{0, 0}}.SignedArea()));
-  EXPECT_TRUE(std::isnan(TDPointList{}.SignedArea()));
-  EXPECT_EQ((TDPointList{{0, 0}, {1, 1}, {2, 2}}.SignedArea()), 0);
+  EXPECT_TRUE(std::isnan(TDPointList{{0, 0}, {1, 0}}.SignedArea(Tol)));
+  EXPECT_TRUE(std::isnan(TDPointList{{0, 0}}.SignedArea(Tol)));
+  EXPECT_TRUE(std::isnan(TDPointList{}.SignedArea(Tol)));
+  EXPECT_EQ((TDPointList{{0, 0}, {1, 1}, {2, 2}}.SignedArea(Tol)), 0);
 }
 
 TEST_F(Primitives, PointListAssignCopiesAndItemChecksTheIndex) {

@@ -60,7 +60,7 @@ TEST_F(PourOpenings, AnOpeningThatMissesItsCopperStopsTheRunNamingTheShape) {
   // pour: nothing of the neck's copper is opened.
   State.Choices.Swell = 0.5;
   TOpeningPlan broken = Plan();
-  broken.Shapes[1].Pieces = State.Board.ShapeList[0]->SplitToShapes(-4.5);
+  broken.Shapes[1].Pieces = State.Board.ShapeList[0]->SplitToShapes(-4.5, State.Board.Tolerances);
   EXPECT_FALSE(OpeningFitsCopper(*State.Board.ShapeList[1], broken.Shapes[1].Pieces, 0.5));
   EXPECT_EQ(Refusal(broken),
             "Internal check failed for Shape #1 (net GND): its opening does not cover its copper; nothing was written.");

@@ -131,8 +131,8 @@ TEST(CheckShapesTest, TooNarrowOrNotFiniteInListOrderOnce) {
 // without its polygon.
 TEST(CheckShapesTest, PolygonOffsetBeyondTheCrossingsRangeIsUnwritable) {
   const TShapePolygon U("Top", -1, {{0, 0}, {10, 0}, {10, 10}, {7, 10}, {7, 3}, {3, 3}, {3, 10}, {0, 10}});
-  EXPECT_FALSE(ShapeOpeningFinite(U, 1e110));
-  EXPECT_TRUE(ShapeOpeningFinite(U, 1e80));
+  EXPECT_FALSE(ShapeOpeningFinite(U, 1e110, TolerancesForUnits(luMm)));
+  EXPECT_TRUE(ShapeOpeningFinite(U, 1e80, TolerancesForUnits(luMm)));
 }
 
 // Copper whose width is not positive, or an outlined shape whose width is unknown,

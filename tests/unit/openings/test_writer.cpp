@@ -6,6 +6,7 @@
 
 #include "board_builder.h"
 #include "openings/opening_plan.h"
+#include "same_points.h"
 
 namespace coppervent {
 namespace {
@@ -21,6 +22,7 @@ using testing::Item;
 using testing::MaskShape;
 using testing::Point;
 using testing::PointWith;
+using testing::SamePoints;
 using testing::TSeg;
 
 TEST(SamePointTest, ToleranceAndRelativeRule) {
@@ -190,6 +192,17 @@ TEST(WriteShapeOpeningsTest, FilledAndOutlinedShapesInListOrder) {
                           "Bottom Mask"));
 }
 
+// Sides that differ by no more than the board's Epsilon make an obround a
+// circle: 1e-5 is within it in mils, not in millimetres.
+TEST(WriteShapeOpeningsTest, OpeningsTakeTheBoardsTolerances) {
+  TProgramState state;
+  state.Board.ShapeList.Add(std::make_unique<TShapeObround>("Top", 0.12, TDPointList{{0, 0}, {4, 4 + 1e-5}}))
+      ->SetLineWidth(0.2);
+  EXPECT_EQ(Plan(state, riSelectedNets).Shapes.at(0).Pieces.Count(), 4);
+  state.Board.Tolerances = TolerancesForUnits(luMil);
+  EXPECT_EQ(Plan(state, riSelectedNets).Shapes.at(0).Pieces.Count(), 1);
+}
+
 // The openings are worked out on several threads, largest shapes first; they
 // still come in list order, each as the shape alone gives it.
 TEST(WriteShapeOpeningsTest, SplitOnSeveralThreadsKeepsListOrder) {
@@ -214,10 +227,10 @@ TEST(WriteShapeOpeningsTest, SplitOnSeveralThreadsKeepsListOrder) {
     if (shape.get() == state.Board.ShapeList[7]) continue;
     SCOPED_TRACE(k);
     EXPECT_EQ(openings[k].Copper, shape.get());
-    const TShapeList alone = shape->SplitToShapes(state.Choices.Swell);
+    const TShapeList alone = shape->SplitToShapes(state.Choices.Swell, state.Board.Tolerances);
     ASSERT_EQ(openings[k].Pieces.Count(), alone.Count());
     for (int piece = 0; piece < alone.Count(); ++piece)
-      EXPECT_EQ(openings[k].Pieces[piece]->Points(), alone[piece]->Points());
+      EXPECT_PRED3(SamePoints, openings[k].Pieces[piece]->Points(), alone[piece]->Points(), state.Board.Tolerances);
     ++k;
   }
 }

@@ -33,7 +33,7 @@ double NormalTowards(double phi, double a) {
 
 }  // namespace
 
-TDPoint PreviousNeighbour(const TDPointList& P, int i) {
+TDPoint PreviousNeighbour(const TDPointList& P, int i, const TTolerances& tol) {
   const int n = P.Count();
   const TDPoint& cur = P[i];
   TDPoint candidate = cur;
@@ -42,11 +42,11 @@ TDPoint PreviousNeighbour(const TDPointList& P, int i) {
       candidate = P[i - k];
     else if (n + i - k >= 0)
       candidate = P[n + i - k];
-    if (candidate.Distance(cur) > Epsilon || k >= NeighbourSearchLimit) return candidate;
+    if (candidate.Distance(cur) > tol.Epsilon || k >= NeighbourSearchLimit) return candidate;
   }
 }
 
-TDPoint NextNeighbour(const TDPointList& P, int i) {
+TDPoint NextNeighbour(const TDPointList& P, int i, const TTolerances& tol) {
   const int n = P.Count();
   const TDPoint& cur = P[i];
   TDPoint candidate = cur;
@@ -55,14 +55,14 @@ TDPoint NextNeighbour(const TDPointList& P, int i) {
       candidate = P[i + k];
     else if (i + k < 2 * n)
       candidate = P[i + k - n];
-    if (candidate.Distance(cur) > Epsilon || k >= NeighbourSearchLimit) return candidate;
+    if (candidate.Distance(cur) > tol.Epsilon || k >= NeighbourSearchLimit) return candidate;
   }
 }
 
 // (1 - c) / 2 is the squared sine of half the corner angle. Epsilon under the
 // root keeps a straight-back corner finite.
-double MitreDistance(double c, double d0) {
-  if (c < NeedleCos) return d0 / std::sqrt((1 - c) / 2 + Epsilon);
+double MitreDistance(double c, double d0, const TTolerances& tol) {
+  if (c < NeedleCos) return d0 / std::sqrt((1 - c) / 2 + tol.Epsilon);
   return d0;
 }
 
@@ -112,13 +112,13 @@ bool TurnsAQuarterQuickly(const TDPoint& dir, const TDPoint& U, double uLength, 
 
 // The corner from its two edge vectors and their lengths.
 TCorner CornerOf(const TDPoint& cur, const TDPoint& U, double uLength, const TDPoint& W, double wLength, double d0,
-                 bool Inward, bool quickly) {
+                 bool Inward, bool quickly, const TTolerances& tol) {
   TCorner corner;
   corner.Cur = cur;
   corner.U = U;
   corner.W = W;
   const double c = AngleCos(corner.U, uLength, corner.W, wLength);
-  corner.d = MitreDistance(c, d0);
+  corner.d = MitreDistance(c, d0, tol);
   corner.MayLoop = corner.d > uLength / 2 || corner.d > wLength / 2;
 
   corner.a1 = std::atan2(corner.U.y, corner.U.x);
@@ -144,11 +144,11 @@ TCorner CornerOf(const TDPoint& cur, const TDPoint& U, double uLength, const TDP
 
 }  // namespace
 
-TCorner CornerPoint(const TDPointList& P, int i, double d0, bool Inward) {
+TCorner CornerPoint(const TDPointList& P, int i, double d0, bool Inward, const TTolerances& tol) {
   const TDPoint& cur = P[i];
-  const TDPoint U = PreviousNeighbour(P, i) - cur;
-  const TDPoint W = NextNeighbour(P, i) - cur;
-  return CornerOf(cur, U, U.Length(), W, W.Length(), d0, Inward, false);
+  const TDPoint U = PreviousNeighbour(P, i, tol) - cur;
+  const TDPoint W = NextNeighbour(P, i, tol) - cur;
+  return CornerOf(cur, U, U.Length(), W, W.Length(), d0, Inward, false, tol);
 }
 
 void MeasureEdges(const TDPointList& P, std::vector<double>& lengths) {
@@ -160,16 +160,17 @@ void MeasureEdges(const TDPointList& P, std::vector<double>& lengths) {
 // The neighbour search measures the distance from P[i] to P[i - 1] as the
 // length of the edge between them, and stops there when it exceeds Epsilon, as
 // it nearly always does; so does the corner. Both take it from the table.
-TCorner MeasuredCornerPoint(const TDPointList& P, const std::vector<double>& lengths, int i, double d0, bool Inward) {
+TCorner MeasuredCornerPoint(const TDPointList& P, const std::vector<double>& lengths, int i, double d0, bool Inward,
+                            const TTolerances& tol) {
   const int n = P.Count();
   const TDPoint& cur = P[i];
   const int next = i + 1 < n ? i + 1 : 0;
   const double before = lengths[static_cast<size_t>(i)];
   const double after = lengths[static_cast<size_t>(next)];
-  const TDPoint U = (before > Epsilon ? P[i == 0 ? n - 1 : i - 1] : PreviousNeighbour(P, i)) - cur;
-  const TDPoint W = (after > Epsilon ? P[next] : NextNeighbour(P, i)) - cur;
-  return CornerOf(cur, U, before > Epsilon ? before : U.Length(), W, after > Epsilon ? after : W.Length(), d0,
-                  Inward, true);
+  const TDPoint U = (before > tol.Epsilon ? P[i == 0 ? n - 1 : i - 1] : PreviousNeighbour(P, i, tol)) - cur;
+  const TDPoint W = (after > tol.Epsilon ? P[next] : NextNeighbour(P, i, tol)) - cur;
+  return CornerOf(cur, U, before > tol.Epsilon ? before : U.Length(), W, after > tol.Epsilon ? after : W.Length(), d0,
+                  Inward, true, tol);
 }
 
 void AppendArcJoin(TRing& S, const TCorner& corner, double d0, int source) {
@@ -180,13 +181,14 @@ void AppendArcJoin(TRing& S, const TCorner& corner, double d0, int source) {
     S.push_back({Towards(corner.Cur, d0, alpha), source, 0});
 }
 
-bool EdgesMeet(const TDPoint& a, const TDPoint& b, const TDPoint& c, const TDPoint& d, TDPoint& X) {
-  if (LineIntersection(a, b, c, d, X)) return true;
-  if (d.IsOnLine(a, b)) {
+bool EdgesMeet(const TDPoint& a, const TDPoint& b, const TDPoint& c, const TDPoint& d, TDPoint& X,
+               const TTolerances& tol) {
+  if (LineIntersection(a, b, c, d, X, tol)) return true;
+  if (d.IsOnLine(a, b, tol)) {
     X = d;
     return true;
   }
-  if (a.IsOnLine(c, d)) {
+  if (a.IsOnLine(c, d, tol)) {
     X = a;
     return true;
   }
@@ -208,32 +210,35 @@ struct TEveryEdge {
 // the current edge's; the boxes follow the ring's changes.
 class TEdgeBoxes {
 public:
+  explicit TEdgeBoxes(const TTolerances& tol) : FTol(tol) {}
   void Start(const TRing& R) {
     FBoxes.resize(R.size());
     for (int k = 1; k < static_cast<int>(R.size()); ++k) Changed(R, k);
   }
-  TEdgeBox Query(const TDPoint& a, const TDPoint& b) const { return CurrentEdgeQuery(a, b); }
+  TEdgeBox Query(const TDPoint& a, const TDPoint& b) const { return CurrentEdgeQuery(a, b, FTol); }
   bool MayMeet(int j, const TEdgeBox& query) const { return Overlap(FBoxes[static_cast<size_t>(j)], query); }
   void Erase(int first, int stop) { FBoxes.erase(FBoxes.begin() + first, FBoxes.begin() + stop); }
   // The edge ending at R[k] changed.
   void Changed(const TRing& R, int k) {
     if (k >= 1 && k < static_cast<int>(R.size()))
-      FBoxes[static_cast<size_t>(k)] = EdgeBox(R[static_cast<size_t>(k - 1)].Point, R[static_cast<size_t>(k)].Point);
+      FBoxes[static_cast<size_t>(k)] =
+          EdgeBox(R[static_cast<size_t>(k - 1)].Point, R[static_cast<size_t>(k)].Point, FTol);
   }
 
 private:
+  TTolerances FTol;
   std::vector<TEdgeBox> FBoxes;
 };
 
 // Where edge R[i-1]-R[i] meets an earlier, non-adjacent edge R[j-1]-R[j]: the
 // highest such j, or 0 when none does.
 template <class TFilter>
-int FindCrossing(const TRing& R, int i, TDPoint& X, const TFilter& filter) {
+int FindCrossing(const TRing& R, int i, TDPoint& X, const TFilter& filter, const TTolerances& tol) {
   const TDPoint& a = R[i - 1].Point;
   const TDPoint& b = R[i].Point;
   const auto query = filter.Query(a, b);
   for (int j = i - 2; j >= 1; --j)
-    if (filter.MayMeet(j, query) && EdgesMeet(a, b, R[j - 1].Point, R[j].Point, X)) return j;
+    if (filter.MayMeet(j, query) && EdgesMeet(a, b, R[j - 1].Point, R[j].Point, X, tol)) return j;
   return 0;
 }
 
@@ -244,15 +249,15 @@ double AddEdgeLengths(double sum, const TRing& R, int first, int lastK) {
 }
 
 template <class TFilter>
-void RemoveLoopsScan(TRing& R, TFilter& filter) {
+void RemoveLoopsScan(TRing& R, TFilter& filter, const TTolerances& tol) {
   if (R.empty()) return;
-  if (R.front().Point.Distance(R.back().Point) > Epsilon) R.push_back(R.front());
+  if (R.front().Point.Distance(R.back().Point) > tol.Epsilon) R.push_back(R.front());
   filter.Start(R);
   int last = static_cast<int>(R.size()) - 1;
   int i = last;
   while (i >= 1) {
     TDPoint X;
-    const int j = FindCrossing(R, i, X, filter);
+    const int j = FindCrossing(R, i, X, filter, tol);
     if (j >= 1) {
       // X cuts the ring into the loop between the two edges and the rest.
       double L1 = X.Distance(R[j].Point);
@@ -289,14 +294,14 @@ void RemoveLoopsScan(TRing& R, TFilter& filter) {
 
 }  // namespace
 
-void RemoveLoops(TRing& R) {
+void RemoveLoops(TRing& R, const TTolerances& tol) {
   TEveryEdge every;
-  RemoveLoopsScan(R, every);
+  RemoveLoopsScan(R, every, tol);
 }
 
-void RemoveLoopsBoxed(TRing& R) {
-  TEdgeBoxes boxes;
-  RemoveLoopsScan(R, boxes);
+void RemoveLoopsBoxed(TRing& R, const TTolerances& tol) {
+  TEdgeBoxes boxes(tol);
+  RemoveLoopsScan(R, boxes, tol);
 }
 
 namespace {
@@ -323,13 +328,13 @@ inline void PlaceCorner(TRing& R, TCorner& corner, bool convex, bool inward, dou
 // Outward and inward offsetting differ only in where each corner's point goes;
 // everything else is this one body, whichever path brings the steps.
 template <class TPath>
-void OffsetBy(TDPointList& Points, double d0, bool inward) {
+void OffsetBy(TDPointList& Points, double d0, bool inward, const TTolerances& tol) {
   const TDPointList& P = Points;
   const int n = P.Count();
-  TPath path(P);
+  TPath path(P, tol);
   // A ring of two points has no inside to probe: its inside is the segment
   // between them, so a point grows away from the other and shrinks towards it.
-  const bool segment = n == 2 && P[0].Distance(P[1]) > Epsilon;
+  const bool segment = n == 2 && P[0].Distance(P[1]) > tol.Epsilon;
 
   TRing& R = path.Ring();
   R.clear();
@@ -338,7 +343,7 @@ void OffsetBy(TDPointList& Points, double d0, bool inward) {
   for (int i = 0; i < n; ++i) {
     TCorner corner = path.Corner(i, d0, inward);
     mayLoop = mayLoop || corner.MayLoop;
-    const bool convex = segment || path.Inside(SideProbe(corner), i);
+    const bool convex = segment || path.Inside(SideProbe(corner, tol), i);
     PlaceCorner(R, corner, convex, inward, d0, i);
   }
   if (mayLoop) path.RemoveLoops(R);
@@ -353,23 +358,27 @@ void OffsetBy(TDPointList& Points, double d0, bool inward) {
 }  // namespace
 
 template <class TPath>
-void OffsetPolygonBy(TDPointList& Points, double ASwell) {
+void OffsetPolygonBy(TDPointList& Points, double ASwell, const TTolerances& tol) {
   if (ASwell < 0)
-    OffsetBy<TPath>(Points, -ASwell, true);
+    OffsetBy<TPath>(Points, -ASwell, true, tol);
   else if (Points.Count() >= 2)
-    OffsetBy<TPath>(Points, ASwell, false);
+    OffsetBy<TPath>(Points, ASwell, false, tol);
 }
 
-template void OffsetPolygonBy<TPlainPath>(TDPointList& Points, double ASwell);
-template void OffsetPolygonBy<TIndexedPath>(TDPointList& Points, double ASwell);
+template void OffsetPolygonBy<TPlainPath>(TDPointList& Points, double ASwell, const TTolerances& tol);
+template void OffsetPolygonBy<TIndexedPath>(TDPointList& Points, double ASwell, const TTolerances& tol);
 
 }  // namespace offset_detail
 
 using namespace offset_detail;
 
-void OffsetPolygon(TDPointList& Points, double ASwell) { OffsetPolygonBy<TIndexedPath>(Points, ASwell); }
+void OffsetPolygon(TDPointList& Points, double ASwell, const TTolerances& tol) {
+  OffsetPolygonBy<TIndexedPath>(Points, ASwell, tol);
+}
 
-void ShrinkPolygon(TDPointList& Points, double distance) { OffsetBy<TIndexedPath>(Points, distance, true); }
+void ShrinkPolygon(TDPointList& Points, double distance, const TTolerances& tol) {
+  OffsetBy<TIndexedPath>(Points, distance, true, tol);
+}
 
 namespace {
 
@@ -395,16 +404,16 @@ double DistanceToOutline(const TDPoint& p, const TDPointList& P) {
 
 }  // namespace
 
-bool ShrunkOutlineStaysInside(const TDPointList& outline, const TDPointList& shrunk) {
+bool ShrunkOutlineStaysInside(const TDPointList& outline, const TDPointList& shrunk, const TTolerances& tol) {
   const double before = DoubledArea(outline);
   const double after = DoubledArea(shrunk);
   if (!(before > 0 && after > 0) && !(before < 0 && after < 0)) return false;
   // The side index keeps this n log n; the distance is measured only for the
   // rare point that the side test puts outside.
-  const TRingSideIndex index(outline);
+  const TRingSideIndex index(outline, tol);
   for (const TDPoint& p : shrunk) {
     if (index.IsInPoly(p)) continue;
-    if (!(DistanceToOutline(p, outline) <= CoarseTolerance)) return false;
+    if (!(DistanceToOutline(p, outline) <= tol.Coarse)) return false;
   }
   return true;
 }

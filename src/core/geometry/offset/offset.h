@@ -9,16 +9,16 @@
 namespace coppervent {
 
 // Outward for ASwell > 0, inward (ShrinkPolygon) for ASwell < 0; 0 changes nothing.
-void OffsetPolygon(TDPointList& Points, double ASwell);
+void OffsetPolygon(TDPointList& Points, double ASwell, const TTolerances& tol);
 // The inward offset by a non-negative distance; may leave any number of points.
-void ShrinkPolygon(TDPointList& Points, double distance);
+void ShrinkPolygon(TDPointList& Points, double distance, const TTolerances& tol);
 
 // Whether `shrunk`, an inward offset of `outline`, is one: every point of it lies
-// within the outline (or nearer to it than CoarseTolerance) and it turns the
+// within the outline (or nearer to it than the Coarse tolerance) and it turns the
 // same way. A distance beyond the outline's reach can turn it inside out, the
 // corner points passing through to the other side; such an outline is as good
 // as vanished. An outline without area has nothing to shrink.
-bool ShrunkOutlineStaysInside(const TDPointList& outline, const TDPointList& shrunk);
+bool ShrunkOutlineStaysInside(const TDPointList& outline, const TDPointList& shrunk, const TTolerances& tol);
 
 // The steps of the offset, one function each. They are plain on purpose: faster
 // versions of the side test and the loop removal are checked against these.
@@ -49,8 +49,8 @@ using TRing = std::vector<TRingPoint>;
 
 // The nearest vertex before / after P[i] farther than Epsilon from it, wrapping
 // around the ring; the last candidate tried when none is.
-TDPoint PreviousNeighbour(const TDPointList& P, int i);
-TDPoint NextNeighbour(const TDPointList& P, int i);
+TDPoint PreviousNeighbour(const TDPointList& P, int i, const TTolerances& tol);
+TDPoint NextNeighbour(const TDPointList& P, int i, const TTolerances& tol);
 
 // The distance from p to the segment a-b.
 inline double DistanceToEdge(const TDPoint& p, const TDPoint& a, const TDPoint& b) {
@@ -64,7 +64,7 @@ inline TDPoint Towards(const TDPoint& from, double distance, double angle) {
 }
 
 // Mitre distance for the corner cosine c and offset distance d0.
-double MitreDistance(double c, double d0);
+double MitreDistance(double c, double d0, const TTolerances& tol);
 
 struct TCorner {
   TDPoint Cur;
@@ -81,18 +81,19 @@ struct TCorner {
 
 // Corner point of vertex i for the distance d0; Inward aligns the two edge
 // directions before halving them.
-TCorner CornerPoint(const TDPointList& P, int i, double d0, bool Inward);
+TCorner CornerPoint(const TDPointList& P, int i, double d0, bool Inward, const TTolerances& tol);
 
 // The length of every edge of P, by the vertex it ends at: lengths[e] is
 // (P[e] - P[e - 1]).Length(), with P[n - 1] before P[0].
 void MeasureEdges(const TDPointList& P, std::vector<double>& lengths);
 // CornerPoint, bit for bit, with the edge lengths of MeasureEdges looked up
 // instead of worked out four times over.
-TCorner MeasuredCornerPoint(const TDPointList& P, const std::vector<double>& lengths, int i, double d0, bool Inward);
+TCorner MeasuredCornerPoint(const TDPointList& P, const std::vector<double>& lengths, int i, double d0, bool Inward,
+                            const TTolerances& tol);
 
 // The point whose side of the ring tells a corner's inside from its outside:
-// MediumTolerance along the corner's bisector direction.
-inline TDPoint SideProbe(const TCorner& corner) { return corner.Cur + corner.Dir * MediumTolerance; }
+// the Medium tolerance along the corner's bisector direction.
+inline TDPoint SideProbe(const TCorner& corner, const TTolerances& tol) { return corner.Cur + corner.Dir * tol.Medium; }
 
 // The five points of radius d0 around a sharp reflex corner, appended to S.
 void AppendArcJoin(TRing& S, const TCorner& corner, double d0, int source);
@@ -100,24 +101,26 @@ void AppendArcJoin(TRing& S, const TCorner& corner, double d0, int source);
 // The crossing test of the loop removal for the current edge a-b and an earlier
 // edge c-d, three tests in this order: the two segments cross (X is the
 // crossing), d lies on a-b (X := d), a lies on c-d (X := a).
-bool EdgesMeet(const TDPoint& a, const TDPoint& b, const TDPoint& c, const TDPoint& d, TDPoint& X);
+bool EdgesMeet(const TDPoint& a, const TDPoint& b, const TDPoint& c, const TDPoint& d, TDPoint& X,
+               const TTolerances& tol);
 
 // Cuts the self-crossings out of a ring, keeping the longer part at each cut.
 // The result never repeats its first point at the end.
-void RemoveLoops(TRing& R);
+void RemoveLoops(TRing& R, const TTolerances& tol);
 // The same cuts, skipping the earlier edges whose box cannot meet the current
 // edge: still quadratic, but far cheaper per pair on small rings.
-void RemoveLoopsBoxed(TRing& R);
+void RemoveLoopsBoxed(TRing& R, const TTolerances& tol);
 
 // Pulls the points of a shrunk ring S that came nearer than d0 to the input P
 // back to the distance d0, or deletes them. It looks for the first such point
 // from the start again after every repair.
-void CleanUpShrunkRing(TRing& S, const TDPointList& P, double d0);
+void CleanUpShrunkRing(TRing& S, const TDPointList& P, double d0, const TTolerances& tol);
 // The same repairs in the same order, but a scan after a repair only looks at
 // the points that the repair can have changed: whether a point is too close
 // depends on that point alone, so the points the last scan passed stay clear.
 // lengths: those of MeasureEdges(P).
-void CleanUpShrunkRingIndexed(TRing& S, const TDPointList& P, double d0, const std::vector<double>& lengths);
+void CleanUpShrunkRingIndexed(TRing& S, const TDPointList& P, double d0, const std::vector<double>& lengths,
+                              const TTolerances& tol);
 
 // The two ways through the offset (offset_paths.h), each with its own corner,
 // side test, loop removal and clean-up: the plain scans, and the indexes
@@ -129,9 +132,9 @@ class TIndexedPath;
 
 // OffsetPolygon by the given path.
 template <class TPath>
-void OffsetPolygonBy(TDPointList& Points, double ASwell);
-extern template void OffsetPolygonBy<TPlainPath>(TDPointList& Points, double ASwell);
-extern template void OffsetPolygonBy<TIndexedPath>(TDPointList& Points, double ASwell);
+void OffsetPolygonBy(TDPointList& Points, double ASwell, const TTolerances& tol);
+extern template void OffsetPolygonBy<TPlainPath>(TDPointList& Points, double ASwell, const TTolerances& tol);
+extern template void OffsetPolygonBy<TIndexedPath>(TDPointList& Points, double ASwell, const TTolerances& tol);
 
 }  // namespace offset_detail
 }  // namespace coppervent

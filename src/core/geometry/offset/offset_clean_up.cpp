@@ -155,14 +155,15 @@ struct TMeasuredRing {
   const std::vector<TEdgeFrame>* Frames = nullptr;  // of FrameEdges, for SurelyAtLeast
 };
 
-// Whether S[k] came nearer than d0 - CoarseTolerance to one of the input edges
-// around its source vertex; the edge and the distance go to found.
+// Whether S[k] came nearer than d0 - Coarse to one of the input edges around
+// its source vertex; the edge and the distance go to found.
 // quickly: rule out most edges by SurelyAtLeast first.
-bool TooClose(const TGapRing& S, int k, const TMeasuredRing& ring, double d0, bool quickly, TNearEdge& found) {
+bool TooClose(const TGapRing& S, int k, const TMeasuredRing& ring, double d0, bool quickly, const TTolerances& tol,
+              TNearEdge& found) {
   const TDPointList& P = ring.P;
   const int n = P.Count();
   const int s = S[k].Source;
-  const double need2 = quickly ? ring.SurelyPassing(S[k].Point, d0 - CoarseTolerance) : HUGE_VAL;
+  const double need2 = quickly ? ring.SurelyPassing(S[k].Point, d0 - tol.Coarse) : HUGE_VAL;
   for (int e = s - 2; e <= s + 3; ++e) {
     int ee = e;
     if (ee < 0)
@@ -172,7 +173,7 @@ bool TooClose(const TGapRing& S, int k, const TMeasuredRing& ring, double d0, bo
     if (ee < 0 || ee > n - 1) continue;
     if (need2 < HUGE_VAL && ring.SurelyAtLeast(S[k].Point, ee, need2)) continue;
     const double dist = ring.DistanceToEdge(S[k].Point, ee);
-    if (dist < d0 - CoarseTolerance) {
+    if (dist < d0 - tol.Coarse) {
       found = {k, ee == 0 ? P[n - 1] : P[ee - 1], P[ee], dist};
       return true;
     }
@@ -181,10 +182,11 @@ bool TooClose(const TGapRing& S, int k, const TMeasuredRing& ring, double d0, bo
 }
 
 // The first point of S[first .. last) that is too close.
-TNearEdge FindTooClose(const TGapRing& S, const TMeasuredRing& P, double d0, int first, int last, bool quickly) {
+TNearEdge FindTooClose(const TGapRing& S, const TMeasuredRing& P, double d0, int first, int last, bool quickly,
+                       const TTolerances& tol) {
   TNearEdge found;
   for (int k = first; k < last; ++k)
-    if (TooClose(S, k, P, d0, quickly, found)) return found;
+    if (TooClose(S, k, P, d0, quickly, tol, found)) return found;
   return {};
 }
 
@@ -194,8 +196,8 @@ int NextIndex(const TGapRing& S, int k) { return k == S.Size() - 1 ? 0 : k + 1; 
 // Merges S[k] with near neighbours; returns where the point to repair now
 // stands. erase(i) deletes S[i].
 template <class Erase>
-int MergeNearNeighbours(TGapRing& S, int k, Erase&& erase) {
-  while (S.Size() >= 2 && S[PreviousIndex(S, k)].Point.Distance(S[k].Point) < MediumTolerance) {
+int MergeNearNeighbours(TGapRing& S, int k, const TTolerances& tol, Erase&& erase) {
+  while (S.Size() >= 2 && S[PreviousIndex(S, k)].Point.Distance(S[k].Point) < tol.Medium) {
     if (k > 0) {
       erase(k);
       k = k - 1;
@@ -203,7 +205,7 @@ int MergeNearNeighbours(TGapRing& S, int k, Erase&& erase) {
       erase(S.Size() - 1);
     }
   }
-  while (S.Size() >= 2 && S[NextIndex(S, k)].Point.Distance(S[k].Point) < MediumTolerance) {
+  while (S.Size() >= 2 && S[NextIndex(S, k)].Point.Distance(S[k].Point) < tol.Medium) {
     const bool wasLast = k == S.Size() - 1;
     erase(k);
     if (wasLast) k = 0;
@@ -213,14 +215,14 @@ int MergeNearNeighbours(TGapRing& S, int k, Erase&& erase) {
 
 // The neighbour to pull S[k] towards: a probe step towards each neighbour, and
 // the next one when the step towards the previous changes the distance less.
-int RepairTarget(const TGapRing& S, int k, const TNearEdge& edge) {
+int RepairTarget(const TGapRing& S, int k, const TNearEdge& edge, const TTolerances& tol) {
   const int prev = PreviousIndex(S, k);
   const int next = NextIndex(S, k);
   auto change = [&](int m) {
     const TDPoint& p = S[k].Point;
     const TDPoint& N = S[m].Point;
     const double alpha = std::atan2(N.y - p.y, N.x - p.x);
-    const TDPoint probe = Towards(p, CoarseTolerance, alpha);
+    const TDPoint probe = Towards(p, tol.Coarse, alpha);
     return std::abs(edge.dist0 - DistanceToEdge(probe, edge.A, edge.B));
   };
   const double deltaPrev = change(prev);
@@ -229,14 +231,14 @@ int RepairTarget(const TGapRing& S, int k, const TNearEdge& edge) {
 }
 
 // Bisection between a point too near the edge and one far enough from it.
-TDPoint PullToDistance(TDPoint A, TDPoint B, const TNearEdge& edge, double d0) {
+TDPoint PullToDistance(TDPoint A, TDPoint B, const TNearEdge& edge, double d0, const TTolerances& tol) {
   TDPoint M = A;
   for (int step = 0; step < RepairHalvings; ++step) {
     M = A.MidPoint(B);
     const double dm = DistanceToEdge(M, edge.A, edge.B);
-    if (dm < d0 - MediumTolerance)
+    if (dm < d0 - tol.Medium)
       A = M;
-    else if (dm > d0 + MediumTolerance)
+    else if (dm > d0 + tol.Medium)
       B = M;
     else
       break;
@@ -255,7 +257,8 @@ struct TFrameBuffers {
 // scans have not passed yet or that a repair has moved. Every other point was
 // found clear, and deletions do not change whether a point is. It also rules
 // most edges out by SurelyAtLeast before measuring the distance to them.
-void CleanUp(TRing& ring, const TDPointList& outline, const std::vector<double>& lengths, double d0, bool resume) {
+void CleanUp(TRing& ring, const TDPointList& outline, const std::vector<double>& lengths, double d0, bool resume,
+             const TTolerances& tol) {
   if (ring.size() < 3) return;
   TMeasuredRing P(outline, lengths);
   TThreadScratch<TFrameBuffers> frames;
@@ -269,15 +272,15 @@ void CleanUp(TRing& ring, const TDPointList& outline, const std::vector<double>&
     if (i < unclearLast) --unclearLast;
   };
   while (S.Size() >= 3) {
-    const TNearEdge edge = resume ? FindTooClose(S, P, d0, unclearFirst, unclearLast, true)
-                                  : FindTooClose(S, P, d0, 0, S.Size(), false);
+    const TNearEdge edge = resume ? FindTooClose(S, P, d0, unclearFirst, unclearLast, true, tol)
+                                  : FindTooClose(S, P, d0, 0, S.Size(), false, tol);
     if (edge.k < 0) break;
     unclearFirst = edge.k;
-    const int k = MergeNearNeighbours(S, edge.k, erase);
-    const int m = RepairTarget(S, k, edge);
-    const bool targetFarEnough = DistanceToEdge(S[m].Point, edge.A, edge.B) >= d0 + MediumTolerance;
+    const int k = MergeNearNeighbours(S, edge.k, tol, erase);
+    const int m = RepairTarget(S, k, edge, tol);
+    const bool targetFarEnough = DistanceToEdge(S[m].Point, edge.A, edge.B) >= d0 + tol.Medium;
     if (targetFarEnough && S[k].Pulls < MaxPulls) {
-      S[k].Point = PullToDistance(S[k].Point, S[m].Point, edge, d0);
+      S[k].Point = PullToDistance(S[k].Point, S[m].Point, edge, d0, tol);
       S[k].Pulls = S[k].Pulls + 1;
       if (unclearFirst >= unclearLast) {
         unclearFirst = k;
@@ -295,14 +298,15 @@ void CleanUp(TRing& ring, const TDPointList& outline, const std::vector<double>&
 
 }  // namespace
 
-void CleanUpShrunkRing(TRing& S, const TDPointList& P, double d0) {
+void CleanUpShrunkRing(TRing& S, const TDPointList& P, double d0, const TTolerances& tol) {
   std::vector<double> lengths;
   MeasureEdges(P, lengths);
-  CleanUp(S, P, lengths, d0, false);
+  CleanUp(S, P, lengths, d0, false, tol);
 }
 
-void CleanUpShrunkRingIndexed(TRing& S, const TDPointList& P, double d0, const std::vector<double>& lengths) {
-  CleanUp(S, P, lengths, d0, true);
+void CleanUpShrunkRingIndexed(TRing& S, const TDPointList& P, double d0, const std::vector<double>& lengths,
+                              const TTolerances& tol) {
+  CleanUp(S, P, lengths, d0, true, tol);
 }
 
 }  // namespace coppervent::offset_detail

@@ -64,8 +64,9 @@ TCrossing FindCrossing(const TLinkedRing& ring, int i, int idI) {
   const int idIm1 = ring.Prev(idI);
   const TDPoint a = ring.Point(idIm1);
   const TDPoint b = ring.Point(idI);
-  auto meets = [&](int id) { return EdgesMeet(a, b, ring.Point(ring.Prev(id)), ring.Point(id), crossing.X); };
-  const TEdgeQuery query = CurrentEdgeStrip(a, b);
+  const TTolerances& tol = ring.Tolerances();
+  auto meets = [&](int id) { return EdgesMeet(a, b, ring.Point(ring.Prev(id)), ring.Point(id), crossing.X, tol); };
+  const TEdgeQuery query = CurrentEdgeStrip(a, b, tol);
   int j = i - 2;
   int idJ = j >= 1 ? ring.Prev(idIm1) : -1;
   for (int tried = 0; j >= 1 && tried < NearEdges; ++tried) {

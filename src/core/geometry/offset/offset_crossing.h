@@ -13,7 +13,7 @@ struct TCrossing {
 };
 
 // The crossing search for the current edge ending at idI (position i): for j
-// from i - 2 down to 1, the first edge that meets it.
+// from i - 2 down to 1, the first edge that meets it, by the ring's tolerances.
 TCrossing FindCrossing(const TLinkedRing& ring, int i, int idI);
 
 // Whether the plain loop removal keeps the rest of the ring (L2 > L1) at the

@@ -21,11 +21,11 @@ constexpr TEdgeBox EverythingQuery{-DBL_MAX, -DBL_MAX, DBL_MAX, DBL_MAX};
 // coordinates; the crossing X of LineIntersection passes IsOnLine on both
 // edges. The margin below is twice that and more, so two edges whose boxes do
 // not overlap can never meet. A vanished edge (L = 0) accepts any point.
-TEdgeBox EdgeBox(const TDPoint& c, const TDPoint& d) {
+TEdgeBox EdgeBox(const TDPoint& c, const TDPoint& d, const TTolerances& tol) {
   const double L = c.Distance(d);
   const double m = std::max(std::max(std::abs(c.x), std::abs(c.y)), std::max(std::abs(d.x), std::abs(d.y)));
   if (!(m <= BoundedCoordinate) || !(L > 0)) return AnyBox;
-  const double r = 2 * Epsilon / L + 1e-9 * L + 1e-12 * m;
+  const double r = 2 * tol.Epsilon / L + 1e-9 * L + 1e-12 * m;
   if (!(r < Infinity)) return AnyBox;
   return {std::min(c.x, d.x) - r, std::min(c.y, d.y) - r, std::max(c.x, d.x) + r, std::max(c.y, d.y) + r};
 }
@@ -38,7 +38,7 @@ TEdgeBox EdgeBox(const TDPoint& c, const TDPoint& d) {
 // and |p - a| is at most about |d| + Epsilon / |d|. The box of that thin slab
 // is far tighter than EdgeBox's for a short edge along an axis, which would
 // otherwise reach Epsilon / |d| every way and take in most of the ring.
-TEdgeBox CurrentEdgeQuery(const TDPoint& a, const TDPoint& b) {
+TEdgeBox CurrentEdgeQuery(const TDPoint& a, const TDPoint& b, const TTolerances& tol) {
   const double dx = b.x - a.x;
   const double dy = b.y - a.y;
   const double L2 = dx * dx + dy * dy;
@@ -46,8 +46,8 @@ TEdgeBox CurrentEdgeQuery(const TDPoint& a, const TDPoint& b) {
   const double m = std::max(std::max(std::abs(a.x), std::abs(a.y)), std::max(std::abs(b.x), std::abs(b.y)));
   if (!(m <= BoundedCoordinate) || !(L > 0)) return EverythingQuery;
   constexpr double K = 64 * DBL_EPSILON;
-  const double reach = 1.01 * (L + Epsilon / L);
-  const double crossBound = Epsilon + K * L * reach;
+  const double reach = 1.01 * (L + tol.Epsilon / L);
+  const double crossBound = tol.Epsilon + K * L * reach;
   const double dotBound = K * L * reach + K * L2;
   const double rounding = K * reach + 1e-12 * m;
   const double mx = std::abs(dx) * dotBound / L2 + std::abs(dy) * crossBound / L2 + rounding;
@@ -56,17 +56,17 @@ TEdgeBox CurrentEdgeQuery(const TDPoint& a, const TDPoint& b) {
   return {std::min(a.x, b.x) - mx, std::min(a.y, b.y) - my, std::max(a.x, b.x) + mx, std::max(a.y, b.y) + my};
 }
 
-TEdgeQuery CurrentEdgeStrip(const TDPoint& a, const TDPoint& b) {
+TEdgeQuery CurrentEdgeStrip(const TDPoint& a, const TDPoint& b, const TTolerances& tol) {
   TEdgeQuery query;
-  query.Box = CurrentEdgeQuery(a, b);
+  query.Box = CurrentEdgeQuery(a, b, tol);
   const double dx = b.x - a.x;
   const double dy = b.y - a.y;
   const double L2 = dx * dx + dy * dy;
   const double L = std::sqrt(L2);
-  const double reach = 1.01 * (L + Epsilon / L);
+  const double reach = 1.01 * (L + tol.Epsilon / L);
   const double spread = std::max(query.Box.MaxX - query.Box.MinX, query.Box.MaxY - query.Box.MinY);
   // Worth it only where the box has grown far beyond the edge.
-  if (std::isfinite(spread) && std::isfinite(reach) && L > 0 && spread > 16 * (L + 2 * Epsilon)) {
+  if (std::isfinite(spread) && std::isfinite(reach) && L > 0 && spread > 16 * (L + 2 * tol.Epsilon)) {
     // The same bounds as CurrentEdgeQuery's on alpha |d|^2.
     constexpr double K = 64 * DBL_EPSILON;
     const double dotBound = K * L * reach + K * L2;

@@ -17,9 +17,9 @@ struct TEdgeBox {
 };
 // Of an earlier edge c-d: every point its tests can accept, and the current
 // edge's, lies within it.
-TEdgeBox EdgeBox(const TDPoint& c, const TDPoint& d);
+TEdgeBox EdgeBox(const TDPoint& c, const TDPoint& d, const TTolerances& tol);
 // Of the current edge a-b: overlaps the EdgeBox of every edge it can meet.
-TEdgeBox CurrentEdgeQuery(const TDPoint& a, const TDPoint& b);
+TEdgeBox CurrentEdgeQuery(const TDPoint& a, const TDPoint& b, const TTolerances& tol);
 
 // No edge: overlaps nothing, not even the everything box.
 inline constexpr TEdgeBox NoBox{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
@@ -74,6 +74,6 @@ struct TEdgeQuery {
 
 // The query of the current edge a-b: CurrentEdgeQuery's box, and the strip
 // where that box has grown far beyond the edge.
-TEdgeQuery CurrentEdgeStrip(const TDPoint& a, const TDPoint& b);
+TEdgeQuery CurrentEdgeStrip(const TDPoint& a, const TDPoint& b, const TTolerances& tol);
 
 }  // namespace coppervent::offset_detail

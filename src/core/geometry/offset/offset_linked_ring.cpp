@@ -2,7 +2,7 @@
 
 namespace coppervent::offset_detail {
 
-TLinkedRing::TLinkedRing(TRing& R) : FR(R), FCount(static_cast<int>(R.size())) {
+TLinkedRing::TLinkedRing(TRing& R, const TTolerances& tol) : FR(R), FTol(tol), FCount(static_cast<int>(R.size())) {
   FSize = PowerOfTwoAtLeast(FCount);
   for (int s = FSize; s > 1; s >>= 1) ++FDepth;
   FAlive.assign(static_cast<size_t>(2 * FSize), 0);

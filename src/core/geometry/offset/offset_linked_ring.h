@@ -13,16 +13,17 @@ namespace coppervent::offset_detail {
 // The ring as a linked list over the points' first positions ("ids"), which
 // keep their order through every cut, with a tree over the ids that counts the
 // living points (position <-> id) and holds, per edge (by its end point), its
-// box and length.
+// box and length. The boxes are those of the tolerances given.
 class TLinkedRing {
 public:
-  explicit TLinkedRing(TRing& R);
+  TLinkedRing(TRing& R, const TTolerances& tol);
 
   TDPoint& Point(int id) { return At(FR, id).Point; }
   const TDPoint& Point(int id) const { return At(FR, id).Point; }
   int Prev(int id) const { return At(FPrev, id); }
   int Next(int id) const { return At(FNext, id); }
   int Depth() const { return FDepth; }
+  const TTolerances& Tolerances() const { return FTol; }
   // The box of the edge ending at a living id.
   const TEdgeBox& Box(int id) const { return At(FBox, FSize + id); }
 
@@ -108,7 +109,7 @@ private:
     const TDPoint& end = At(FR, id).Point;
     // The same expression as the plain sums of the edge lengths.
     FSum[leaf] = start.Distance(end);
-    FBox[leaf] = EdgeBox(start, end);
+    FBox[leaf] = EdgeBox(start, end, FTol);
   }
   void Pull(int node) {
     const size_t k = static_cast<size_t>(node);
@@ -121,6 +122,7 @@ private:
   }
 
   TRing& FR;
+  TTolerances FTol;
   int FCount;
   int FSize = 1;
   int FDepth = 0;

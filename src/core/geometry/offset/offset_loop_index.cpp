@@ -10,15 +10,15 @@
 
 namespace coppervent::offset_detail {
 
-void RemoveLoopsIndexed(TRing& R) {
+void RemoveLoopsIndexed(TRing& R, const TTolerances& tol) {
   if (R.empty()) return;
-  if (R.front().Point.Distance(R.back().Point) > Epsilon) R.push_back(R.front());
-  if (NoLoopsToCut(R)) return;
+  if (R.front().Point.Distance(R.back().Point) > tol.Epsilon) R.push_back(R.front());
+  if (NoLoopsToCut(R, tol)) return;
   if (static_cast<int>(R.size()) < SmallLoopRing) {
-    RemoveLoopsBoxed(R);
+    RemoveLoopsBoxed(R, tol);
     return;
   }
-  TLinkedRing ring(R);
+  TLinkedRing ring(R, tol);
   int last = static_cast<int>(R.size()) - 1;
   int idLast = last;
   int i = last;

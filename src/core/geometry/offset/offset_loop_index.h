@@ -15,6 +15,6 @@ inline constexpr int SmallLoopRing = 32;
 // shifting the points: the same cuts, points and source indices. A sweep over
 // the edges' boxes first finds out the ring that does not cross itself, as
 // most do, and is done with it at once.
-void RemoveLoopsIndexed(TRing& R);
+void RemoveLoopsIndexed(TRing& R, const TTolerances& tol);
 
 }  // namespace coppervent::offset_detail

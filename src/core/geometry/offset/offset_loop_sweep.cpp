@@ -20,13 +20,13 @@ constexpr double Infinity = std::numeric_limits<double>::infinity();
 // second below Epsilon / L + 1e-13 L + 1e-12 m, and this one's is half as much
 // again as their sum, which also takes in its own rounding. False where the
 // edge cannot be bounded.
-bool LooseBox(const TDPoint& c, const TDPoint& d, TEdgeBox& box) {
+bool LooseBox(const TDPoint& c, const TDPoint& d, const TTolerances& tol, TEdgeBox& box) {
   const double dx = d.x - c.x;
   const double dy = d.y - c.y;
   const double L = std::sqrt(dx * dx + dy * dy);
   const double m = std::max(std::max(std::abs(c.x), std::abs(c.y)), std::max(std::abs(d.x), std::abs(d.y)));
   if (!(m <= BoundedCoordinate) || !(L > 0)) return false;
-  const double r = 4.5 * Epsilon / L + 2e-9 * L + 3e-12 * m;
+  const double r = 4.5 * tol.Epsilon / L + 2e-9 * L + 3e-12 * m;
   if (!(r < Infinity)) return false;
   box = {std::min(c.x, d.x) - r, std::min(c.y, d.y) - r, std::max(c.x, d.x) + r, std::max(c.y, d.y) + r};
   return true;
@@ -47,9 +47,9 @@ struct TSweepBuffers {
 // whole ring, as long as the rest (the two bits of edge from the crossing to
 // the closing point) is no longer than the first of the loop's lengths, and
 // moves the closing point to the crossing. False where it keeps the rest.
-bool FirstCutKeepsAll(const TRing& R, int last, bool& closes, TDPoint& closing) {
+bool FirstCutKeepsAll(const TRing& R, int last, const TTolerances& tol, bool& closes, TDPoint& closing) {
   auto point = [&](int k) -> const TDPoint& { return At(R, k).Point; };
-  closes = EdgesMeet(point(last - 1), point(last), point(0), point(1), closing);
+  closes = EdgesMeet(point(last - 1), point(last), point(0), point(1), closing, tol);
   if (!closes) return true;
   const double rest = closing.Distance(point(last)) + point(0).Distance(closing);
   return rest <= closing.Distance(point(1));
@@ -61,6 +61,7 @@ bool FirstCutKeepsAll(const TRing& R, int last, bool& closes, TDPoint& closing) 
 struct TSweptEdges {
   const TRing& R;
   TDPoint FirstStart;
+  const TTolerances& Tol;
 
   const TDPoint& Point(int k) const { return At(R, k).Point; }
   const TDPoint& Start(int k) const { return k == 1 ? FirstStart : Point(k - 1); }
@@ -70,7 +71,7 @@ struct TSweptEdges {
 bool BoxEdges(const TSweptEdges& edges, int last, std::vector<TEdgeBox>& boxes) {
   boxes.resize(static_cast<size_t>(last + 1));
   for (int k = 1; k <= last; ++k)
-    if (!LooseBox(edges.Start(k), edges.Point(k), At(boxes, k))) return false;
+    if (!LooseBox(edges.Start(k), edges.Point(k), edges.Tol, At(boxes, k))) return false;
   return true;
 }
 
@@ -110,7 +111,7 @@ bool SweepFindsNoCrossing(const TSweptEdges& edges, int last, TSweepBuffers& scr
       const int i = std::max(k, other);
       const int j = std::min(k, other);
       if (i - j < 2 || (j == 1 && i == last) || !Overlap(At(boxes, i), At(boxes, j))) continue;
-      if (EdgesMeet(edges.Point(i - 1), edges.Point(i), edges.Start(j), edges.Point(j), X)) return false;
+      if (EdgesMeet(edges.Point(i - 1), edges.Point(i), edges.Start(j), edges.Point(j), X, edges.Tol)) return false;
     }
     active.push_back(k);
   }
@@ -126,13 +127,13 @@ bool SweepFindsNoCrossing(const TSweptEdges& edges, int last, TSweepBuffers& scr
 // the first. Then this does what the scan would do and returns true; where
 // anything else could happen, it leaves R as it is and returns false. R is
 // closed (its last point the first, bit for bit).
-bool NoLoopsToCut(TRing& R, TSweepBuffers& scratch) {
+bool NoLoopsToCut(TRing& R, const TTolerances& tol, TSweepBuffers& scratch) {
   const int last = static_cast<int>(R.size()) - 1;
   if (last < 4 || !SameBits(R[0].Point, At(R, last).Point)) return false;
   bool closes = false;
   TDPoint closing;
-  if (!FirstCutKeepsAll(R, last, closes, closing)) return false;
-  const TSweptEdges edges{R, closes ? closing : R[0].Point};
+  if (!FirstCutKeepsAll(R, last, tol, closes, closing)) return false;
+  const TSweptEdges edges{R, closes ? closing : R[0].Point, tol};
   if (!BoxEdges(edges, last, scratch.Boxes) || !SweepFindsNoCrossing(edges, last, scratch)) return false;
 
   if (closes) At(R, last).Point = closing;
@@ -143,9 +144,9 @@ bool NoLoopsToCut(TRing& R, TSweepBuffers& scratch) {
 
 }  // namespace
 
-bool NoLoopsToCut(TRing& R) {
+bool NoLoopsToCut(TRing& R, const TTolerances& tol) {
   TThreadScratch<TSweepBuffers> scratch;
-  return NoLoopsToCut(R, *scratch);
+  return NoLoopsToCut(R, tol, *scratch);
 }
 
 }  // namespace coppervent::offset_detail

@@ -8,6 +8,6 @@ namespace coppervent::offset_detail {
 // Does to a closed ring R that does not cross itself what RemoveLoops would do
 // and returns true; where anything else could happen, leaves R as it is and
 // returns false.
-bool NoLoopsToCut(TRing& R);
+bool NoLoopsToCut(TRing& R, const TTolerances& tol);
 
 }  // namespace coppervent::offset_detail

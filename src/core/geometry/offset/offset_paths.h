@@ -3,7 +3,7 @@
 // runs both; each path brings the working ring and the steps that differ: the
 // corner, the side test of a corner's probe, the loop removal and the clean-up
 // of a shrunk ring. A path lives for one offset of one outline P, which it
-// borrows.
+// borrows, and works with the tolerances of P's board.
 #include <vector>
 
 #include "geometry/offset/offset.h"
@@ -17,16 +17,17 @@ namespace coppervent::offset_detail {
 // indexed path is held to bit for bit.
 class TPlainPath {
 public:
-  explicit TPlainPath(const TDPointList& P) : FP(P) {}
+  TPlainPath(const TDPointList& P, const TTolerances& tol) : FP(P), FTol(tol) {}
 
   TRing& Ring() { return FRing; }
-  TCorner Corner(int i, double d0, bool inward) const { return CornerPoint(FP, i, d0, inward); }
-  bool Inside(const TDPoint& probe, int) const { return probe.IsInPoly(FP, true); }
-  static void RemoveLoops(TRing& R) { offset_detail::RemoveLoops(R); }
-  void CleanUp(TRing& R, double d0) const { CleanUpShrunkRing(R, FP, d0); }
+  TCorner Corner(int i, double d0, bool inward) const { return CornerPoint(FP, i, d0, inward, FTol); }
+  bool Inside(const TDPoint& probe, int) const { return probe.IsInPoly(FP, true, FTol); }
+  void RemoveLoops(TRing& R) const { offset_detail::RemoveLoops(R, FTol); }
+  void CleanUp(TRing& R, double d0) const { CleanUpShrunkRing(R, FP, d0, FTol); }
 
 private:
   const TDPointList& FP;
+  TTolerances FTol;
   TRing FRing;
 };
 
@@ -36,18 +37,18 @@ private:
 // outline.
 class TIndexedPath {
 public:
-  explicit TIndexedPath(const TDPointList& P) : FP(P) {
+  TIndexedPath(const TDPointList& P, const TTolerances& tol) : FP(P), FTol(tol) {
     MeasureEdges(P, FScratch->Lengths);
-    FScratch->Side.Build(P);
+    FScratch->Side.Build(P, tol);
   }
 
   TRing& Ring() { return FScratch->R; }
   TCorner Corner(int i, double d0, bool inward) const {
-    return MeasuredCornerPoint(FP, FScratch->Lengths, i, d0, inward);
+    return MeasuredCornerPoint(FP, FScratch->Lengths, i, d0, inward, FTol);
   }
   bool Inside(const TDPoint& probe, int i) const { return FScratch->Side.IsInPoly(probe, i); }
-  static void RemoveLoops(TRing& R) { RemoveLoopsIndexed(R); }
-  void CleanUp(TRing& R, double d0) const { CleanUpShrunkRingIndexed(R, FP, d0, FScratch->Lengths); }
+  void RemoveLoops(TRing& R) const { RemoveLoopsIndexed(R, FTol); }
+  void CleanUp(TRing& R, double d0) const { CleanUpShrunkRingIndexed(R, FP, d0, FScratch->Lengths, FTol); }
 
 private:
   struct TBuffers {
@@ -59,6 +60,7 @@ private:
   };
 
   const TDPointList& FP;
+  TTolerances FTol;
   TThreadScratch<TBuffers> FScratch;
 };
 

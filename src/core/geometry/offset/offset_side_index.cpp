@@ -8,8 +8,9 @@
 
 namespace coppervent::offset_detail {
 
-void TRingSideIndex::Build(const TDPointList& P) {
+void TRingSideIndex::Build(const TDPointList& P, const TTolerances& tol) {
   FRing = &P;
+  FTol = tol;
   FMode = TMode::Scan;
   const int n = P.Count();
   if (n < SmallSideRing) return;
@@ -20,7 +21,7 @@ void TRingSideIndex::Build(const TDPointList& P) {
     return;
   }
   FMode = TMode::Tree;
-  FTree.Build(P);
+  FTree.Build(P, tol);
 }
 
 // The bands of the tree, flat: every edge is listed in each band between two
@@ -85,7 +86,7 @@ int TRingSideIndex::GridBand(const TDPoint& probe, int near) const {
 // the rounding of the difference; the margin takes in more than that.
 bool TRingSideIndex::GridOnVertex(const TDPoint& probe, int band) const {
   if (std::isnan(probe.y)) return false;
-  const double margin = 2 * Epsilon + 1e-12 * std::abs(probe.y);
+  const double margin = 2 * FTol.Epsilon + 1e-12 * std::abs(probe.y);
   const int ends = static_cast<int>(FBandEnds.size());
   // The distinct y from first up to, not including, last lie within the margin.
   int first = band + 1;
@@ -94,7 +95,7 @@ bool TRingSideIndex::GridOnVertex(const TDPoint& probe, int band) const {
   while (last < ends && At(FBandEnds, last) <= probe.y + margin) ++last;
   for (int m = At(FBucketVertexFirst, first); m < At(FBucketVertexFirst, last); ++m) {
     const TDPoint& v = At(*FRing, At(FBucketVertices, m));
-    if (std::abs(v.x - probe.x) <= Epsilon && std::abs(v.y - probe.y) <= Epsilon) return true;
+    if (std::abs(v.x - probe.x) <= FTol.Epsilon && std::abs(v.y - probe.y) <= FTol.Epsilon) return true;
   }
   return false;
 }
@@ -122,9 +123,9 @@ bool TRingSideIndex::IsInPoly(const TDPoint& probe, int near) const {
     return GridOnVertex(probe, band) || GridWinding(probe, band) != 0;
   }
   if (FMode == TMode::Scan) {
-    // TDPoint::IsInPoly(FRing, true), its comparisons written out.
+    // TDPoint::IsInPoly(FRing, true, FTol), its comparisons written out.
     for (const TDPoint& v : ring)
-      if (std::abs(v.x - probe.x) <= Epsilon && std::abs(v.y - probe.y) <= Epsilon) return true;
+      if (std::abs(v.x - probe.x) <= FTol.Epsilon && std::abs(v.y - probe.y) <= FTol.Epsilon) return true;
     int w = 0;
     for (int i = 0; i < n; ++i) w += WindingStep(At(ring, i), At(ring, i + 1 < n ? i + 1 : 0), probe);
     return w != 0;

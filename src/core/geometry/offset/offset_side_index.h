@@ -1,7 +1,7 @@
 #pragma once
 // The inside test of the outline offset's probes, close to n log n on outlines
 // of many thousand points. It gives exactly, bit for bit, what the plain path's
-// probe.IsInPoly(P, true) gives; the tests hold it to it.
+// probe.IsInPoly(P, true, tol) gives; the tests hold it to it.
 #include <vector>
 
 #include "geometry/offset/offset_index_tools.h"
@@ -15,14 +15,14 @@ namespace coppervent::offset_detail {
 inline constexpr int SmallSideRing = 24;
 inline constexpr int GridSideRing = 1024;
 
-// probe.IsInPoly(P, true) for many probes against one ring P, which must stay
-// unchanged (it is borrowed) while the index is in use. One index can be built
-// again and again for other rings: it keeps its buffers.
+// probe.IsInPoly(P, true, tol) for many probes against one ring P, which must
+// stay unchanged (it is borrowed) while the index is in use. One index can be
+// built again and again for other rings: it keeps its buffers.
 class TRingSideIndex {
 public:
   TRingSideIndex() = default;
-  explicit TRingSideIndex(const TDPointList& P) { Build(P); }
-  void Build(const TDPointList& P);
+  TRingSideIndex(const TDPointList& P, const TTolerances& tol) { Build(P, tol); }
+  void Build(const TDPointList& P, const TTolerances& tol);
   // near: a vertex the probe lies close to, which only speeds the search up.
   bool IsInPoly(const TDPoint& probe, int near = -1) const;
 
@@ -33,6 +33,7 @@ private:
   int GridWinding(const TDPoint& probe, int band) const;
 
   const TDPointList* FRing = nullptr;
+  TTolerances FTol;
   // Below SmallSideRing points nothing is built: both tests scan the ring, as
   // they do for a ring with a coordinate that is not finite below GridSideRing.
   // Below GridSideRing every band of y lists the edges spanning it and the

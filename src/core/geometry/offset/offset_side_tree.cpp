@@ -70,8 +70,9 @@ struct TRingSideTree::TTreeEdges {
   std::vector<int> Start;      // of every node: its first entry in FEdges, and one more
 };
 
-void TRingSideTree::Build(const TDPointList& P) {
+void TRingSideTree::Build(const TDPointList& P, const TTolerances& tol) {
   FRing = &P;
+  FTol = tol;
   FGroups.clear();
   FLeaves = 0;
   SortVerticesByX();
@@ -196,13 +197,13 @@ void TRingSideTree::GroupTreeNodes(const TTreeEdges& edges) {
 // Epsilon in y are one run again.
 bool TRingSideTree::OnVertex(const TDPoint& probe) const {
   auto it = std::partition_point(FByX.begin(), FByX.end(),
-                                 [&](const TDPoint& v) { return v.x - probe.x < -Epsilon; });
-  while (it != FByX.end() && it->x - probe.x <= Epsilon) {
+                                 [&](const TDPoint& v) { return v.x - probe.x < -FTol.Epsilon; });
+  while (it != FByX.end() && it->x - probe.x <= FTol.Epsilon) {
     const double x = it->x;
     const auto sameX = std::partition_point(it, FByX.end(), [&](const TDPoint& v) { return v.x == x; });
-    auto v = std::partition_point(it, sameX, [&](const TDPoint& w) { return w.y - probe.y < -Epsilon; });
-    for (; v != sameX && v->y - probe.y <= Epsilon; ++v)
-      if (*v == probe) return true;
+    auto v = std::partition_point(it, sameX, [&](const TDPoint& w) { return w.y - probe.y < -FTol.Epsilon; });
+    for (; v != sameX && v->y - probe.y <= FTol.Epsilon; ++v)
+      if (Coincide(*v, probe, FTol)) return true;
     it = sameX;
   }
   return false;

@@ -15,7 +15,7 @@ namespace coppervent::offset_detail {
 // again for other rings, it keeps its buffers.
 class TRingSideTree {
 public:
-  void Build(const TDPointList& P);
+  void Build(const TDPointList& P, const TTolerances& tol);
   bool IsInPoly(const TDPoint& probe) const { return OnVertex(probe) || Winding(probe) != 0; }
 
 private:
@@ -42,6 +42,7 @@ private:
   void GroupTreeNodes(const TTreeEdges& edges);
 
   const TDPointList* FRing = nullptr;
+  TTolerances FTol;
   // The vertices that can equal a point (no NaN), by x, then y.
   std::vector<TDPoint> FByX;
   // The distinct y of the vertices, ascending: the ends of the elementary bands.

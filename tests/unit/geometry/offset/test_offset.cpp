@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/units.h"
 #include "geometry/offset/offset.h"
 
 namespace coppervent {
@@ -17,13 +18,12 @@ namespace {
 using namespace offset_detail;
 constexpr double pi = std::numbers::pi;
 
-class GeometryOffset : public ::testing::Test {
-protected:
-  void SetUp() override { SetTolerancesForUnits(2); }
-};
+using GeometryOffset = ::testing::Test;
+
+const TTolerances Tol = TolerancesForUnits(luMm);
 
 TDPointList Offset(TDPointList points, double swell) {
-  OffsetPolygon(points, swell);
+  OffsetPolygon(points, swell, Tol);
   return points;
 }
 
@@ -46,14 +46,14 @@ double DistanceToInfiniteLine(const TDPoint& p, const TDPoint& a, const TDPoint&
   return std::abs(d.Cross(p - a)) / d.Length();
 }
 
-// Every point at least d0 - CoarseTolerance from every edge of the ring and inside it.
+// Every point at least d0 - Coarse from every edge of the ring and inside it.
 void ExpectInsideAndClear(const TDPointList& shrunk, const TDPointList& ring, double d0) {
   const int n = ring.Count();
   for (int k = 0; k < shrunk.Count(); ++k) {
     SCOPED_TRACE(k);
-    EXPECT_TRUE(shrunk[k].IsInPoly(ring, false));
+    EXPECT_TRUE(shrunk[k].IsInPoly(ring, false, Tol));
     for (int e = 0; e < n; ++e)
-      EXPECT_GE(DistanceToSegment(shrunk[k], ring[e], ring[(e + 1) % n]), d0 - CoarseTolerance) << "edge " << e;
+      EXPECT_GE(DistanceToSegment(shrunk[k], ring[e], ring[(e + 1) % n]), d0 - Tol.Coarse) << "edge " << e;
   }
 }
 
@@ -155,8 +155,8 @@ TEST_F(GeometryOffset, CleanUpRepairsPointsThatCameTooClose) {
   ASSERT_EQ(shrunk.Count(), 6);
   ExpectInsideAndClear(shrunk, V, 1);
   // The two pulled points sit on the band around the distance from the bottom edge.
-  EXPECT_NEAR(shrunk[3].y, 1, MediumTolerance);
-  EXPECT_NEAR(shrunk[4].y, 1, MediumTolerance);
+  EXPECT_NEAR(shrunk[3].y, 1, Tol.Medium);
+  EXPECT_NEAR(shrunk[4].y, 1, Tol.Medium);
 }
 
 TEST_F(GeometryOffset, CleanUpGivesUpOnAPointThatKeepsBouncing) {
@@ -173,15 +173,15 @@ TEST_F(GeometryOffset, CleanUpPullsAPointBackUpToSixteenTimes) {
     return TRing{{{1, 1}, 0, 0}, {{9, 0.5}, 1, pulls}, {{9, 9}, 2, 0}, {{1, 9}, 3, 0}};
   };
   TRing pulled = ringWithPulls(15);
-  CleanUpShrunkRing(pulled, Square, d0);
+  CleanUpShrunkRing(pulled, Square, d0, Tol);
   ASSERT_EQ(pulled.size(), 4u);
   EXPECT_NEAR(pulled[1].Point.x, 9, 1e-12);
-  EXPECT_NEAR(pulled[1].Point.y, d0, MediumTolerance);
+  EXPECT_NEAR(pulled[1].Point.y, d0, Tol.Medium);
   EXPECT_EQ(pulled[1].Pulls, 16);
   EXPECT_EQ(pulled[1].Source, 1);
 
   TRing worn = ringWithPulls(16);
-  CleanUpShrunkRing(worn, Square, d0);
+  CleanUpShrunkRing(worn, Square, d0, Tol);
   ASSERT_EQ(worn.size(), 3u);
   EXPECT_EQ(worn[1].Source, 2);
 }
@@ -201,35 +201,35 @@ TRing Tagged(const std::vector<TDPoint>& points) {
 TEST_F(GeometryOffset, LoopRemovalKeepsTheLongerPartWithItsTags) {
   // A small loop hanging below the bottom edge: the rest is kept.
   TRing ear = Tagged({{0, 0}, {6, 0}, {6, -1}, {4, -1}, {4, 0.5}, {10, 0.5}, {10, 10}, {0, 10}});
-  RemoveLoops(ear);
+  RemoveLoops(ear, Tol);
   ASSERT_EQ(ear.size(), 6u);
-  EXPECT_EQ(ear[1].Point, TDPoint(4, 0));  // the crossing takes the place of (6, 0)
-  EXPECT_EQ(ear[2].Point, TDPoint(4, 0.5));
+  EXPECT_PRED3(Coincide, ear[1].Point, TDPoint(4, 0), Tol);  // the crossing takes the place of (6, 0)
+  EXPECT_PRED3(Coincide, ear[2].Point, TDPoint(4, 0.5), Tol);
   EXPECT_EQ(Sources(ear), (std::vector<int>{0, 1, 4, 5, 6, 7}));
   EXPECT_EQ(ear[2].Pulls, 40);
 
   // A long loop below a short remainder: the loop is kept and starts at the crossing.
   TRing sack = Tagged({{0, 0.5}, {0, 0}, {6, 0}, {6, -10}, {4, -10}, {4, 0.5}});
-  RemoveLoops(sack);
+  RemoveLoops(sack, Tol);
   ASSERT_EQ(sack.size(), 4u);
-  EXPECT_EQ(sack[0].Point, TDPoint(4, 0));
-  EXPECT_EQ(sack[1].Point, TDPoint(6, 0));
-  EXPECT_EQ(sack[3].Point, TDPoint(4, -10));
+  EXPECT_PRED3(Coincide, sack[0].Point, TDPoint(4, 0), Tol);
+  EXPECT_PRED3(Coincide, sack[1].Point, TDPoint(6, 0), Tol);
+  EXPECT_PRED3(Coincide, sack[3].Point, TDPoint(4, -10), Tol);
   EXPECT_EQ(Sources(sack), (std::vector<int>{0, 2, 3, 4}));
   EXPECT_EQ(sack[1].Pulls, 20);
 }
 
 TEST_F(GeometryOffset, NeighbourSearchSkipsCoincidentPointsUpToItsLimit) {
   const TDPointList doubled{{0, 0}, {0, 0}, {10, 0}, {10, 10}, {0, 10}};
-  EXPECT_EQ(PreviousNeighbour(doubled, 1), TDPoint(0, 10));
-  EXPECT_EQ(NextNeighbour(doubled, 0), TDPoint(10, 0));
-  EXPECT_EQ(NextNeighbour(doubled, 4), TDPoint(0, 0));
+  EXPECT_PRED3(Coincide, PreviousNeighbour(doubled, 1, Tol), TDPoint(0, 10), Tol);
+  EXPECT_PRED3(Coincide, NextNeighbour(doubled, 0, Tol), TDPoint(10, 0), Tol);
+  EXPECT_PRED3(Coincide, NextNeighbour(doubled, 4, Tol), TDPoint(0, 0), Tol);
 
   TDPointList crowded(150, TDPoint(0, 0));
   crowded.Add({5, 5});
-  EXPECT_EQ(NextNeighbour(crowded, 0), TDPoint(0, 0));   // gave up after 101 steps
-  EXPECT_EQ(PreviousNeighbour(crowded, 0), TDPoint(5, 5));
-  EXPECT_EQ(NextNeighbour(crowded, 60), TDPoint(5, 5));
+  EXPECT_PRED3(Coincide, NextNeighbour(crowded, 0, Tol), TDPoint(0, 0), Tol);   // gave up after 101 steps
+  EXPECT_PRED3(Coincide, PreviousNeighbour(crowded, 0, Tol), TDPoint(5, 5), Tol);
+  EXPECT_PRED3(Coincide, NextNeighbour(crowded, 60, Tol), TDPoint(5, 5), Tol);
 }
 
 TEST_F(GeometryOffset, CornerWithOneVanishedEdgeTurnsItsBisector) {
@@ -237,7 +237,7 @@ TEST_F(GeometryOffset, CornerWithOneVanishedEdgeTurnsItsBisector) {
   // to any direction: the mean of the two angles is not seen alike from both.
   TDPointList crowded(150, TDPoint(0, 0));
   crowded.Add({5, 5});
-  const TCorner corner = CornerPoint(crowded, 0, 1, false);
+  const TCorner corner = CornerPoint(crowded, 0, 1, false, Tol);
   EXPECT_DOUBLE_EQ(corner.d, 1);
   EXPECT_DOUBLE_EQ(corner.phi, pi / 8 + pi / 2);
   EXPECT_NEAR(corner.Q.x, std::cos(5 * pi / 8), 1e-15);
@@ -246,11 +246,11 @@ TEST_F(GeometryOffset, CornerWithOneVanishedEdgeTurnsItsBisector) {
 }
 
 TEST_F(GeometryOffset, MitreDistance) {
-  EXPECT_DOUBLE_EQ(MitreDistance(1, 2), 2);
-  EXPECT_DOUBLE_EQ(MitreDistance(0.999, 2), 2);  // a needle
-  EXPECT_DOUBLE_EQ(MitreDistance(0.998, 2), 2 / std::sqrt(0.001 + Epsilon));
-  EXPECT_DOUBLE_EQ(MitreDistance(0, 1), 1 / std::sqrt(0.5 + Epsilon));
-  EXPECT_DOUBLE_EQ(MitreDistance(-1, 1), 1 / std::sqrt(1 + Epsilon));
+  EXPECT_DOUBLE_EQ(MitreDistance(1, 2, Tol), 2);
+  EXPECT_DOUBLE_EQ(MitreDistance(0.999, 2, Tol), 2);  // a needle
+  EXPECT_DOUBLE_EQ(MitreDistance(0.998, 2, Tol), 2 / std::sqrt(0.001 + Tol.Epsilon));
+  EXPECT_DOUBLE_EQ(MitreDistance(0, 1, Tol), 1 / std::sqrt(0.5 + Tol.Epsilon));
+  EXPECT_DOUBLE_EQ(MitreDistance(-1, 1, Tol), 1 / std::sqrt(1 + Tol.Epsilon));
 }
 
 // A convex ring around the origin with every corner wider than 30 degrees, and
@@ -286,7 +286,7 @@ ConvexCase RandomConvex(std::mt19937& rng) {
       if ((prev - cur).AngleCos(next - cur) > std::cos(pi / 6)) good = false;
       inradius = std::min(inradius, DistanceToInfiniteLine({0, 0}, cur, next));
     }
-    if (!good || !TDPoint(0, 0).IsInPoly(c.ring, false)) continue;
+    if (!good || !TDPoint(0, 0).IsInPoly(c.ring, false, Tol)) continue;
     c.maxSwell = inradius / 4;
     return c;
   }
@@ -307,7 +307,7 @@ TEST_F(GeometryOffset, RandomConvexOutlinesKeepTheirDistance) {
       SCOPED_TRACE(i);
       EXPECT_NEAR(DistanceToInfiniteLine(grown[i], c.ring[(i + n - 1) % n], c.ring[i]), s, 1e-4 * s);
       EXPECT_NEAR(DistanceToInfiniteLine(grown[i], c.ring[i], c.ring[(i + 1) % n]), s, 1e-4 * s);
-      EXPECT_FALSE(grown[i].IsInPoly(c.ring, false));
+      EXPECT_FALSE(grown[i].IsInPoly(c.ring, false, Tol));
     }
 
     const TDPointList shrunk = Offset(c.ring, -s);

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/units.h"
 #include "geometry/offset/offset.h"
 #include "geometry/offset/offset_loop_index.h"
 #include "geometry/offset/offset_side_index.h"
@@ -25,7 +26,7 @@ constexpr double pi = std::numbers::pi;
 
 class OffsetIndexed : public ::testing::TestWithParam<int> {
 protected:
-  void SetUp() override { SetTolerancesForUnits(GetParam()); }
+  const TTolerances Tol = TolerancesForUnits(GetParam());
 };
 
 // ---- outlines -------------------------------------------------------------
@@ -63,12 +64,12 @@ TDPointList ZigZag(TRandom& random, int teeth) {
 // run along each other, end on each other and repeat points: the cases of the
 // on-line tests. There, some steps end a quarter Epsilon off the grid point:
 // the on-line test of such a short edge accepts points whole units away.
-TDPointList RandomWalk(TRandom& random, int n, bool onGrid) {
+TDPointList RandomWalk(TRandom& random, int n, bool onGrid, const TTolerances& tol) {
   TDPointList ring;
   TDPoint p{0, 0};
   for (int k = 0; k < n; ++k) {
     ring.Add(p);
-    if (onGrid && Between(random, 0, 9) == 0) ring.Add(p + TDPoint(Epsilon / 4, k % 2 ? Epsilon / 4 : 0));
+    if (onGrid && Between(random, 0, 9) == 0) ring.Add(p + TDPoint(tol.Epsilon / 4, k % 2 ? tol.Epsilon / 4 : 0));
     if (onGrid)
       p = p + TDPoint(Between(random, -3, 3), Between(random, -3, 3));
     else
@@ -78,14 +79,14 @@ TDPointList RandomWalk(TRandom& random, int n, bool onGrid) {
 }
 
 // Fine arc-like edges with noise, some points repeated or a hair apart.
-TDPointList FineCircle(TRandom& random, int n) {
+TDPointList FineCircle(TRandom& random, int n, const TTolerances& tol) {
   TDPointList ring;
   for (int k = 0; k < n; ++k) {
     const double a = 2 * pi * k / n;
     const double r = 10 + Uniform(random, -0.02, 0.02) + (k % 50 < 25 ? 0.3 : 0);
     ring.Add({r * std::cos(a), r * std::sin(a)});
     if (Between(random, 0, 40) == 0) ring.Add(ring.back());
-    if (Between(random, 0, 40) == 0) ring.Add(ring.back() + TDPoint(Epsilon * 0.3, -Epsilon * 0.7));
+    if (Between(random, 0, 40) == 0) ring.Add(ring.back() + TDPoint(tol.Epsilon * 0.3, -tol.Epsilon * 0.7));
   }
   return ring;
 }
@@ -196,15 +197,15 @@ TDPointList Mixture(TRandom& random, int pieces) {
   return ring;
 }
 
-std::vector<TDPointList> Outlines(uint64_t seed, int size) {
+std::vector<TDPointList> Outlines(uint64_t seed, int size, const TTolerances& tol) {
   TRandom random(seed);
   std::vector<TDPointList> outlines;
   for (int k = 0; k < 4; ++k) outlines.push_back(Symmetric(random, k));
   outlines.push_back(Star(random, size));
   outlines.push_back(ZigZag(random, size / 2));
-  outlines.push_back(RandomWalk(random, size, true));
-  outlines.push_back(RandomWalk(random, size, false));
-  outlines.push_back(FineCircle(random, 4 * size));
+  outlines.push_back(RandomWalk(random, size, true, tol));
+  outlines.push_back(RandomWalk(random, size, false, tol));
+  outlines.push_back(FineCircle(random, 4 * size, tol));
   outlines.push_back(Comb(random, size / 4, false));
   outlines.push_back(Comb(random, size / 4, true));
   outlines.push_back(ZigzagCircle(random, size));
@@ -238,19 +239,20 @@ TEST_P(OffsetIndexed, SideIndexAnswersAsIsInPoly) {
   for (uint64_t seed = 1; seed <= 6; ++seed) {
     TRandom random(seed * 77);
     // Small rings are scanned, larger ones put in bands of y, the largest in the tree.
-    std::vector<TDPointList> rings = Outlines(seed, 60);
-    for (TDPointList& ring : Outlines(seed, 20)) rings.push_back(std::move(ring));
+    std::vector<TDPointList> rings = Outlines(seed, 60, Tol);
+    for (TDPointList& ring : Outlines(seed, 20, Tol)) rings.push_back(std::move(ring));
     if (seed <= 2)
-      for (TDPointList& ring : Outlines(seed, 320)) rings.push_back(std::move(ring));
+      for (TDPointList& ring : Outlines(seed, 320, Tol)) rings.push_back(std::move(ring));
     for (const TDPointList& ring : rings) {
-      const TRingSideIndex index(ring);
+      const TRingSideIndex index(ring, Tol);
       std::vector<TDPoint> probes;
       for (int k = 0; k < ring.Count(); ++k) {
         const TDPoint& v = ring[k];
         const TDPoint& w = ring[(k + 1) % ring.Count()];
         // On and around the vertex, within and just beyond Epsilon.
         for (const double f : {0.0, 0.5, 1.0, 1.0000001, 2.0})
-          for (const TDPoint dir : {TDPoint(1, 0), TDPoint(-1, 1), TDPoint(0, -1)}) probes.push_back(v + dir * (f * Epsilon));
+          for (const TDPoint dir : {TDPoint(1, 0), TDPoint(-1, 1), TDPoint(0, -1)})
+            probes.push_back(v + dir * (f * Tol.Epsilon));
         probes.push_back(v.MidPoint(w));                    // on the edge
         probes.push_back({Uniform(random, -12, 12), v.y});  // level with a vertex
         probes.push_back({Uniform(random, -12, 12), Uniform(random, -12, 12)});
@@ -261,7 +263,7 @@ TEST_P(OffsetIndexed, SideIndexAnswersAsIsInPoly) {
         const TDPoint& probe = probes[k];
         const int near = static_cast<int>(k / 18);
         for (const int start : {near, ring.Count() - 1 - near, -1})
-          ASSERT_EQ(index.IsInPoly(probe, start), probe.IsInPoly(ring, true))
+          ASSERT_EQ(index.IsInPoly(probe, start), probe.IsInPoly(ring, true, Tol))
               << "probe (" << probe.x << ", " << probe.y << ") in a ring of " << ring.Count() << " from " << start;
       }
     }
@@ -292,20 +294,20 @@ TEST_P(OffsetIndexed, SideIndexOfDegenerateRings) {
       all.push_back(ring);
     }
   for (const TDPointList& ring : all) {
-    const TRingSideIndex index(ring);
+    const TRingSideIndex index(ring, Tol);
     for (const TDPoint& probe : probes)
-      EXPECT_EQ(index.IsInPoly(probe), probe.IsInPoly(ring, true))
+      EXPECT_EQ(index.IsInPoly(probe), probe.IsInPoly(ring, true, Tol))
           << "probe (" << probe.x << ", " << probe.y << ") in a ring of " << ring.Count();
   }
 }
 
 // ---- the loop removal -----------------------------------------------------
 
-void ExpectSameLoopRemoval(const TDPointList& points) {
+void ExpectSameLoopRemoval(const TDPointList& points, const TTolerances& tol) {
   TRing plain = Tagged(points);
   TRing indexed = plain;
-  RemoveLoops(plain);
-  RemoveLoopsIndexed(indexed);
+  RemoveLoops(plain, tol);
+  RemoveLoopsIndexed(indexed, tol);
   ASSERT_EQ(plain.size(), indexed.size());
   for (size_t k = 0; k < plain.size(); ++k) {
     SCOPED_TRACE(k);
@@ -318,11 +320,11 @@ void ExpectSameLoopRemoval(const TDPointList& points) {
 TEST_P(OffsetIndexed, LoopRemovalCutsAsThePlainOne) {
   for (uint64_t seed = 1; seed <= 12; ++seed) {
     // Rings below SmallLoopRing points take the boxed scan, larger ones the tree.
-    std::vector<TDPointList> rings = Outlines(seed, 150);
-    for (TDPointList& ring : Outlines(seed, 16)) rings.push_back(std::move(ring));
+    std::vector<TDPointList> rings = Outlines(seed, 150, Tol);
+    for (TDPointList& ring : Outlines(seed, 16, Tol)) rings.push_back(std::move(ring));
     for (const TDPointList& ring : rings) {
       SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(ring.Count()) + " points");
-      ExpectSameLoopRemoval(ring);
+      ExpectSameLoopRemoval(ring, Tol);
     }
   }
 }
@@ -343,7 +345,7 @@ TEST_P(OffsetIndexed, LoopRemovalOfDegenerateRings) {
   };
   for (const TDPointList& ring : rings) {
     SCOPED_TRACE(std::to_string(ring.Count()) + " points");
-    ExpectSameLoopRemoval(ring);
+    ExpectSameLoopRemoval(ring, Tol);
   }
 }
 
@@ -366,7 +368,7 @@ TEST_P(OffsetIndexed, LoopRemovalOfRingsThatHardlyCrossThemselves) {
     }
     const double d0 = Uniform(random, 0.01, 0.6);
     TDPointList ring;
-    for (int k = 0; k < n; ++k) ring.Add(CornerPoint(outline, k, d0, round % 2 == 0).Q);
+    for (int k = 0; k < n; ++k) ring.Add(CornerPoint(outline, k, d0, round % 2 == 0, Tol).Q);
     switch (round % 6) {
       case 1: {  // a point of an edge dropped onto an edge across
         const int a = Between(random, 0, n - 1);
@@ -383,12 +385,12 @@ TEST_P(OffsetIndexed, LoopRemovalOfRingsThatHardlyCrossThemselves) {
         break;
       }
       case 3:  // the closing point repeated, exactly or a hair off
-        ring.Add(ring[0] + TDPoint(Between(random, 0, 1) * Epsilon / 4, 0));
+        ring.Add(ring[0] + TDPoint(Between(random, 0, 1) * Tol.Epsilon / 4, 0));
         break;
       default: break;
     }
     SCOPED_TRACE("round " + std::to_string(round));
-    ExpectSameLoopRemoval(ring);
+    ExpectSameLoopRemoval(ring, Tol);
   }
 }
 
@@ -396,16 +398,16 @@ TEST_P(OffsetIndexed, LoopRemovalOfRingsThatHardlyCrossThemselves) {
 // (the cross product stays below Epsilon): (5, 5)-(5 + 1e-7, 5 + 1e-7) takes
 // (2, 8), an edge's end many edges back (with the millimetre Epsilon).
 TEST(OffsetIndexedMillimetre, LoopRemovalReachesAcrossAShortSlantingEdge) {
-  SetTolerancesForUnits(2);
+  const TTolerances mm = TolerancesForUnits(luMm);
   TDPointList ring{{0, 12}, {2, 8}};
   for (int k = 0; k < 9; ++k) ring.Add(TDPoint(std::cos(3.0 + 0.1 * k), std::sin(3.0 + 0.1 * k)) * 40);
   for (const TDPoint p : {TDPoint(-30, -30), TDPoint(5, 5), TDPoint(5 + 1e-7, 5 + 1e-7), TDPoint(35, -25),
                           TDPoint(40, 12)})
     ring.Add(p);
   TRing cut = Tagged(ring);
-  RemoveLoops(cut);
+  RemoveLoops(cut, mm);
   ASSERT_LT(cut.size(), ring.size());
-  ExpectSameLoopRemoval(ring);
+  ExpectSameLoopRemoval(ring, mm);
 }
 
 // ---- the whole offset -----------------------------------------------------
@@ -413,16 +415,16 @@ TEST(OffsetIndexedMillimetre, LoopRemovalReachesAcrossAShortSlantingEdge) {
 TEST_P(OffsetIndexed, OffsetGivesThePlainPoints) {
   for (uint64_t seed = 1; seed <= 4; ++seed) {
     TRandom random(seed);
-    std::vector<TDPointList> rings = Outlines(seed, 120);
-    for (TDPointList& ring : Outlines(seed, 24)) rings.push_back(std::move(ring));
+    std::vector<TDPointList> rings = Outlines(seed, 120, Tol);
+    for (TDPointList& ring : Outlines(seed, 24, Tol)) rings.push_back(std::move(ring));
     for (const TDPointList& ring : rings) {
       for (const double swell : {0.05, 0.7, 3.0, -0.05, -0.4, -2.0, 0.03, -0.03}) {
         SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(ring.Count()) + " points, swell " +
                      std::to_string(swell));
         TDPointList plain = ring;
         TDPointList indexed = ring;
-        OffsetPolygonBy<TPlainPath>(plain, swell);
-        OffsetPolygonBy<TIndexedPath>(indexed, swell);
+        OffsetPolygonBy<TPlainPath>(plain, swell, Tol);
+        OffsetPolygonBy<TIndexedPath>(indexed, swell, Tol);
         ExpectSameBits(plain, indexed);
       }
     }
@@ -435,14 +437,14 @@ TEST_P(OffsetIndexed, OffsetGivesThePlainPoints) {
 // coincident points and vanished edges.
 TEST_P(OffsetIndexed, MeasuredCornerIsThePlainCorner) {
   TRandom random(11);
-  std::vector<TDPointList> rings = Outlines(3, 40);
+  std::vector<TDPointList> rings = Outlines(3, 40, Tol);
   rings.push_back({{0, 0}, {0, 0}, {0, 0}});
   rings.push_back({{1, 1}});
   rings.push_back({{0, 0}, {10, 0}});
   TDPointList crowded(150, TDPoint(0, 0));
   crowded.Add({5, 5});
   rings.push_back(crowded);
-  for (TDPointList& ring : Outlines(4, 24)) rings.push_back(std::move(ring));
+  for (TDPointList& ring : Outlines(4, 24, Tol)) rings.push_back(std::move(ring));
   std::vector<double> lengths;
   for (const double shift : {0.0, 1e5, 1e9, 1e13}) {
     for (const TDPointList& outline : rings) {
@@ -452,8 +454,8 @@ TEST_P(OffsetIndexed, MeasuredCornerIsThePlainCorner) {
       for (const double d0 : {1e-9, 1e-4, 0.05, 3.0}) {
         for (int i = 0; i < ring.Count(); ++i) {
           const bool inward = Between(random, 0, 1) == 1;
-          const TCorner plain = CornerPoint(ring, i, d0, inward);
-          const TCorner measured = MeasuredCornerPoint(ring, lengths, i, d0, inward);
+          const TCorner plain = CornerPoint(ring, i, d0, inward, Tol);
+          const TCorner measured = MeasuredCornerPoint(ring, lengths, i, d0, inward, Tol);
           SCOPED_TRACE("shift " + std::to_string(shift) + ", d0 " + std::to_string(d0) + ", vertex " +
                        std::to_string(i) + " of " + std::to_string(ring.Count()));
           ASSERT_EQ(Bits(plain.phi), Bits(measured.phi));
@@ -473,7 +475,7 @@ TEST_P(OffsetIndexed, MeasuredCornerIsThePlainCorner) {
 TEST_P(OffsetIndexed, CleanUpRepairsAsThePlainOne) {
   for (uint64_t seed = 1; seed <= 4; ++seed) {
     TRandom random(seed);
-    for (TDPointList ring : Outlines(seed, 120)) {
+    for (TDPointList ring : Outlines(seed, 120, Tol)) {
       // Far from the origin the quick distance test has less to go on.
       if (seed == 4)
         for (TDPoint& p : ring) p = p + TDPoint(3e7, 1e5);
@@ -482,15 +484,15 @@ TEST_P(OffsetIndexed, CleanUpRepairsAsThePlainOne) {
                      std::to_string(d0));
         TRing raw;
         for (int k = 0; k < ring.Count(); ++k) {
-          const TCorner corner = CornerPoint(ring, k, d0, true);
+          const TCorner corner = CornerPoint(ring, k, d0, true, Tol);
           raw.push_back({corner.Q, k, Between(random, 0, MaxPulls)});
         }
         TRing plain = raw;
         TRing resumed = raw;
         std::vector<double> lengths;
         MeasureEdges(ring, lengths);
-        CleanUpShrunkRing(plain, ring, d0);
-        CleanUpShrunkRingIndexed(resumed, ring, d0, lengths);
+        CleanUpShrunkRing(plain, ring, d0, Tol);
+        CleanUpShrunkRingIndexed(resumed, ring, d0, lengths, Tol);
         ASSERT_EQ(plain.size(), resumed.size());
         for (size_t k = 0; k < plain.size(); ++k) {
           SCOPED_TRACE(k);
@@ -511,8 +513,8 @@ TEST_P(OffsetIndexed, OffsetBesideAnEdgeTooShortToSquare) {
   const TDPointList ring = {{0, -1e88}, {-1e91, -1e91}, {0, 0}, {0, 1e-200}};
   TDPointList plain = ring;
   TDPointList indexed = ring;
-  OffsetPolygonBy<TPlainPath>(plain, -1e91);
-  OffsetPolygonBy<TIndexedPath>(indexed, -1e91);
+  OffsetPolygonBy<TPlainPath>(plain, -1e91, Tol);
+  OffsetPolygonBy<TIndexedPath>(indexed, -1e91, Tol);
   ExpectSameBits(plain, indexed);
 }
 
