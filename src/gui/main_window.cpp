@@ -222,7 +222,7 @@ void TFormMain::BtnOKClick() {
   BtnPreview->Hold(false);
   FProgressBar->End();
   FRunningOk = false;
-  if (result.Outcome == TRunOutcome::Written) {
+  if (result.Outcome == TRunOutcome::Done) {
     close();
     return;
   }

@@ -62,7 +62,7 @@ inline TNet& AddNet(TNetList& nets, const std::string& name, const std::vector<T
       auto segment = std::make_unique<TLineSegment>();
       for (const TDPoint& p : s.Points) segment->AppendPoint(p);
       segment->SetWidth(s.Width);
-      segment->SetLayer(s.Layer);
+      segment->SetSide(s.Layer);
       segment->SetSelected(s.Selected);
       segment->SetArc(s.Arc);
       trace->AppendSegment(std::move(segment));

@@ -59,8 +59,9 @@ public:
   TSegmentPoints& Points() { return FPointList; }
   double Width() const { return FWidth; }
   void SetWidth(double value) { FWidth = value; }
-  TSolderMaskLayer Layer() const { return FLayer; }
-  void SetLayer(TSolderMaskLayer value) { FLayer = value; }
+  // The side of the board, and so the mask layer, the copper lies on.
+  TSolderMaskLayer Side() const { return FSide; }
+  void SetSide(TSolderMaskLayer value) { FSide = value; }
   bool Arc() const { return FArc; }
   void SetArc(bool value) { FArc = value; }
   bool Selected() const { return FSelected; }
@@ -75,7 +76,7 @@ private:
   [[no_unique_address]] TSegmentPoints FPointList;
   bool FArc = false;
   bool FSelected = false;
-  TSolderMaskLayer FLayer = smlNone;
+  TSolderMaskLayer FSide = smlNone;
   double FWidth = 0;
 };
 

@@ -115,21 +115,21 @@ TShapeList SplitFilledBox(const TShapeBase& source, double ASwell) {
 
 }  // namespace
 
-TShapeList TShapeLine::SplitToShapes(double ASwell, const TTolerances&) const {
+TShapePieces TShapeLine::SplitToShapes(double ASwell, const TTolerances&) const {
   return SplitAsItself<TShapeLine>(*this, ASwell);
 }
 
 // The new arc works out its centre from the same three points.
-TShapeList TShapeArc::SplitToShapes(double ASwell, const TTolerances&) const {
+TShapePieces TShapeArc::SplitToShapes(double ASwell, const TTolerances&) const {
   return SplitAsItself<TShapeArc>(*this, ASwell);
 }
 
-TShapeList TShapePolyline::SplitToShapes(double ASwell, const TTolerances&) const {
+TShapePieces TShapePolyline::SplitToShapes(double ASwell, const TTolerances&) const {
   return SplitAsItself<TShapePolyline>(*this, ASwell);
 }
 
 // The rectangle's outline as a closed polyline, clockwise from the top left.
-TShapeList TShapeRectangle::SplitToShapes(double ASwell, const TTolerances&) const {
+TShapePieces TShapeRectangle::SplitToShapes(double ASwell, const TTolerances&) const {
   const TShapeBoundingBox box = BoundingBox();
   TDPointList points;
   points.Add({box.Left, box.Top});
@@ -144,7 +144,7 @@ TShapeList TShapeRectangle::SplitToShapes(double ASwell, const TTolerances&) con
 
 // The outline runs clockwise as edge, cap, edge, cap, every cap through its
 // outermost point; a square obround is one full circle.
-TShapeList TShapeObround::SplitToShapes(double ASwell, const TTolerances& tol) const {
+TShapePieces TShapeObround::SplitToShapes(double ASwell, const TTolerances& tol) const {
   const double cx = FCentre.x;
   const double cy = FCentre.y;
   const double W = FWidth;
@@ -184,17 +184,17 @@ TShapeList TShapeObround::SplitToShapes(double ASwell, const TTolerances& tol) c
   return list;
 }
 
-TShapeList TShapeFillRect::SplitToShapes(double ASwell, const TTolerances&) const {
+TShapePieces TShapeFillRect::SplitToShapes(double ASwell, const TTolerances&) const {
   return SplitFilledBox<TShapeFillRect>(*this, ASwell);
 }
 
-TShapeList TShapeFillObround::SplitToShapes(double ASwell, const TTolerances&) const {
+TShapePieces TShapeFillObround::SplitToShapes(double ASwell, const TTolerances&) const {
   return SplitFilledBox<TShapeFillObround>(*this, ASwell);
 }
 
 // The offset outline; filled shapes carry no line width, default or own.
 // One polygon per piece of the opening.
-TShapeList TShapePolygon::SplitToShapes(double ASwell, const TTolerances& tol) const {
+TShapePieces TShapePolygon::SplitToShapes(double ASwell, const TTolerances& tol) const {
   TShapeList list;
   for (const TDPointList& ring : PolygonOpening(Points(), ASwell, tol))
     AddPiece<TShapePolygon>(list, *this, -1, ring, -1);

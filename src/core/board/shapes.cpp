@@ -26,7 +26,7 @@ const char* ShapeTypeName(int AShapeType) {
 }
 
 TShapeBase::TShapeBase(const std::string& CopperLayer, double ADefaultLineWidth, const TDPointList& APoints)
-    : FCopperLayer(CopperLayer), FLayer(SideOfCopperLayer(CopperLayer)), FDefaultLineWidth(ADefaultLineWidth) {
+    : FCopperLayer(CopperLayer), FSide(SideOfCopperLayer(CopperLayer)), FDefaultLineWidth(ADefaultLineWidth) {
   // The caller keeps its list and may refill it at once: we hold a copy.
   FPointList.Assign(APoints);
 }
@@ -42,7 +42,7 @@ std::string TShapeBase::GetNetName() const { return FNet ? FNet->Name() : std::s
 
 void TShapeBase::Assign(const TShapeBase* AShape, bool WithPoints) {
   if (!AShape) return;
-  FLayer = AShape->FLayer;
+  FSide = AShape->FSide;
   FLineWidth = AShape->FLineWidth;
   FNet = AShape->FNet;
   if (WithPoints) FPointList.Assign(AShape->FPointList);

@@ -16,6 +16,10 @@ namespace coppervent {
 class TNet;
 class TShapeList;
 
+// The pieces one shape's opening is written as: a shape list of their own,
+// never the board's shapes.
+using TShapePieces = TShapeList;
+
 enum TShapeType : int8_t {
   stNone = -1,
   stLine = 0,
@@ -41,8 +45,9 @@ public:
   bool IsFilled() const { return GetIsFilled(); }
   bool GetIsFilled() const;
   const std::string& CopperLayer() const { return FCopperLayer; }
-  TSolderMaskLayer Layer() const { return FLayer; }
-  void SetLayer(TSolderMaskLayer value) { FLayer = value; }
+  // The side of the board, and so the mask layer, the copper lies on.
+  TSolderMaskLayer Side() const { return FSide; }
+  void SetSide(TSolderMaskLayer value) { FSide = value; }
   double LineWidth() const { return FLineWidth; }
   void SetLineWidth(double value) { FLineWidth = value; }
   double DefaultLineWidth() const { return FDefaultLineWidth; }
@@ -61,14 +66,14 @@ public:
   virtual bool IsCorrect(double ASwell, const TTolerances& tol) const;
   virtual TShapeBoundingBox BoundingBox() const = 0;
   // The shapes of the opening for ASwell; the caller owns the result.
-  virtual TShapeList SplitToShapes(double ASwell, const TTolerances& tol) const = 0;
+  virtual TShapePieces SplitToShapes(double ASwell, const TTolerances& tol) const = 0;
 
 protected:
   TShapeType FShapeType = stNone;
 
 private:
   std::string FCopperLayer;
-  TSolderMaskLayer FLayer = smlNone;
+  TSolderMaskLayer FSide = smlNone;
   double FLineWidth = -1;
   double FDefaultLineWidth = -1;
   TNet* FNet = nullptr;
@@ -97,7 +102,7 @@ class TShapeLine final : public TShapeBase {
 public:
   TShapeLine(const std::string& CopperLayer, double ADefaultLineWidth, const TDPointList& APoints);
   TShapeBoundingBox BoundingBox() const override;
-  TShapeList SplitToShapes(double ASwell, const TTolerances& tol) const override;
+  TShapePieces SplitToShapes(double ASwell, const TTolerances& tol) const override;
 };
 
 class TShapeArc final : public TShapeBase {
@@ -106,7 +111,7 @@ public:
   bool HasCenter() const { return FHasCenter; }
   TDPoint Center() const { return FCenter; }
   TShapeBoundingBox BoundingBox() const override;
-  TShapeList SplitToShapes(double ASwell, const TTolerances& tol) const override;
+  TShapePieces SplitToShapes(double ASwell, const TTolerances& tol) const override;
 
 private:
   void CalculateCenter();
@@ -118,7 +123,7 @@ class TShapeRectangle final : public TShapeBase {
 public:
   TShapeRectangle(const std::string& CopperLayer, double ADefaultLineWidth, const TDPointList& APoints);
   TShapeBoundingBox BoundingBox() const override;
-  TShapeList SplitToShapes(double ASwell, const TTolerances& tol) const override;
+  TShapePieces SplitToShapes(double ASwell, const TTolerances& tol) const override;
 };
 
 class TShapeFillRect final : public TShapeBase {
@@ -126,7 +131,7 @@ public:
   TShapeFillRect(const std::string& CopperLayer, double ADefaultLineWidth, const TDPointList& APoints);
   bool IsCorrect(double ASwell, const TTolerances& tol) const override;
   TShapeBoundingBox BoundingBox() const override;
-  TShapeList SplitToShapes(double ASwell, const TTolerances& tol) const override;
+  TShapePieces SplitToShapes(double ASwell, const TTolerances& tol) const override;
 };
 
 class TShapeObround final : public TShapeBase {
@@ -136,7 +141,7 @@ public:
   double ObroundHeight() const { return FHeight; }
   TDPoint ObroundCentre() const { return FCentre; }
   TShapeBoundingBox BoundingBox() const override;
-  TShapeList SplitToShapes(double ASwell, const TTolerances& tol) const override;
+  TShapePieces SplitToShapes(double ASwell, const TTolerances& tol) const override;
 
 private:
   double FWidth = 0;
@@ -149,14 +154,14 @@ public:
   TShapeFillObround(const std::string& CopperLayer, double ADefaultLineWidth, const TDPointList& APoints);
   bool IsCorrect(double ASwell, const TTolerances& tol) const override;
   TShapeBoundingBox BoundingBox() const override;
-  TShapeList SplitToShapes(double ASwell, const TTolerances& tol) const override;
+  TShapePieces SplitToShapes(double ASwell, const TTolerances& tol) const override;
 };
 
 class TShapePolyline final : public TShapeBase {
 public:
   TShapePolyline(const std::string& CopperLayer, double ADefaultLineWidth, const TDPointList& APoints);
   TShapeBoundingBox BoundingBox() const override;
-  TShapeList SplitToShapes(double ASwell, const TTolerances& tol) const override;
+  TShapePieces SplitToShapes(double ASwell, const TTolerances& tol) const override;
 };
 
 class TShapePolygon final : public TShapeBase {
@@ -164,7 +169,7 @@ public:
   TShapePolygon(const std::string& CopperLayer, double ADefaultLineWidth, const TDPointList& APoints);
   bool IsCorrect(double ASwell, const TTolerances& tol) const override;
   TShapeBoundingBox BoundingBox() const override;
-  TShapeList SplitToShapes(double ASwell, const TTolerances& tol) const override;
+  TShapePieces SplitToShapes(double ASwell, const TTolerances& tol) const override;
 };
 
 }  // namespace coppervent

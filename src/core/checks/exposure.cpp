@@ -74,7 +74,7 @@ void TSideCheck::CollectSegments(const TOpenedWidths& opened) {
       const TNetTrace& trace = *net.Traces()[t];
       for (size_t s = 0; s < trace.Segments().size(); ++s) {
         const TLineSegment& segment = *trace.Segments()[s];
-        if (segment.Layer() != FLayer) continue;
+        if (segment.Side() != FLayer) continue;
         const uint32_t item = FStore.AddItem(TCopperItem{&net, static_cast<int>(t), static_cast<int>(s), -1});
         FStore.AddSegment(FCopper, item, segment, segment.Width());
         if (const auto found = opened.find(&segment); found != opened.end())
@@ -90,7 +90,7 @@ void TSideCheck::CollectShapes() {
   std::unordered_map<const TShapeBase*, uint32_t> listedItems;
   for (const TCopperShape& copper : FBoard.BoardCopper.Shapes) {
     const TShapeBase& shape = *copper.Shape;
-    if (shape.Layer() != FLayer) continue;
+    if (shape.Side() != FLayer) continue;
     const uint32_t item = FStore.AddItem(TCopperItem{shape.Net(), -1, -1, copper.Index});
     FStore.AddShape(FCopper, item, shape);
     if (copper.Listed) listedItems.emplace(copper.Listed, item);
@@ -98,7 +98,7 @@ void TSideCheck::CollectShapes() {
 
   for (const TShapeOpening& opening : FPlan.Shapes) {
     const TShapeBase& shape = *opening.Copper;
-    if (shape.Layer() != FLayer) continue;
+    if (shape.Side() != FLayer) continue;
     const auto found = listedItems.find(&shape);
     const uint32_t item = found != listedItems.end() ? found->second
                                                      : FStore.AddItem(TCopperItem{shape.Net(), -1, -1, opening.ListIndex});

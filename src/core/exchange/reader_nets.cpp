@@ -190,7 +190,7 @@ bool ReadTrace(const TBoard& board, bool& hasSelection, TNet& net, const TXmlEle
     segment->SetArc(arc);
     segment->SetSelected(selected);
     segment->SetWidth(end->Width);
-    segment->SetLayer(MaskLayerOfLay(board, end->Lay));
+    segment->SetSide(MaskLayerOfLay(board, end->Lay));
     const int last = arc ? p + 1 : p;
     for (int q = p - 1; q <= last; ++q) {
       TTracePoint* point = points.At(q);

@@ -9,7 +9,7 @@
 namespace coppervent {
 
 
-bool OpeningFitsCopper(const TShapeBase& shape, const TShapeList& opening, double swell) {
+bool OpeningFitsCopper(const TShapeBase& shape, const TShapePieces& opening, double swell) {
   if (shape.ShapeType() != stPolygon) return true;
   const std::vector<const TDPointList*> copper{&shape.Points()};
   std::vector<const TDPointList*> open;

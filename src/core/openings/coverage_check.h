@@ -18,7 +18,7 @@ public:
 // within it (swell < 0), both within AreaTolerance. Polygons are checked:
 // their openings are worked out as areas; the other kinds keep their copper's
 // own lines and boxes, widened or narrowed by the swell.
-bool OpeningFitsCopper(const TShapeBase& shape, const TShapeList& opening, double swell);
+bool OpeningFitsCopper(const TShapeBase& shape, const TShapePieces& opening, double swell);
 
 // Throws EInternalCheckFailed naming the first shape of the plan, in list
 // order, whose opening fails OpeningFitsCopper.

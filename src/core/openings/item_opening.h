@@ -9,7 +9,7 @@ namespace coppervent {
 
 inline double SegmentOpeningWidth(const TLineSegment& segment, double swell) { return segment.Width() + 2 * swell; }
 
-inline TShapeList ShapeOpeningPieces(const TShapeBase& shape, double swell, const TTolerances& tol) {
+inline TShapePieces ShapeOpeningPieces(const TShapeBase& shape, double swell, const TTolerances& tol) {
   return shape.SplitToShapes(swell, tol);
 }
 

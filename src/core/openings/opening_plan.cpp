@@ -32,7 +32,7 @@ struct TOpenRun {
 };
 
 bool Joinable(const TLineSegment& R, const TLineSegment& S) {
-  return !R.Arc() && !S.Arc() && R.Layer() == S.Layer() && SameValue(R.Width(), S.Width(), 0);
+  return !R.Arc() && !S.Arc() && R.Side() == S.Side() && SameValue(R.Width(), S.Width(), 0);
 }
 
 // Tests S against the segment that opened the run; true when it was joined.
@@ -65,7 +65,7 @@ bool TryJoin(TOpenRun& run, const TOpenedSegment& opened) {
 // A run grown at either end is a "PolyLine"; the points it grew by are Items.
 TPlannedOpening FinishRun(TNewShapes& texts, TShapeText& text, TOpenRun& run) {
   const TLineSegment& R = *run.Reference;
-  text.Start(run.Front || run.Back ? "PolyLine" : "Line", run.Planned.Segments[0].Width, R.Layer());
+  text.Start(run.Front || run.Back ? "PolyLine" : "Line", run.Planned.Segments[0].Width, R.Side());
   if (run.Front) text.Point("Item", run.Planned.Front = *run.Front);
   text.Points("Point", R.Points());
   if (run.Back) text.Point("Item", run.Planned.Back = *run.Back);
@@ -75,7 +75,7 @@ TPlannedOpening FinishRun(TNewShapes& texts, TShapeText& text, TOpenRun& run) {
 
 TPlannedOpening ArcOpening(TNewShapes& texts, TShapeText& text, TPlannedOpening planned) {
   const TOpenedSegment& arc = planned.Segments[0];
-  text.Start("Arc", arc.Width, arc.Segment->Layer());
+  text.Start("Arc", arc.Width, arc.Segment->Side());
   text.Points("Item", arc.Segment->Points());
   planned.Text = texts.Append(text.Finish());
   return planned;
@@ -101,7 +101,7 @@ void PlanSegments(TOpeningPlan& plan, const TBoard& board, const TItemsLeftOut& 
       if (run.Reference && TryJoin(run, opened)) continue;
       if (run.Reference) plan.Openings.push_back(FinishRun(plan.Added, text, run));
       run = TOpenRun{};
-      TPlannedOpening planned{traceItem, -1, -1, S.Layer(), {opened}, 1};
+      TPlannedOpening planned{traceItem, -1, -1, S.Side(), {opened}, 1};
       planned.Item.Segment = opened.Number;
       if (S.Arc()) {
         plan.Openings.push_back(ArcOpening(plan.Added, text, planned));
@@ -128,9 +128,9 @@ std::vector<TShapeOpening> SplitShapes(const TBoard& board, double swell, const 
     shapes.push_back(board.ShapeList[i]);
     listIndex.push_back(i);
   }
-  std::vector<std::optional<TShapeList>> pieces(shapes.size());
+  std::vector<std::optional<TShapePieces>> pieces(shapes.size());
   ForEachShapeLargestFirst(shapes, [&](size_t k) {
-    TShapeList split = ShapeOpeningPieces(*shapes[k], swell, board.Tolerances);
+    TShapePieces split = ShapeOpeningPieces(*shapes[k], swell, board.Tolerances);
     // The check lists such shapes; this keeps "NAN" out of the file whoever calls.
     if (PiecesFinite(split)) pieces[k] = std::move(split);
   });
@@ -152,9 +152,9 @@ void PlanShapes(TOpeningPlan& plan) {
     for (const auto& piece : shape.Pieces) {
       const TShapeBase& T = *piece;
       text.Start(ShapeTypeName(T.ShapeType()), T.IsFilled() ? std::nullopt : std::optional<double>(T.LineWidth()),
-                 T.Layer());
+                 T.Side());
       text.Points("Point", T.Points());
-      TPlannedOpening planned{shape.Item, -1, -1, T.Layer()};
+      TPlannedOpening planned{shape.Item, -1, -1, T.Side()};
       planned.Shape = &shape;
       planned.Piece = &T;
       planned.Text = plan.Added.Append(text.Finish());

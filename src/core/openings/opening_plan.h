@@ -43,7 +43,7 @@ struct TShapeOpening {
   const TShapeBase* Copper = nullptr;  // borrowed from the selected shapes
   int ListIndex = -1;                  // its place among the selected shapes
   TCopperItem Item;                    // Shape: its place among the children of Shapes, -1 when unknown
-  TShapeList Pieces;
+  TShapePieces Pieces;
 };
 
 // One Shape element of the plan. A straight run of a trace is one element:

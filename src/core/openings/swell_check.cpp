@@ -30,7 +30,7 @@ bool PointsFinite(std::span<const TDPoint> points) {
 
 double ShrunkBy(double swell) { return 2 * std::abs(swell); }
 
-bool SegmentOnMask(const TLineSegment& segment) { return segment.Layer() != smlNone; }
+bool SegmentOnMask(const TLineSegment& segment) { return segment.Side() != smlNone; }
 
 bool SegmentOpeningFinite(const TLineSegment& segment, double maskSwell) {
   return std::isfinite(SegmentOpeningWidth(segment, maskSwell)) && PointsFinite(segment.Points());
@@ -50,7 +50,7 @@ bool ShapeOpeningFinite(const TShapeBase& shape, double maskSwell, const TTolera
   return bounded || PiecesFinite(ShapeOpeningPieces(shape, maskSwell, tol));
 }
 
-bool PiecesFinite(const TShapeList& pieces) {
+bool PiecesFinite(const TShapePieces& pieces) {
   return std::all_of(pieces.begin(), pieces.end(), [](const std::unique_ptr<TShapeBase>& piece) {
     return PointsFinite(piece->Points()) && (piece->IsFilled() || std::isfinite(piece->LineWidth()));
   });

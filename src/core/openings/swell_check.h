@@ -33,7 +33,7 @@ bool SegmentOnMask(const TLineSegment& segment);
 // line width of those that are not filled. Items failing this are never written.
 bool SegmentOpeningFinite(const TLineSegment& segment, double maskSwell);
 bool ShapeOpeningFinite(const TShapeBase& shape, double maskSwell, const TTolerances& tol);
-bool PiecesFinite(const TShapeList& pieces);
+bool PiecesFinite(const TShapePieces& pieces);
 
 // How much narrower a segment's opening is than its copper at a negative swell
 // (the warning's Mask column shows its width less this).

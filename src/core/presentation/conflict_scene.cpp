@@ -109,9 +109,9 @@ private:
     for (const auto& net : FBoard.NetList.Items())
       for (const auto& trace : net->Traces())
         for (const auto& segment : trace->Segments())
-          if (segment->Layer() == side) FStore.AddSegment(around, 0, *segment, segment->Width());
+          if (segment->Side() == side) FStore.AddSegment(around, 0, *segment, segment->Width());
     for (const TCopperShape& copper : FBoard.BoardCopper.Shapes)
-      if (copper.Shape->Layer() == side) FStore.AddShape(around, 0, *copper.Shape);
+      if (copper.Shape->Side() == side) FStore.AddShape(around, 0, *copper.Shape);
     for (const TPiece& piece : around)
       if (Shown(piece)) FAround.push_back(piece);
   }

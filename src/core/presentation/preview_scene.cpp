@@ -103,11 +103,11 @@ void AddCopper(TPreviewScene& scene, const TBoard& board) {
   for (const auto& net : board.NetList.Items())
     for (const auto& trace : net->Traces())
       for (const auto& segment : trace->Segments())
-        AddFigure(scene, CopperLayer(segment->Layer()), segment->Arc() ? "Arc" : "Line", segment->Points(),
+        AddFigure(scene, CopperLayer(segment->Side()), segment->Arc() ? "Arc" : "Line", segment->Points(),
                   segment->Width());
   for (const TCopperShape& copper : board.BoardCopper.Shapes) {
     const TShapeBase& shape = *copper.Shape;
-    AddFigure(scene, CopperLayer(shape.Layer()), ShapeTypeName(shape.ShapeType()), shape.Points(), shape.LineWidth());
+    AddFigure(scene, CopperLayer(shape.Side()), ShapeTypeName(shape.ShapeType()), shape.Points(), shape.LineWidth());
   }
 }
 

@@ -160,7 +160,7 @@ private:
   }
 
   void Save() {
-    FResult.Outcome = FResult.StoppedAt == TQuestion::None ? TRunOutcome::Written : TRunOutcome::StoppedAtQuestion;
+    FResult.Outcome = FResult.StoppedAt == TQuestion::None ? TRunOutcome::Done : TRunOutcome::StoppedAtQuestion;
     if (FBeforeSave && !FBeforeSave(FResult)) {
       FResult.Outcome = TRunOutcome::Declined;
       return;

@@ -41,7 +41,7 @@ double MinWebOf(const TProgramState& state);
 const std::string& SavePathOf(const TProgramState& state, const TRunOptions& options);
 
 enum class TRunOutcome {
-  Written,            // saved (or, for a dry run or with nothing new to add, nothing to save)
+  Done,               // saved; or, for a dry run or with nothing new to add, nothing to save
   Declined,           // the user answered "No"; nothing written, the window stays
   StoppedAtQuestion,  // a "No" with StopBeforeSave: everything worked out, nothing written
   Failed,     // writing or saving failed (or the file changed since it was read); shown through ui, nothing changed

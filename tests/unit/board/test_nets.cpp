@@ -30,7 +30,7 @@ TEST(Nets, NewSegmentDefaults) {
   EXPECT_EQ(s.Trace(), nullptr);
   EXPECT_EQ(s.Points().Count(), 0);
   EXPECT_EQ(s.Width(), 0);
-  EXPECT_EQ(s.Layer(), smlNone);
+  EXPECT_EQ(s.Side(), smlNone);
   EXPECT_FALSE(s.Arc());
   EXPECT_FALSE(s.Selected());
 }

@@ -61,9 +61,9 @@ TEST(ShapeClasses, NewShapeDefaultsAndOwnCopyOfPoints) {
 
 TEST(ShapeClasses, MaskLayerOnlyForExactTopAndBottom) {
   const TDPointList two = Pts({{0, 0}, {1, 1}});
-  EXPECT_EQ(TShapeLine("Top", 0, two).Layer(), smlTop);
-  EXPECT_EQ(TShapeLine("Bottom", 0, two).Layer(), smlBottom);
-  for (const char* other : {"top", "TOP", "Top ", "", "Inner1"}) EXPECT_EQ(TShapeLine(other, 0, two).Layer(), smlNone) << other;
+  EXPECT_EQ(TShapeLine("Top", 0, two).Side(), smlTop);
+  EXPECT_EQ(TShapeLine("Bottom", 0, two).Side(), smlBottom);
+  for (const char* other : {"top", "TOP", "Top ", "", "Inner1"}) EXPECT_EQ(TShapeLine(other, 0, two).Side(), smlNone) << other;
 }
 
 TEST(ShapeClasses, ArcCentreThroughThreePoints) {
@@ -119,11 +119,11 @@ TEST(ShapeClasses, AssignCopiesLayerWidthNetAndOptionallyPoints) {
 
   TShapeRectangle target("Top", 0.1, Pts({{0, 0}, {1, 1}}));
   target.Assign(nullptr, true);
-  EXPECT_EQ(target.Layer(), smlTop);
+  EXPECT_EQ(target.Side(), smlTop);
   EXPECT_EQ(target.LineWidth(), -1);
 
   target.Assign(&source, false);
-  EXPECT_EQ(target.Layer(), smlBottom);
+  EXPECT_EQ(target.Side(), smlBottom);
   EXPECT_EQ(target.LineWidth(), 0.25);
   EXPECT_EQ(target.NetName(), "GND");
   EXPECT_EQ(target.Points()[0].x, 0);

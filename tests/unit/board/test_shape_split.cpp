@@ -57,7 +57,7 @@ TEST_F(GeometrySplit, OutlinedShapesKeepTheirPointsAndWidenTheirStroke) {
   EXPECT_EQ(piece.ShapeType(), stLine);
   EXPECT_DOUBLE_EQ(piece.LineWidth(), 0.45);
   EXPECT_EQ(piece.CopperLayer(), "Bottom");
-  EXPECT_EQ(piece.Layer(), smlBottom);
+  EXPECT_EQ(piece.Side(), smlBottom);
   EXPECT_EQ(piece.Net(), &net);
   EXPECT_DOUBLE_EQ(piece.DefaultLineWidth(), 0.15);
   ExpectPoints(piece, {{0, 0}, {3, 4}});
@@ -158,7 +158,7 @@ TEST_F(GeometrySplit, PolygonIsOffsetAndCarriesNoLineWidth) {
   EXPECT_EQ(piece.ShapeType(), stPolygon);
   EXPECT_DOUBLE_EQ(piece.LineWidth(), -1);
   EXPECT_DOUBLE_EQ(piece.DefaultLineWidth(), -1);
-  EXPECT_EQ(piece.Layer(), smlTop);
+  EXPECT_EQ(piece.Side(), smlTop);
   EXPECT_EQ(piece.Net(), &net);
   const std::vector<TDPoint> shrunk{{1, 1}, {9, 1}, {9, 9}, {1, 9}};
   ASSERT_EQ(piece.Points().Count(), 4);

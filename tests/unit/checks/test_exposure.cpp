@@ -219,7 +219,7 @@ TEST(ExposureTest, TheBoardCopperHoldsEverySignalShapeByItsPosition) {
   EXPECT_EQ(state.Board.BoardCopper.Shapes[0].Listed, nullptr);
   EXPECT_EQ(state.Board.BoardCopper.Shapes[1].Index, 2);
   EXPECT_EQ(state.Board.BoardCopper.Shapes[1].Listed, state.Board.ShapeList[0]);
-  EXPECT_EQ(state.Board.BoardCopper.Shapes[1].Shape->Layer(), smlBottom);
+  EXPECT_EQ(state.Board.BoardCopper.Shapes[1].Shape->Side(), smlBottom);
 }
 
 // The copper of a selected shape is a copy of it, equal to what reading its
@@ -251,7 +251,7 @@ TEST(ExposureTest, TheCopperOfASelectedShapeIsItsElementReadAgain) {
     EXPECT_EQ(copy.ShapeType(), again->ShapeType());
     EXPECT_PRED3(SamePoints, copy.Points(), again->Points(), state.Board.Tolerances);
     EXPECT_EQ(copy.CopperLayer(), again->CopperLayer());
-    EXPECT_EQ(copy.Layer(), again->Layer());
+    EXPECT_EQ(copy.Side(), again->Side());
     EXPECT_EQ(copy.LineWidth(), again->LineWidth());
     EXPECT_EQ(copy.DefaultLineWidth(), again->DefaultLineWidth());
     EXPECT_EQ(copy.Net(), again->Net());

@@ -35,10 +35,10 @@ TEST(ExposureFlowTest, TheQuestionFollowsTheWarningAndNoWritesNothing) {
   } const cases[] = {
       // A web of 0.3 - 2 * 0.12 = 0.06 mm between the openings of A and B.
       {0.12, false, {"conflicts"}, TRunOutcome::Declined},
-      {0.12, true, {"conflicts"}, TRunOutcome::Written},
-      {0.05, false, {}, TRunOutcome::Written},
+      {0.12, true, {"conflicts"}, TRunOutcome::Done},
+      {0.05, false, {}, TRunOutcome::Done},
       // -0.03 leaves the 0.05 segment nothing: the warning first, then the web.
-      {-0.03, true, {"warning"}, TRunOutcome::Written},
+      {-0.03, true, {"warning"}, TRunOutcome::Done},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.swell);
@@ -99,7 +99,7 @@ TEST(ExposureFlowTest, ThePreviewRingsEveryConflictAndHoldsAnyName) {
   TRunOptions options;
   options.DryRun = true;
   const TRunResult result = RunMaskJob(testing::Choosing(state, riSelectedNets), ui, options);
-  ASSERT_EQ(result.Outcome, TRunOutcome::Written);
+  ASSERT_EQ(result.Outcome, TRunOutcome::Done);
   ASSERT_EQ(result.Conflicts.Count(), 4u);  // A and B expose each other; two webs, by A's two segments
   const std::string svg = PreviewSvg(state, result.Plan.get(), result.Conflicts.Pairs());
   pugi::xml_document document;

@@ -75,7 +75,7 @@ std::string LoadAndWrite(const fs::path& board, double swell, std::unique_ptr<TL
   if (!loaded->ok) return {};
   loaded->state.Choices.Swell = swell;
   const TRunResult result = RunMaskJob(testing::Choosing(loaded->state, riSelectedNets), loaded->ui);
-  EXPECT_EQ(result.Outcome, TRunOutcome::Written)
+  EXPECT_EQ(result.Outcome, TRunOutcome::Done)
       << (loaded->ui.Messages.empty() ? "" : loaded->ui.Messages.back());
   if (keep) *keep = std::move(loaded);
   return ReadBytes(board);

@@ -53,7 +53,7 @@ TEST(ReadProgressTest, TheRunSaysItWritesWhileItSaves) {
                                    whileSaving = state.Progress.Now().Step;
                                    return true;
                                  });
-  EXPECT_EQ(result.Outcome, TRunOutcome::Written);
+  EXPECT_EQ(result.Outcome, TRunOutcome::Done);
   EXPECT_EQ(whileSaving, TProgressStep::Writing);
   EXPECT_EQ(state.Progress.Now().Step, TProgressStep::Idle);
 }

@@ -292,9 +292,9 @@ TEST_F(Reader, DemoBoardReadsCleanly) {
   const auto& scl = nets.GetNamedNet("SCL")->Traces()[0]->Segments();
   EXPECT_TRUE(scl[1]->Arc());
   EXPECT_EQ(scl[1]->Points().Count(), 3);
-  EXPECT_EQ(scl[1]->Layer(), smlBottom);
-  EXPECT_EQ(scl[2]->Layer(), smlNone);
-  EXPECT_EQ(scl[3]->Layer(), smlBottom);
+  EXPECT_EQ(scl[1]->Side(), smlBottom);
+  EXPECT_EQ(scl[2]->Side(), smlNone);
+  EXPECT_EQ(scl[3]->Side(), smlBottom);
 
   std::vector<std::string> kinds;
   for (const auto& shape : state.Board.ShapeList) kinds.push_back(ShapeTypeName(shape->ShapeType()));

@@ -172,7 +172,7 @@ TEST(ReaderNets, StraightSegmentTakesWidthLayerAndSelectionOfItsEnd) {
   const TLineSegment& s = *trace.Segments()[0];
   EXPECT_EQ(s.Trace(), &trace);
   EXPECT_EQ(s.Width(), 0.3);
-  EXPECT_EQ(s.Layer(), smlTop);
+  EXPECT_EQ(s.Side(), smlTop);
   EXPECT_TRUE(s.Selected());
   EXPECT_FALSE(s.Arc());
   ASSERT_EQ(s.Points().Count(), 2);
@@ -221,16 +221,16 @@ TEST(ReaderNets, MaskSideFromLay) {
   ASSERT_TRUE(load->Ok) << ::testing::PrintToString(load->Ui.Messages);
   const auto& segments = load->State->Board.NetList.GetNet(0)->Traces()[0]->Segments();
   ASSERT_EQ(segments.size(), 4u);
-  EXPECT_EQ(segments[0]->Layer(), smlNone);
-  EXPECT_EQ(segments[1]->Layer(), smlBottom);
-  EXPECT_EQ(segments[2]->Layer(), smlNone);
-  EXPECT_EQ(segments[3]->Layer(), smlTop);
+  EXPECT_EQ(segments[0]->Side(), smlNone);
+  EXPECT_EQ(segments[1]->Side(), smlBottom);
+  EXPECT_EQ(segments[2]->Side(), smlNone);
+  EXPECT_EQ(segments[3]->Side(), smlTop);
 
   // A single copper layer: Lay 0 is the top.
   const auto single =
       LoadText(Board(Net("A", Trace(false, TracePoint(0, 1) + TracePoint(1, 1))), {.CopperLayers = {0}}));
   ASSERT_TRUE(single->Ok);
-  EXPECT_EQ(single->State->Board.NetList.GetNet(0)->Traces()[0]->Segments()[0]->Layer(), smlTop);
+  EXPECT_EQ(single->State->Board.NetList.GetNet(0)->Traces()[0]->Segments()[0]->Side(), smlTop);
 }
 
 TEST(ReaderNets, LeftOutNetsTracesAndSelectionFlags) {

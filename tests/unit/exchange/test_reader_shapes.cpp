@@ -113,10 +113,10 @@ TEST(ReaderShapes, LayerTextAndDefaultWidths) {
   const TShapeBase* polygon = read.Read(Shape(Selected + "LayId=\"3\" Type=\"Polygon\"", FirstPoints(3)));
   ASSERT_TRUE(top && bottom && fill && polygon);
   EXPECT_EQ(top->CopperLayer(), "Top");
-  EXPECT_EQ(top->Layer(), smlTop);
+  EXPECT_EQ(top->Side(), smlTop);
   EXPECT_EQ(top->DefaultLineWidth(), 0.12);
   EXPECT_EQ(bottom->CopperLayer(), "Bottom");
-  EXPECT_EQ(bottom->Layer(), smlBottom);
+  EXPECT_EQ(bottom->Side(), smlBottom);
   EXPECT_EQ(bottom->DefaultLineWidth(), 0.12);
   EXPECT_EQ(bottom->Points().Count(), 4);
   EXPECT_EQ(bottom->Points()[3].y, 9);

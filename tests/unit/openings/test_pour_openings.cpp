@@ -83,7 +83,7 @@ TEST_F(PourOpenings, ARunKeepsEveryHoleAndThePiecesLeftOfANarrowNeck) {
   Load(board);
   State.Choices.Swell = -0.3;
   const TRunResult result = RunMaskJob(testing::Choosing(State, riSelectedNets), Ui);
-  ASSERT_EQ(result.Outcome, TRunOutcome::Written);
+  ASSERT_EQ(result.Outcome, TRunOutcome::Done);
   EXPECT_EQ(result.ExcludedShapes, 0);
   EXPECT_EQ(result.ShapeElements(), 4);  // the neck's two squares apart
   EXPECT_EQ(Ui.Messages, std::vector<std::string>{});

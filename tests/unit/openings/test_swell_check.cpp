@@ -161,7 +161,7 @@ TEST(CheckOpeningsTest, CopperWithoutAPositiveWidthIsListedAndNeverWritten) {
     ASSERT_TRUE(LoadBoard(state, path, ui));
     state.Choices.Swell = c.swell;
     const TRunResult result = RunMaskJob(testing::Choosing(state, riSelectedNets), ui);
-    ASSERT_EQ(result.Outcome, TRunOutcome::Written);
+    ASSERT_EQ(result.Outcome, TRunOutcome::Done);
     EXPECT_EQ(result.ExcludedSegments, c.excludedSegments);
     EXPECT_EQ(result.ExcludedShapes, c.excludedShapes);
     EXPECT_EQ(result.Elements(), c.written);

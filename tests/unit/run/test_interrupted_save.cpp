@@ -208,7 +208,7 @@ TEST_F(InterruptedSaveTest, RunOkOnAFileSizeLimitKeepsTheBoard) {
     TRecordingUi ui{true};
     ASSERT_TRUE(LoadBoard(state, copy.string(), ui));
     state.Choices.Swell = 0.05;
-    ASSERT_EQ(RunMaskJob(testing::Choosing(state, riSelectedNets), ui).Outcome, TRunOutcome::Written);
+    ASSERT_EQ(RunMaskJob(testing::Choosing(state, riSelectedNets), ui).Outcome, TRunOutcome::Done);
   }
   const size_t savedSize = ReadBytes(copy).size();
   fs::remove(copy);

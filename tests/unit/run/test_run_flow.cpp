@@ -83,14 +83,14 @@ TEST(RunMaskJobTest, WritesWithoutTheListedItemsOrAsADryRun) {
 
   state.Choices.Swell = 0.05;
   TRunResult result = RunMaskJob(testing::Choosing(state, riSelectedNets), ui, {.OutputPath = "", .DryRun = true});
-  EXPECT_EQ(result.Outcome, TRunOutcome::Written);
+  EXPECT_EQ(result.Outcome, TRunOutcome::Done);
   EXPECT_EQ(result.SegmentElements(), 2);  // different widths: not joined
   EXPECT_TRUE(ui.Rows.empty()) << "nothing to warn about";
   EXPECT_EQ(ReadBytes(file.Path()), TwoSegments);
 
   state.Choices.Swell = -0.1;
   result = RunMaskJob(testing::Choosing(state, riSelectedNets), ui);
-  EXPECT_EQ(result.Outcome, TRunOutcome::Written);
+  EXPECT_EQ(result.Outcome, TRunOutcome::Done);
   EXPECT_EQ(result.SegmentElements(), 1);
   EXPECT_EQ(result.ExcludedSegments, 1);
   EXPECT_EQ(CountShapes(file.Path()), 1);
@@ -113,7 +113,7 @@ TEST(RunMaskJobTest, AFailedSaveChangesNothingAndARetryStartsAfresh) {
 
   state.Choices.Swell = 0.05;
   const TRunResult retry = RunMaskJob(testing::Choosing(state, riSelectedTraces), ui);
-  EXPECT_EQ(retry.Outcome, TRunOutcome::Written);
+  EXPECT_EQ(retry.Outcome, TRunOutcome::Done);
   EXPECT_EQ(retry.SegmentElements(), 2);
   EXPECT_EQ(CountShapes(file.Path()), 2);
 }
@@ -179,7 +179,7 @@ TEST(RunMaskJobTest, ASecondRunWithTheSameChoicesLeavesTheFileAsItIs) {
     ASSERT_TRUE(LoadBoard(state, path, ui));
     state.Choices.Swell = c.swell;
     const TRunResult second = RunMaskJob(testing::Choosing(state, c.region), ui);
-    EXPECT_EQ(second.Outcome, TRunOutcome::Written);
+    EXPECT_EQ(second.Outcome, TRunOutcome::Done);
     EXPECT_FALSE(second.Saved);
     EXPECT_EQ(second.Elements(), 0);
     EXPECT_EQ(second.AlreadyOpen(), first.Elements());
@@ -211,7 +211,7 @@ TEST(RunMaskJobTest, ProcessingInstructionsNamedLikeTheElementsAreNotThem) {
     testing::TRecordingUi ui(true);
     ASSERT_TRUE(LoadBoard(state, file.Path(), ui));
     const TRunResult result = RunMaskJob(testing::Choosing(state, riSelectedNets), ui);
-    EXPECT_EQ(result.Outcome, TRunOutcome::Written) << (ui.Messages.empty() ? "" : ui.Messages[0]);
+    EXPECT_EQ(result.Outcome, TRunOutcome::Done) << (ui.Messages.empty() ? "" : ui.Messages[0]);
     EXPECT_EQ(result.SegmentElements(), 1);
     pugi::xml_document saved;
     ASSERT_TRUE(saved.load_file(file.Path().c_str(), pugi::parse_default | pugi::parse_pi));
