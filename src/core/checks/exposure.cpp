@@ -179,8 +179,9 @@ void TSideCheck::Measure(TNearest& nearest, TConflictKind kind, const TPiece& op
 TConflictGroups FindConflictGroups(const TBoard& board, const TOpeningPlan& plan, double minWeb,
                                    bool keepPairs) {
   TOpenedWidths opened;
+  opened.reserve(plan.Openings.size() + plan.Openings.size() / 2);
   for (const TPlannedOpening& opening : plan.Openings)
-    for (const TOpenedSegment& segment : opening.Segments) opened.emplace(segment.Segment, segment.Width);
+    for (const TOpenedSegment& segment : opening.OpenedSegments()) opened.emplace(segment.Segment, segment.Width);
   // Each side's check reads the board model and the plan only.
   auto top = std::async(std::launch::async, [&] {
     return TSideCheck(board, plan, minWeb, smlTop).Run(opened, keepPairs);

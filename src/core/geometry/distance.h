@@ -2,7 +2,7 @@
 // The exact distances of the exposure check: between points, straight
 // segments, circular arcs and the insides of filled outlines. Plain geometry:
 // what a piece of copper is, and whose, is the exposure check's business
-// (mask/exposure_pieces.h).
+// (checks/exposure_pieces.h).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>

@@ -9,6 +9,7 @@
 #include <future>
 #include <numeric>
 #include <optional>
+#include <string>
 #include <thread>
 #include <unordered_map>
 
@@ -114,9 +115,30 @@ void PlanSegments(TOpeningPlan& plan, const TBoard& board, const TItemsLeftOut& 
   });
 }
 
-// The selected shapes not left out, each split into the pieces of its
-// opening on every core; a shape whose pieces are not finite gets none.
-std::vector<TShapeOpening> SplitShapes(const TBoard& board, double swell, const TItemsLeftOut& leftOut) {
+// One element's text for each piece.
+std::vector<std::string> PieceTexts(const TShapePieces& pieces) {
+  // A writer per thread: its number texts are worth keeping from shape to shape.
+  thread_local TShapeText text;
+  std::vector<std::string> texts;
+  for (const auto& piece : pieces) {
+    const TShapeBase& T = *piece;
+    text.Start(ShapeTypeName(T.ShapeType()), T.IsFilled() ? std::nullopt : std::optional<double>(T.LineWidth()),
+               T.Side());
+    text.Points("Point", T.Points());
+    texts.emplace_back(text.Finish());
+  }
+  return texts;
+}
+
+// The selected shapes not left out, in list order.
+struct TSplitShapes {
+  std::vector<TShapeOpening> Openings;
+  std::vector<std::vector<std::string>> Texts;  // of each opening's pieces
+};
+
+// Each shape split into the pieces of its opening and their texts made, on
+// every core; a shape whose pieces are not finite gets none.
+TSplitShapes SplitShapes(const TBoard& board, double swell, const TItemsLeftOut& leftOut) {
   const std::unordered_set<const TShapeBase*> left(leftOut.Shapes.begin(), leftOut.Shapes.end());
   std::unordered_map<const TShapeBase*, int> places;
   for (const TCopperShape& copper : board.BoardCopper.Shapes)
@@ -129,35 +151,37 @@ std::vector<TShapeOpening> SplitShapes(const TBoard& board, double swell, const 
     listIndex.push_back(i);
   }
   std::vector<std::optional<TShapePieces>> pieces(shapes.size());
+  std::vector<std::vector<std::string>> texts(shapes.size());
   ForEachShapeLargestFirst(shapes, [&](size_t k) {
     TShapePieces split = ShapeOpeningPieces(*shapes[k], swell, board.Tolerances);
     // The check lists such shapes; this keeps "NAN" out of the file whoever calls.
-    if (PiecesFinite(split)) pieces[k] = std::move(split);
+    if (!PiecesFinite(split)) return;
+    texts[k] = PieceTexts(split);
+    pieces[k] = std::move(split);
   });
-  std::vector<TShapeOpening> openings;
+  TSplitShapes split;
   for (size_t k = 0; k < shapes.size(); ++k) {
     if (!pieces[k]) continue;
     const auto found = places.find(shapes[k]);
-    openings.push_back({shapes[k], listIndex[k],
-                        TCopperItem{shapes[k]->Net(), -1, -1, found != places.end() ? found->second : -1},
-                        std::move(*pieces[k])});
+    split.Openings.push_back({shapes[k], listIndex[k],
+                              TCopperItem{shapes[k]->Net(), -1, -1, found != places.end() ? found->second : -1},
+                              std::move(*pieces[k])});
+    split.Texts.push_back(std::move(texts[k]));
   }
-  return openings;
+  return split;
 }
 
 // The elements of the shapes' pieces, after the segments'.
-void PlanShapes(TOpeningPlan& plan) {
-  TShapeText text;
-  for (const TShapeOpening& shape : plan.Shapes) {
-    for (const auto& piece : shape.Pieces) {
-      const TShapeBase& T = *piece;
-      text.Start(ShapeTypeName(T.ShapeType()), T.IsFilled() ? std::nullopt : std::optional<double>(T.LineWidth()),
-                 T.Side());
-      text.Points("Point", T.Points());
+void PlanShapes(TOpeningPlan& plan, TSplitShapes split) {
+  plan.Shapes = std::move(split.Openings);
+  for (size_t k = 0; k < plan.Shapes.size(); ++k) {
+    const TShapeOpening& shape = plan.Shapes[k];
+    for (int p = 0; p < shape.Pieces.Count(); ++p) {
+      const TShapeBase& T = *shape.Pieces[p];
       TPlannedOpening planned{shape.Item, -1, -1, T.Side()};
       planned.Shape = &shape;
       planned.Piece = &T;
-      planned.Text = plan.Added.Append(text.Finish());
+      planned.Text = plan.Added.Append(split.Texts[k][static_cast<size_t>(p)]);
       plan.Openings.push_back(planned);
     }
   }
@@ -219,8 +243,7 @@ TOpeningPlan MakeOpeningPlan(const TBoard& board, const TMaskShapesInFile& inFil
   // both go on at once. (On an exception the future waits for its task.)
   auto shapes = std::async(std::launch::async, [&] { return SplitShapes(board, plan.Swell, leftOut); });
   PlanSegments(plan, board, leftOut);
-  plan.Shapes = shapes.get();
-  PlanShapes(plan);
+  PlanShapes(plan, shapes.get());
   // An element that repeats, as written text, a mask shape the file holds
   // already is not written again: running twice with the same choices adds nothing.
   if (inFile.Empty()) return plan;

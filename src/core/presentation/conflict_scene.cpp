@@ -72,7 +72,7 @@ private:
 
   const TOpenedSegment* OpenedSegmentOf(const TLineSegment* segment) const {
     for (const TPlannedOpening& planned : FPlan.Openings)
-      for (const TOpenedSegment& opened : planned.Segments)
+      for (const TOpenedSegment& opened : planned.OpenedSegments())
         if (opened.Segment == segment) return &opened;
     return nullptr;
   }

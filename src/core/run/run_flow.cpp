@@ -3,7 +3,6 @@
 #include "run/run_flow.h"
 
 #include <exception>
-#include <future>
 #include <iterator>
 #include <vector>
 
@@ -135,17 +134,13 @@ private:
   }
 
   // An opening that misses its copper would be our fault, not the user's: the
-  // run stops before anything is asked or saved. The check against the other
-  // nets goes on meanwhile.
+  // run stops before anything is asked or saved. The two checks take turns:
+  // each spreads over the cores itself, and together their memory would add up.
   void CheckPlan() {
-    std::future<TConflictGroups> conflicts;
-    if (FOptions.CheckConflicts) {
-      conflicts = std::async(std::launch::async, [this] {
-        return FindConflictGroups(FState.Board, *FResult.Plan, MinWebOf(FState), FOptions.KeepConflictPairs);
-      });
-    }
+    if (FOptions.CheckConflicts)
+      FResult.Conflicts =
+          FindConflictGroups(FState.Board, *FResult.Plan, MinWebOf(FState), FOptions.KeepConflictPairs);
     CheckOpeningsFitCopper(*FResult.Plan);
-    if (conflicts.valid()) FResult.Conflicts = conflicts.get();
   }
 
   // True to go on. Before anything is saved: "No" goes back to the window, as
