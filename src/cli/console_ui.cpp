@@ -67,8 +67,9 @@ bool TConsoleUserInterface::AskToContinue(const TWarningRows& rows) {
 // One line a group, worst first, as many as a terminal can show, then the
 // totals; every pair is in the report. Quiet, only the totals, and only when
 // the run stops at the question.
+// The terminal draws no picture: the plan is not needed here.
 bool TConsoleUserInterface::AskToWriteConflicts(const TConflictGroups& groups, const TShownUnits& units,
-                                 const TOpeningPlan& plan) {
+                                                const TOpeningPlan&) {
   std::ostringstream text;  // one write: stderr is unbuffered
   if (!FQuiet) {
     text << CliMessage(texts::ConflictText) << '\n';

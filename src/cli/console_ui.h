@@ -20,7 +20,7 @@ public:
   void ShowMessage(const std::string& text) override;
   bool AskToContinue(const TWarningRows& rows) override;
   bool AskToWriteConflicts(const TConflictGroups& groups, const TShownUnits& units,
-                                 const TOpeningPlan& plan) override;
+                           const TOpeningPlan& plan) override;
 
 private:
   bool FYes;

@@ -74,7 +74,7 @@ bool TMeteredUserInterface::AskToContinue(const TWarningRows& rows) {
 }
 
 bool TMeteredUserInterface::AskToWriteConflicts(const TConflictGroups& groups, const TShownUnits& units,
-                                 const TOpeningPlan& plan) {
+                                                const TOpeningPlan& plan) {
   const TProgressMeter::TPause pause(FMeter);
   return FUi.AskToWriteConflicts(groups, units, plan);
 }

@@ -132,7 +132,6 @@ void TFormMain::CreateControls() {
 }
 
 void TFormMain::FormCreate() {
-  TProgramState& state = *FState;
   FVersionInfo.GetInfo(QCoreApplication::applicationFilePath().toStdString());
   const QString caption = ToQString(texts::Format(texts::Caption, {FVersionInfo.FileVersion()}));
   setWindowTitle(caption);

@@ -31,7 +31,7 @@ TSolderMaskLayer MaskLayerOfLay(const TBoard& board, int32_t lay) {
 
 // Each point reader shows its own message and returns false on a fault. They
 // take the attribute (null when the point lacks it) found by PointAttributes.
-bool ReadPointWidth(const TBoard& board, const std::string& netName, int p,
+bool ReadPointWidth(const std::string& netName, int p,
                     const TXmlAttribute& attribute, double& width, IMessageSink& ui) {
   if (!attribute) return ShowFault(ui, texts::PointNoWidth, {netName, std::to_string(p)});
   width = TextToFloat(AttributeView(attribute), FileNumbers);
@@ -48,7 +48,7 @@ bool ReadPointLay(const TBoard& board, const std::string& netName, int p, const 
   return true;
 }
 
-bool ReadPointCoordinate(const TBoard& board, const std::string& netName, int q,
+bool ReadPointCoordinate(const std::string& netName, int q,
                          const TXmlAttribute& attribute, const char* attributeName, double& value,
                          IMessageSink& ui) {
   if (!attribute) return ShowFault(ui, texts::PointNoAttribute, {netName, std::to_string(q), attributeName});
@@ -138,16 +138,16 @@ private:
 // Width and Lay of point p, once per point.
 bool CheckPoint(const TBoard& board, const std::string& name, int p, TTracePoint& point, IMessageSink& ui) {
   if (point.Checked) return true;
-  point.Checked = ReadPointWidth(board, name, p, point.Attributes.Width, point.Width, ui) &&
+  point.Checked = ReadPointWidth(name, p, point.Attributes.Width, point.Width, ui) &&
                   ReadPointLay(board, name, p, point.Attributes.Lay, point.Lay, ui);
   return point.Checked;
 }
 
 // X and Y of point q, once per point; both are judged before giving up, so both faults are shown.
-bool PlacePoint(const TBoard& board, const std::string& name, int q, TTracePoint& point, IMessageSink& ui) {
+bool PlacePoint(const std::string& name, int q, TTracePoint& point, IMessageSink& ui) {
   if (point.Placed) return true;
-  const bool hasX = ReadPointCoordinate(board, name, q, point.Attributes.X, "X", point.Coordinates.x, ui);
-  const bool hasY = ReadPointCoordinate(board, name, q, point.Attributes.Y, "Y", point.Coordinates.y, ui);
+  const bool hasX = ReadPointCoordinate(name, q, point.Attributes.X, "X", point.Coordinates.x, ui);
+  const bool hasY = ReadPointCoordinate(name, q, point.Attributes.Y, "Y", point.Coordinates.y, ui);
   point.Placed = hasX && hasY;
   return point.Placed;
 }
@@ -196,7 +196,7 @@ bool ReadTrace(const TBoard& board, bool& hasSelection, TNet& net, const TXmlEle
       TTracePoint* point = points.At(q);
       if (!point)
         throw EListIndexError(texts::Format(texts::ArcWithoutEnd, {name, std::to_string(p), std::to_string(q)}));
-      if (!PlacePoint(board, name, q, *point, ui)) return false;
+      if (!PlacePoint(name, q, *point, ui)) return false;
       segment->AppendPoint(point->Coordinates);
     }
     trace->AppendSegment(std::move(segment));

@@ -48,7 +48,7 @@ double MaskDefaultWidth(const TBoard& board, TSolderMaskLayer side) {
 }
 
 // The Point children that have both X and Y; the others are passed over.
-TDPointList ShapePoints(const TBoard& board, const TXmlElement& pointsNode) {
+TDPointList ShapePoints(const TXmlElement& pointsNode) {
   TDPointList points;
   for (TXmlElement point = pointsNode.FirstChild(); point; point = point.Next()) {
     if (std::strcmp(point.Name(), "Point") != 0) continue;
@@ -116,7 +116,7 @@ std::unique_ptr<TShapeBase> ReadSignalShape(const TBoard& board, const TXmlEleme
   const TXmlElement pointsNode = node.FirstChild("Points");
   if (!pointsNode.HasChildElements()) return nullptr;
 
-  const TDPointList points = ShapePoints(board, pointsNode);
+  const TDPointList points = ShapePoints(pointsNode);
   std::unique_ptr<TShapeBase> shape =
       CreateShape(type.Value(), points.Count(), std::string(CopperLayerName(side)), maskDefault, points);
   if (!shape) return nullptr;

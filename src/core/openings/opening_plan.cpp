@@ -102,8 +102,12 @@ void PlanSegments(TOpeningPlan& plan, const TBoard& board, const TItemsLeftOut& 
       if (run.Reference && TryJoin(run, opened)) continue;
       if (run.Reference) plan.Openings.push_back(FinishRun(plan.Added, text, run));
       run = TOpenRun{};
-      TPlannedOpening planned{traceItem, -1, -1, S.Side(), {opened}, 1};
+      TPlannedOpening planned;
+      planned.Item = traceItem;
       planned.Item.Segment = opened.Number;
+      planned.Side = S.Side();
+      planned.Segments[0] = opened;
+      planned.SegmentsUsed = 1;
       if (S.Arc()) {
         plan.Openings.push_back(ArcOpening(plan.Added, text, planned));
       } else {
@@ -178,7 +182,9 @@ void PlanShapes(TOpeningPlan& plan, TSplitShapes split) {
     const TShapeOpening& shape = plan.Shapes[k];
     for (int p = 0; p < shape.Pieces.Count(); ++p) {
       const TShapeBase& T = *shape.Pieces[p];
-      TPlannedOpening planned{shape.Item, -1, -1, T.Side()};
+      TPlannedOpening planned;
+      planned.Item = shape.Item;
+      planned.Side = T.Side();
       planned.Shape = &shape;
       planned.Piece = &T;
       planned.Text = plan.Added.Append(split.Texts[k][static_cast<size_t>(p)]);
