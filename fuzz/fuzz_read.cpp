@@ -21,7 +21,9 @@ class TSilentUserInterface final : public IUserInterface {
 public:
   void ShowMessage(const std::string& text) override { LastMessage = text; }
   bool AskToContinue(const TWarningRows&) override { return true; }  // write what can be written
-  bool AskToWriteConflicts(const TConflictGroups&, const TShownUnits&, const TOpeningPlan&) override { return true; }  // and save it
+  bool AskToWriteConflicts(const TConflictGroups&, const TShownUnits&, const TOpeningPlan&) override {
+    return true;  // and save it
+  }
   std::string LastMessage;
 };
 
@@ -65,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     state.Choices.Swell = Swells[sum % std::size(Swells)];
     TRunOptions options;
     options.OutputPath = output;
-    const TRunResult result = RunMaskJob(state, static_cast<int>(sum / 5 % 3), ui, options);
+    state.Choices.Region = static_cast<TRegion>(sum / 5 % 3);
+    const TRunResult result = RunMaskJob(state, ui, options);
     if (result.Saved) {  // a run with nothing new to write leaves no output
       TXmlDocument saved;
       saved.LoadFromFile(output);  // throws, and so fails the run, when the save is not XML
