@@ -75,7 +75,12 @@ namespace {
 class TMaskJob {
 public:
   TMaskJob(TProgramState& state, IUserInterface& ui, const TRunOptions& options, const TBeforeSave& beforeSave)
-      : FState(state), FChoices(state.Choices), FUi(ui), FOptions(options), FBeforeSave(beforeSave) {}
+      : FState(state),
+        FChoices(state.Choices),
+        FUnits{state.Board.FileUnits, state.Choices.SwellUnits},
+        FUi(ui),
+        FOptions(options),
+        FBeforeSave(beforeSave) {}
 
   TRunResult Run() {
     if (FChoices.Region < riSelectedSegments || FChoices.Region > riSelectedNets) return FResult;
@@ -114,8 +119,7 @@ private:
   // True to go on, without the listed items.
   bool AskAboutLeftOut() {
     if (!FLeftOut.Empty()) {
-      const TShownUnits units{FState.Board.FileUnits, FChoices.SwellUnits};
-      const TWarningRows rows = FillWarningGrids(FLeftOut, FChoices.Swell, units, FState.DisplayDecimalSeparator);
+      const TWarningRows rows = FillWarningGrids(FLeftOut, FChoices.Swell, FUnits, FState.DisplayDecimalSeparator);
       if (!Ask(TQuestion::LeftOut, [&] { return FUi.AskToContinue(rows); })) return false;
     }
     FResult.ExcludedSegments = static_cast<int>(FLeftOut.Segments.size());
@@ -147,8 +151,7 @@ private:
   // the warning does.
   bool AskAboutConflicts() {
     if (FResult.Conflicts.Empty()) return true;
-    const TShownUnits units{FState.Board.FileUnits, FChoices.SwellUnits};
-    if (Ask(TQuestion::Conflicts, [&] { return FUi.AskToWriteConflicts(FResult.Conflicts, units, *FResult.Plan); }))
+    if (Ask(TQuestion::Conflicts, [&] { return FUi.AskToWriteConflicts(FResult.Conflicts, FUnits, *FResult.Plan); }))
       return true;
     FResult.Plan.reset();
     return false;
@@ -177,6 +180,7 @@ private:
 
   TProgramState& FState;            // borrowed from the front end, as are the rest
   const TRunChoices FChoices;  // as they were when the run started
+  const TShownUnits FUnits;    // what the questions show lengths in
   IUserInterface& FUi;
   const TRunOptions& FOptions;
   const TBeforeSave& FBeforeSave;
