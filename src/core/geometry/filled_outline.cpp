@@ -194,4 +194,15 @@ double TFilled::DistanceToOutline(const TDPoint& p) const {
   }
 }
 
+void TFilled::EdgesInBox(const TDPoint& lo, const TDPoint& hi, std::vector<uint32_t>& edges) const {
+  edges.clear();
+  if (hi.x < FMin.x || lo.x > FMax.x || hi.y < FMin.y || lo.y > FMax.y) return;
+  if (FRing.size() < IndexedFrom) {
+    for (uint32_t i = 0; i < FRing.size(); ++i) edges.push_back(i);
+    return;
+  }
+  const TBox box(TCorner(lo.x, lo.y), TCorner(hi.x, hi.y));
+  for (auto it = Index().Tree.qbegin(bgi::intersects(box)); it != Index().Tree.qend(); ++it) edges.push_back(it->second);
+}
+
 }  // namespace coppervent

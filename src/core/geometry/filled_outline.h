@@ -31,6 +31,9 @@ public:
   bool Inside(const TDPoint& p) const;
   // The least distance from p to an edge of the outline.
   double DistanceToOutline(const TDPoint& p) const;
+  // The edges whose boxes meet the box lo..hi, into edges (cleared first):
+  // edge i runs from Ring()[i] to the next point, the last one to the first.
+  void EdgesInBox(const TDPoint& lo, const TDPoint& hi, std::vector<uint32_t>& edges) const;
 
 private:
   struct TEdgeIndex;
