@@ -13,6 +13,9 @@ namespace coppervent {
 
 namespace {
 
+// Fewer than three points, or all on a line.
+bool HasArea(const TDPointList& ring) { return ring.size() >= 3 && std::abs(ring.SignedArea(TTolerances{})) > 0; }
+
 bool AllFinite(const std::vector<const TDPointList*>& rings) {
   for (const TDPointList* ring : rings)
     for (const TDPoint& p : *ring)
@@ -28,12 +31,12 @@ bool AllFinite(const std::vector<const TDPointList*>& rings) {
 TOpeningFit JudgeOpening(const TShapeBase& shape, const TShapePieces& opening, double swell) {
   if (shape.ShapeType() != stPolygon) return TOpeningFit::Fits;
   const std::vector<const TDPointList*> copperRings{&shape.Points()};
+  // A piece without area opens nothing, and copper without area has nothing
+  // to cover; numbers that are not finite are never written.
   std::vector<const TDPointList*> openRings;
-  for (const auto& piece : opening) openRings.push_back(&piece->Points());
-  // Copper without area (fewer than three points, or all on a line) has
-  // nothing to cover; numbers that are not finite are never written.
-  const double copperArea = shape.Points().size() < 3 ? 0 : shape.Points().SignedArea(TTolerances{});
-  if (!(std::abs(copperArea) > 0) || !AllFinite(copperRings) || !AllFinite(openRings)) return TOpeningFit::Fits;
+  for (const auto& piece : opening)
+    if (HasArea(piece->Points())) openRings.push_back(&piece->Points());
+  if (!HasArea(shape.Points()) || !AllFinite(copperRings) || !AllFinite(openRings)) return TOpeningFit::Fits;
   const TFilledArea copper(copperRings), open(openRings);
   if (swell < 0) {
     const bool within = OutlineWithinReach(open, copper, AreaTolerance, TAreaSide::Inside) &&

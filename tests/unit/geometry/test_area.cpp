@@ -11,9 +11,9 @@
 #include "base/units.h"
 #include "board/shapes.h"
 #include "geometry/area.h"
-#include "geometry/filled_outline.h"
 #include "geometry/offset/offset.h"
 #include "geometry/polygon_opening.h"
+#include "opening_reach.h"
 #include "openings/coverage_check.h"
 
 namespace coppervent {
@@ -122,20 +122,6 @@ TEST_F(GeometryArea, DrawnOutlinesKeepTheVertexOffsetToTheLastDigit) {
   }
 }
 
-// How far the opening reaches beyond its copper, in swells: the farthest of
-// its points from the copper's area, along every edge.
-double ReachInSwells(const TDPointList& copper, const std::vector<TDPointList>& opening, double swell) {
-  const TFilled area(copper);
-  double reach = 0;
-  for (const TDPointList& ring : opening)
-    for (size_t i = 0; i < ring.size(); ++i)
-      for (int k = 0; k < 16; ++k) {
-        const TDPoint p = ring[i] + (ring[(i + 1) % ring.size()] - ring[i]) * (k / 16.0);
-        if (!area.Inside(p)) reach = std::max(reach, area.DistanceToOutline(p) / swell);
-      }
-  return reach;
-}
-
 // Outward, a corner is mitred while its mitre stays within two swells and
 // squared off beyond: the opening reaches no farther, however sharp the
 // corner, and still covers all of its copper. (The vertex offset alone puts a
@@ -170,9 +156,9 @@ TEST_F(GeometryArea, CornersStayWithinTwoSwellsOfTheirCopper) {
     for (const double swell : {1.0, 0.05}) {
       SCOPED_TRACE(c.name + ", swell " + std::to_string(swell));
       const std::vector<TDPointList> opening = PolygonOpening(c.ring, swell, Tol);
-      EXPECT_LE(ReachInSwells(c.ring, opening, swell), c.mostReach + 1e-6);
       std::vector<const TDPointList*> pieces;
       for (const TDPointList& ring : opening) pieces.push_back(&ring);
+      EXPECT_LE(testing::ReachInSwells(c.ring, pieces, swell), c.mostReach + 1e-6);
       EXPECT_EQ(RingsWithin({&c.ring}, pieces, AreaTolerance), true);
       const TShapePolygon shape("Top", -1, c.ring);
       EXPECT_TRUE(OpeningFitsCopper(shape, shape.SplitToShapes(swell, Tol), swell));

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "board_builder.h"
+#include "opening_reach.h"
 #include "geometry/area.h"
 #include "openings/coverage_check.h"
 #include "run/run_flow.h"
@@ -159,13 +160,16 @@ TEST_F(PourOpenings, ARunKeepsEveryHoleAndThePiecesLeftOfANarrowNeck) {
 }
 
 // The real board's pours at +0.05 mm: no hole filled (every hole the true
-// offset keeps is in the opening) and all of each pour's copper opened.
+// offset keeps is in the opening), all of each pour's copper opened, and no
+// opening reaching more than two swells beyond it (the mitre limit; a spike
+// from near-duplicate points once reached 11 swells).
 TEST_F(PourOpenings, TheRealBoardsPoursKeepEveryHoleAndOpenAllTheirCopper) {
   Load(Fixtures / "boards" / "buspirate6-rev2b.xml");
   State.Choices.Swell = 0.05;
   const TOpeningPlan plan = Plan();
   const auto& openings = plan.Shapes;
   int polygons = 0, holes = 0;
+  double worst = 0;
   size_t next = 0;
   for (const auto& shape : State.Board.ShapeList) {
     const TShapeList& opening = openings.at(next++).Pieces;
@@ -177,10 +181,14 @@ TEST_F(PourOpenings, TheRealBoardsPoursKeepEveryHoleAndOpenAllTheirCopper) {
     std::vector<const TDPointList*> pieces;
     for (const auto& piece : opening) pieces.push_back(&piece->Points());
     EXPECT_EQ(RingsWithin({&shape->Points()}, pieces, AreaTolerance), true);
+    const double reach = testing::ReachInSwells(shape->Points(), pieces, 0.05);
+    EXPECT_LE(reach, 2 + 1e-6);
+    worst = std::max(worst, reach);
     holes += HoleCount(open);
   }
   EXPECT_EQ(polygons, 110);
   EXPECT_GT(holes, 100);  // the board's pours are full of clearance holes
+  EXPECT_GT(worst, 1.9);  // the sharp corners are mitred out to the limit
   EXPECT_EQ(Refusal(plan), "");
 }
 
