@@ -97,8 +97,12 @@ bool EdgeWithinReach(TReachQuestion& q, const TDPoint& a, const TDPoint& b) {
     ring.EdgesInBox(lo, hi, q.Edges);
     const std::vector<TDPoint>& points = ring.Ring();
     TSpan span;
-    for (const uint32_t e : q.Edges)
-      if (CapsuleSpan(a, b, points[e], points[(e + 1) % points.size()], q.Reach, span)) q.Spans.push_back(span);
+    for (const uint32_t e : q.Edges) {
+      if (!CapsuleSpan(a, b, points[e], points[(e + 1) % points.size()], q.Reach, span)) continue;
+      // Most often one edge of the area runs alongside the whole of ab.
+      if (span.first <= 0 && span.second >= 1) return true;
+      q.Spans.push_back(span);
+    }
   }
   std::sort(q.Spans.begin(), q.Spans.end());
   const TDPoint u = b - a;
