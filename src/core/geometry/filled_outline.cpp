@@ -194,15 +194,19 @@ double TFilled::DistanceToOutline(const TDPoint& p) const {
   }
 }
 
-void TFilled::EdgesInBox(const TDPoint& lo, const TDPoint& hi, std::vector<uint32_t>& edges) const {
-  edges.clear();
-  if (hi.x < FMin.x || lo.x > FMax.x || hi.y < FMin.y || lo.y > FMax.y) return;
+bool TFilled::VisitEdgesInBox(const TDPoint& lo, const TDPoint& hi,
+                              const std::function<bool(uint32_t)>& visit) const {
+  if (hi.x < FMin.x || lo.x > FMax.x || hi.y < FMin.y || lo.y > FMax.y) return true;
   if (FRing.size() < IndexedFrom) {
-    for (uint32_t i = 0; i < FRing.size(); ++i) edges.push_back(i);
-    return;
+    for (uint32_t i = 0; i < FRing.size(); ++i)
+      if (!visit(i)) return false;
+    return true;
   }
   const TBox box(TCorner(lo.x, lo.y), TCorner(hi.x, hi.y));
-  for (auto it = Index().Tree.qbegin(bgi::intersects(box)); it != Index().Tree.qend(); ++it) edges.push_back(it->second);
+  const auto& tree = Index().Tree;
+  for (auto it = tree.qbegin(bgi::intersects(box)); it != tree.qend(); ++it)
+    if (!visit(it->second)) return false;
+  return true;
 }
 
 }  // namespace coppervent

@@ -34,13 +34,13 @@ bool RingCrossesItself(const TDPointList& ring, const TTolerances& tol) {
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
   const TFilled edges(std::vector<TDPoint>(ring.begin(), ring.end()));
   const size_t n = ring.size();
-  std::vector<uint32_t> near;
   for (size_t i = 0; i < n; ++i) {
     const TDPoint& a = ring[i];
     const TDPoint& b = ring[(i + 1) % n];
-    edges.EdgesInBox({std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}, near);
-    for (const uint32_t j : near)
-      if (j > i && PassThrough(a, b, ring[j], ring[(j + 1) % n], tol.Epsilon)) return true;
+    const bool clear = edges.VisitEdgesInBox(
+        {std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)},
+        [&](uint32_t j) { return j <= i || !PassThrough(a, b, ring[j], ring[(j + 1) % n], tol.Epsilon); });
+    if (!clear) return true;
   }
   return false;
 }

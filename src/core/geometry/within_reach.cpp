@@ -79,7 +79,6 @@ struct TReachQuestion {
   const TFilledArea& Area;
   double Reach;
   bool WantInside;
-  std::vector<uint32_t> Edges;
   std::vector<TSpan> Spans;
 };
 
@@ -94,15 +93,15 @@ bool EdgeWithinReach(TReachQuestion& q, const TDPoint& a, const TDPoint& b) {
   const TDPoint hi(std::max(a.x, b.x) + q.Reach, std::max(a.y, b.y) + q.Reach);
   q.Spans.clear();
   for (const TFilled& ring : q.Area.Rings()) {
-    ring.EdgesInBox(lo, hi, q.Edges);
     const std::vector<TDPoint>& points = ring.Ring();
     TSpan span;
-    for (const uint32_t e : q.Edges) {
-      if (!CapsuleSpan(a, b, points[e], points[(e + 1) % points.size()], q.Reach, span)) continue;
-      // Most often one edge of the area runs alongside the whole of ab.
-      if (span.first <= 0 && span.second >= 1) return true;
+    const bool partly = ring.VisitEdgesInBox(lo, hi, [&](uint32_t e) {
+      if (!CapsuleSpan(a, b, points[e], points[(e + 1) % points.size()], q.Reach, span)) return true;
       q.Spans.push_back(span);
-    }
+      // Most often one edge of the area runs alongside the whole of ab.
+      return span.first > 0 || span.second < 1;
+    });
+    if (!partly) return true;
   }
   std::sort(q.Spans.begin(), q.Spans.end());
   const TDPoint u = b - a;
@@ -136,7 +135,7 @@ bool TFilledArea::Inside(const TDPoint& p) const {
 }
 
 bool OutlineWithinReach(const TFilledArea& rings, const TFilledArea& area, double reach, TAreaSide side) {
-  TReachQuestion q{rings, area, reach, side == TAreaSide::Inside, {}, {}};
+  TReachQuestion q{rings, area, reach, side == TAreaSide::Inside, {}};
   // A long edge is asked about in steps, so that each question looks at the
   // edges near one step rather than at all those in the long edge's box.
   const double step = 4 * std::max(reach, area.MeanEdge());
