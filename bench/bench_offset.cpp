@@ -19,7 +19,10 @@
 // "RealFillWritten" is the vertex offset alone, as it was the whole opening;
 // "RealFillTrue" the true offset as the rings written; "RealFillCompare" the
 // check whether the vertex offset matches it; "RealFillOpening" all of it, as
-// a polygon's opening is made now.
+// a polygon's opening is made now. "RealFillCheck" is the check before the
+// save, along the edges of the opening and the copper (coverage and reach);
+// "RealFillClipperCheck" the coverage alone, as Clipper's area operations
+// answered it before.
 //
 //   bench_offset [benchmark flags]
 #include <benchmark/benchmark.h>
@@ -37,6 +40,7 @@
 #include "geometry/area.h"
 #include "geometry/offset/offset.h"
 #include "geometry/polygon_opening.h"
+#include "openings/coverage_check.h"
 #include "run/run_flow.h"
 
 namespace {
@@ -354,7 +358,7 @@ TDPointList RealFill(int n) {
   return *nearest;
 }
 
-enum TFillStep { fsWritten, fsTrue, fsCompare, fsOpening };
+enum TFillStep { fsWritten, fsTrue, fsCompare, fsOpening, fsCheck, fsClipperCheck };
 
 void RealFillStep(benchmark::State& state, TFillStep step) {
   const TDPointList ring = RealFill(static_cast<int>(state.range(0)));
@@ -362,6 +366,10 @@ void RealFillStep(benchmark::State& state, TFillStep step) {
   TDPointList written(ring);
   OffsetPolygon(written, swell, Tol);
   const TArea exact = TrueOffset(ring, swell).value_or(TArea{});
+  const TShapePolygon copper("Top", -1, ring);
+  const TShapeList opening = copper.SplitToShapes(swell, Tol);
+  std::vector<const TDPointList*> pieces;
+  for (const auto& piece : opening) pieces.push_back(&piece->Points());
   size_t out = 0;
   for (auto _ : state) {
     if (step == fsWritten) {
@@ -374,8 +382,13 @@ void RealFillStep(benchmark::State& state, TFillStep step) {
     } else if (step == fsCompare) {
       const std::optional<TArea> read = AreaOfRing(written);
       out = read && SameArea(*read, exact, 0.05 * std::abs(swell) + AreaTolerance);
-    } else {
+    } else if (step == fsOpening) {
       out = PolygonOpening(ring, swell, Tol).size();
+    } else if (step == fsCheck) {
+      out = OpeningFitsCopper(copper, opening, swell);
+    } else {
+      out = (swell < 0 ? RingsWithin(pieces, {&ring}, AreaTolerance) : RingsWithin({&ring}, pieces, AreaTolerance))
+                .value_or(false);
     }
     benchmark::DoNotOptimize(out);
   }
@@ -387,6 +400,8 @@ void RealFillWritten(benchmark::State& state) { RealFillStep(state, fsWritten); 
 void RealFillTrue(benchmark::State& state) { RealFillStep(state, fsTrue); }
 void RealFillCompare(benchmark::State& state) { RealFillStep(state, fsCompare); }
 void RealFillOpening(benchmark::State& state) { RealFillStep(state, fsOpening); }
+void RealFillCheck(benchmark::State& state) { RealFillStep(state, fsCheck); }
+void RealFillClipperCheck(benchmark::State& state) { RealFillStep(state, fsClipperCheck); }
 
 void RealFillSizes(benchmark::internal::Benchmark* b) {
   b->ArgNames({"n", "swell_um"});
@@ -398,6 +413,8 @@ BENCHMARK(RealFillWritten)->Apply(RealFillSizes);
 BENCHMARK(RealFillTrue)->Apply(RealFillSizes);
 BENCHMARK(RealFillCompare)->Apply(RealFillSizes);
 BENCHMARK(RealFillOpening)->Apply(RealFillSizes);
+BENCHMARK(RealFillCheck)->Apply(RealFillSizes);
+BENCHMARK(RealFillClipperCheck)->Apply(RealFillSizes);
 
 }  // namespace
 

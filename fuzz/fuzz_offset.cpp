@@ -4,9 +4,11 @@
 // With bit 16 of the mode byte the input is a pour as the host writes it
 // instead: an outline and holes, joined into one ring by zero-width cuts. Its
 // opening must pass the check made before every save: covering the pour's
-// copper, or within it for a negative swell. A host's fill is a valid polygon
-// with holes (a simple outline, simple holes inside it that do not cross), so
-// only such pours are judged; the others must merely neither crash nor hang.
+// copper and reaching no more than two swells beyond it, or within it for a
+// negative swell; and the joined ring must not count as crossing itself (such
+// a polygon is left out). A host's fill is a valid polygon with holes (a
+// simple outline, simple holes inside it that do not cross), so only such
+// pours are judged; the others must merely neither crash nor hang.
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
 #include <boost/geometry/geometries/polygon.hpp>
@@ -21,6 +23,7 @@
 #include "geometry/area.h"
 #include "geometry/offset/offset.h"
 #include "geometry/point.h"
+#include "geometry/ring_crossing.h"
 #include "openings/coverage_check.h"
 
 namespace {
@@ -87,7 +90,8 @@ void CheckFracturedPour(TReader& in, double swell, const TTolerances& tol) {
   }
   const TShapePolygon shape("Top", -1, FracturedRing(pour));
   const bool fits = OpeningFitsCopper(shape, shape.SplitToShapes(swell, tol), swell);
-  if (!fits && IsFill(pour)) std::abort();
+  const bool crosses = RingCrossesItself(shape.Points(), tol);
+  if ((!fits || crosses) && IsFill(pour)) std::abort();
 }
 
 }  // namespace

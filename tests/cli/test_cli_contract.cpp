@@ -89,6 +89,22 @@ TEST_F(CliContractTest, InnerLayerSegmentsAreLeftOutApartAndNeverAsked) {
   EXPECT_EQ(run.Err.find("  GND  #1     #0"), std::string::npos) << run.Err;
 }
 
+// The bow tie (Shape #3) after three pours: asked about at a positive swell
+// too, left out with its reason, and the pours written.
+TEST_F(CliContractTest, APolygonThatCrossesItselfIsLeftOutAtAnySwell) {
+  const fs::path board = CopyFixture(Fixtures / "openings" / "crossing-polygon.xml", Dir);
+  TRun run = Run({"-r", "nets", "-s", "0.05", board.string()});
+  EXPECT_EQ(run.Code, 3) << run.Err;
+  EXPECT_NE(run.Err.find("  Polygon  Top           GND"), std::string::npos) << run.Err;
+  run = Run({"-r", "nets", "-s", "0.05", "-y", "--report", ReportPath(), board.string()});
+  ASSERT_EQ(run.Code, 0) << run.Err;
+  const json report = Report();
+  EXPECT_EQ(report["left_out"], json::parse(R"([{"item": {"net": "GND", "shape": 3},
+                                                  "reason": "outline crosses itself"}])"));
+  EXPECT_EQ(report["written"]["shapes"], 3);
+  EXPECT_EQ(ReportSchema().Errors(report), std::vector<std::string>{}) << report.dump(1);
+}
+
 // exit 3 on the demo board, exit 4 on two nets too close for the swell.
 TEST_F(CliContractTest, AStopDrawsThePreviewAndWritesTheWholeReport) {
   struct Case {

@@ -113,6 +113,7 @@ inline constexpr std::string_view ConflictShapeItem = "Shape #%d, net %s";
 inline constexpr std::string_view ConflictPosition = "X %s, Y %s";
 inline constexpr std::string_view LeftOutTooNarrow = "too narrow for the swell";
 inline constexpr std::string_view LeftOutNotFinite = "opening not finite";
+inline constexpr std::string_view LeftOutCrossesItself = "outline crosses itself";
 inline constexpr std::string_view LeftOutInnerLayer = "inner copper layer: no solder mask";
 
 // The check of the shapes' openings against their copper, just before the save.
@@ -120,6 +121,9 @@ inline constexpr std::string_view OpeningMissesCopper =
     "Internal check failed for Shape #%d (net %s): its opening does not cover its copper; nothing was written.";
 inline constexpr std::string_view OpeningBeyondCopper =
     "Internal check failed for Shape #%d (net %s): its opening reaches beyond its copper; nothing was written.";
+inline constexpr std::string_view OpeningReachesTooFar =
+    "Internal check failed for Shape #%d (net %s): its opening reaches more than twice the swell beyond its copper; "
+    "nothing was written.";
 
 // Saving.
 inline constexpr std::string_view BoardChangedOnDisk =

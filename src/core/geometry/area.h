@@ -29,18 +29,26 @@ inline constexpr double AreaTolerance = 1e-6;
 // large to work with.
 std::optional<TArea> AreaOfRing(const TDPointList& ring);
 
-// The area of the ring moved out by ASwell (in, for a negative swell), with
-// corners as the vertex offset makes them: outward, mitres up to MitreLimit
-// swells long, squared off beyond; inward, mitres at the corners that are not
-// too sharp (up to InwardMitreLimit swells) and, at a sharp notch, where the
-// vertex offset puts its arc, a straight cut the swell away from the corner.
+// The area of the ring moved out by ASwell (in, for a negative swell), read
+// by the non-zero rule. Outward, every edge moves out by the swell; a corner
+// is mitred while its mitre point lies at most MitreLimit swells from the
+// corner, and a sharper one is squared off by a line across its bisector the
+// swell from the corner (its two points then lie at most sqrt(2) swells from
+// it). So no point of the result lies farther than MitreLimit swells from the
+// ring's area. Inward, mitres at the corners that are not too sharp (up to
+// InwardMitreLimit swells) and, at a sharp notch, where the vertex offset puts
+// its arc, a straight cut the swell away from the corner.
 // Empty when an inward offset leaves nothing. None as for AreaOfRing.
 std::optional<TArea> TrueOffset(const TDPointList& ring, double ASwell);
 
-// The vertex offset's mitre reaches up to about this many swells outward (the
-// mitre at the needle limit, offset_detail::NeedleCos)...
-inline constexpr double MitreLimit = 44.72;
-// ...and inward up to this many before it joins with an arc instead.
+// How far, in swells, an outward mitre may reach from its corner before the
+// corner is squared off. The vertex offset's own mitres reach up to about 44.7
+// swells (at the needle limit, offset_detail::NeedleCos): a spike that opens
+// the mask far from any copper, so an opening keeps the vertex offset only
+// where it matches this one (polygon_opening.h).
+inline constexpr double MitreLimit = 2;
+// Inward, a mitre reaches up to this many swells before the corner joins with
+// an arc instead.
 inline constexpr double InwardMitreLimit = offset_detail::ArcJoinRatio;
 
 int HoleCount(const TArea& area);

@@ -194,4 +194,19 @@ double TFilled::DistanceToOutline(const TDPoint& p) const {
   }
 }
 
+bool TFilled::VisitEdgesInBox(const TDPoint& lo, const TDPoint& hi,
+                              const std::function<bool(uint32_t)>& visit) const {
+  if (hi.x < FMin.x || lo.x > FMax.x || hi.y < FMin.y || lo.y > FMax.y) return true;
+  if (FRing.size() < IndexedFrom) {
+    for (uint32_t i = 0; i < FRing.size(); ++i)
+      if (!visit(i)) return false;
+    return true;
+  }
+  const TBox box(TCorner(lo.x, lo.y), TCorner(hi.x, hi.y));
+  const auto& tree = Index().Tree;
+  for (auto it = tree.qbegin(bgi::intersects(box)); it != tree.qend(); ++it)
+    if (!visit(it->second)) return false;
+  return true;
+}
+
 }  // namespace coppervent

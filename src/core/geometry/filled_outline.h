@@ -7,6 +7,7 @@
 // between threads: the tree of edges is built on the first question that needs it.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,10 @@ public:
   bool Inside(const TDPoint& p) const;
   // The least distance from p to an edge of the outline.
   double DistanceToOutline(const TDPoint& p) const;
+  // Calls visit with each edge whose box meets the box lo..hi, until it
+  // returns false; false then. Edge i runs from Ring()[i] to the next point,
+  // the last one to the first.
+  bool VisitEdgesInBox(const TDPoint& lo, const TDPoint& hi, const std::function<bool(uint32_t)>& visit) const;
 
 private:
   struct TEdgeIndex;

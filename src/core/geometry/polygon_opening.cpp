@@ -4,6 +4,7 @@
 
 #include "geometry/area.h"
 #include "geometry/offset/offset.h"
+#include "geometry/within_reach.h"
 
 namespace coppervent {
 
@@ -15,6 +16,15 @@ double MatchTolerance(double ASwell) { return 0.05 * std::abs(ASwell) + AreaTole
 // The ring's own area, every part counted as often as the ring winds round it.
 double OwnArea(const TDPointList& ring, const TTolerances& tol) {
   return ring.size() < 3 ? 0 : std::abs(ring.SignedArea(tol));
+}
+
+// Whether no point of the written ring lies farther from the ring's area than
+// a mitre may reach: matching the true offset within its tolerance could
+// still let a sharp corner of it stray a little past the limit.
+bool WithinMitreReach(const TDPointList& written, const TDPointList& ring, double ASwell) {
+  if (!(ASwell > 0)) return true;
+  return OutlineWithinReach(TFilledArea({&written}), TFilledArea({&ring}), MitreLimit * ASwell + AreaTolerance,
+                            TAreaSide::Inside);
 }
 
 double Perimeter(const TDPointList& ring) {
@@ -38,7 +48,7 @@ std::vector<TDPointList> PolygonOpening(const TDPointList& ring, double ASwell, 
   const std::optional<TArea> writtenArea = AreaOfRing(written);
   if (writtenArea &&
       std::abs(OwnArea(written, tol) - AreaOf(*writtenArea, tol)) <= AreaTolerance * Perimeter(written) &&
-      SameArea(*writtenArea, *exact, MatchTolerance(ASwell)))
+      SameArea(*writtenArea, *exact, MatchTolerance(ASwell)) && WithinMitreReach(written, ring, ASwell))
     return {written};
   std::vector<TDPointList> rings;
   rings.reserve(exact->size());

@@ -1,50 +1,92 @@
 #include "openings/coverage_check.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "base/texts.h"
 #include "geometry/area.h"
+#include "geometry/within_reach.h"
 
 namespace coppervent {
 
 
+namespace {
+
+// Fewer than three points, or all on a line.
+bool HasArea(const TDPointList& ring) { return ring.size() >= 3 && std::abs(ring.SignedArea(TTolerances{})) > 0; }
+
+bool AllFinite(const std::vector<const TDPointList*>& rings) {
+  for (const TDPointList* ring : rings)
+    for (const TDPoint& p : *ring)
+      if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+  return true;
+}
+
+}  // namespace
+
+// Each side of the claim is judged on the outlines: the one area's outline on
+// the right side of the other, and the other's outline not inside the first
+// (a hole that one fills and the other keeps shows only there).
+TOpeningFit JudgeOpening(const TShapeBase& shape, const TShapePieces& opening, double swell) {
+  if (shape.ShapeType() != stPolygon) return TOpeningFit::Fits;
+  const std::vector<const TDPointList*> copperRings{&shape.Points()};
+  // A piece without area opens nothing, and copper without area has nothing
+  // to cover; numbers that are not finite are never written.
+  std::vector<const TDPointList*> openRings;
+  for (const auto& piece : opening)
+    if (HasArea(piece->Points())) openRings.push_back(&piece->Points());
+  if (!HasArea(shape.Points()) || !AllFinite(copperRings) || !AllFinite(openRings)) return TOpeningFit::Fits;
+  const TFilledArea copper(copperRings), open(openRings);
+  if (swell < 0) {
+    const bool within = OutlineWithinReach(open, copper, AreaTolerance, TAreaSide::Inside) &&
+                        OutlineWithinReach(copper, open, AreaTolerance, TAreaSide::Outside);
+    return within ? TOpeningFit::Fits : TOpeningFit::BeyondCopper;
+  }
+  if (!OutlineWithinReach(copper, open, AreaTolerance, TAreaSide::Inside) ||
+      !OutlineWithinReach(open, copper, AreaTolerance, TAreaSide::Outside))
+    return TOpeningFit::MissesCopper;
+  return OutlineWithinReach(open, copper, MitreLimit * swell + AreaTolerance, TAreaSide::Inside)
+             ? TOpeningFit::Fits
+             : TOpeningFit::ReachesTooFar;
+}
+
 bool OpeningFitsCopper(const TShapeBase& shape, const TShapePieces& opening, double swell) {
-  if (shape.ShapeType() != stPolygon) return true;
-  const std::vector<const TDPointList*> copper{&shape.Points()};
-  std::vector<const TDPointList*> open;
-  for (const auto& piece : opening) open.push_back(&piece->Points());
-  // Coordinates beyond the area arithmetic were never offset as areas either:
-  // their opening is the vertex offset's, which this check cannot judge.
-  return (swell < 0 ? RingsWithin(open, copper, AreaTolerance) : RingsWithin(copper, open, AreaTolerance))
-      .value_or(true);
+  return JudgeOpening(shape, opening, swell) == TOpeningFit::Fits;
 }
 
 namespace {
 
 // Each pour's check is a scan of its own, as long as its offset: they are
 // shared out over the cores as the openings were.
-std::vector<char> VerdictsOnEveryCore(const TOpeningPlan& plan) {
+std::vector<TOpeningFit> VerdictsOnEveryCore(const TOpeningPlan& plan) {
   std::vector<const TShapeBase*> shapes;
   for (const TShapeOpening& shape : plan.Shapes) shapes.push_back(shape.Copper);
-  std::vector<char> fits(shapes.size(), 1);
+  std::vector<TOpeningFit> fits(shapes.size(), TOpeningFit::Fits);
   ForEachShapeLargestFirst(shapes, [&](size_t k) {
-    fits[k] = OpeningFitsCopper(*shapes[k], plan.Shapes[k].Pieces, plan.Swell);
+    fits[k] = JudgeOpening(*shapes[k], plan.Shapes[k].Pieces, plan.Swell);
   });
   return fits;
+}
+
+std::string_view FaultText(TOpeningFit fit) {
+  switch (fit) {
+    case TOpeningFit::MissesCopper: return texts::OpeningMissesCopper;
+    case TOpeningFit::BeyondCopper: return texts::OpeningBeyondCopper;
+    default: return texts::OpeningReachesTooFar;
+  }
 }
 
 }  // namespace
 
 void CheckOpeningsFitCopper(const TOpeningPlan& plan) {
-  const std::vector<char> fits = VerdictsOnEveryCore(plan);
+  const std::vector<TOpeningFit> fits = VerdictsOnEveryCore(plan);
   for (size_t k = 0; k < plan.Shapes.size(); ++k) {
-    if (fits[k]) continue;
+    if (fits[k] == TOpeningFit::Fits) continue;
     const TShapeOpening& opening = plan.Shapes[k];
     const TShapeBase& shape = *opening.Copper;
     const std::string net = shape.Net() ? shape.NetName() : std::string(texts::NoNet);
-    const std::string_view text = plan.Swell < 0 ? texts::OpeningBeyondCopper : texts::OpeningMissesCopper;
-    throw EInternalCheckFailed(texts::Format(text, {std::to_string(opening.Item.Shape), net}));
+    throw EInternalCheckFailed(texts::Format(FaultText(fits[k]), {std::to_string(opening.Item.Shape), net}));
   }
 }
 

@@ -24,8 +24,10 @@ std::vector<TLeftOut> ListLeftOut(const TBoard& board, double swell, const TItem
     TCopperItem item{shape->Net(), -1, -1, -1};
     for (const TCopperShape& copper : board.BoardCopper.Shapes)
       if (copper.Listed == shape) item.Shape = copper.Index;
-    const bool finite = ShapeOpeningFinite(*shape, swell, board.Tolerances);
-    leftOut.push_back({item, std::string(finite ? texts::LeftOutTooNarrow : texts::LeftOutNotFinite)});
+    std::string_view reason = texts::LeftOutTooNarrow;
+    if (ShapeCrossesItself(*shape, board.Tolerances)) reason = texts::LeftOutCrossesItself;
+    else if (!ShapeOpeningFinite(*shape, swell, board.Tolerances)) reason = texts::LeftOutNotFinite;
+    leftOut.push_back({item, std::string(reason)});
   }
   return leftOut;
 }

@@ -5,6 +5,7 @@
 // shape whose line width is not a number).
 #include "openings/swell_check.h"
 
+#include "geometry/ring_crossing.h"
 #include "openings/item_opening.h"
 
 #include <algorithm>
@@ -48,6 +49,10 @@ bool ShapeOpeningFinite(const TShapeBase& shape, double maskSwell, const TTolera
                        std::all_of(shape.Points().begin(), shape.Points().end(),
                                    [&](const TDPoint& p) { return moderate(p.x) && moderate(p.y); });
   return bounded || PiecesFinite(ShapeOpeningPieces(shape, maskSwell, tol));
+}
+
+bool ShapeCrossesItself(const TShapeBase& shape, const TTolerances& tol) {
+  return shape.ShapeType() == stPolygon && RingCrossesItself(shape.Points(), tol);
 }
 
 bool PiecesFinite(const TShapePieces& pieces) {
@@ -120,7 +125,7 @@ std::vector<const TShapeBase*> CheckShapes(const TBoard& board, double swell) {
     const bool noOutline = !shape->IsFilled() && (!PositiveWidth(shape->LineWidth()) ||
                                                   !PositiveWidth(shape->LineWidth() + 2 * swell));
     const bool listed_ =
-        (IsNegative(swell) && !shape->IsCorrect(swell, board.Tolerances)) || noOutline ||
+        ShapeCrossesItself(*shape, board.Tolerances) || (IsNegative(swell) && !shape->IsCorrect(swell, board.Tolerances)) || noOutline ||
         !ShapeOpeningFinite(*shape, swell, board.Tolerances);
     if (listed_) listed.push_back(shape.get());
   }

@@ -35,6 +35,11 @@ bool SegmentOpeningFinite(const TLineSegment& segment, double maskSwell);
 bool ShapeOpeningFinite(const TShapeBase& shape, double maskSwell, const TTolerances& tol);
 bool PiecesFinite(const TShapePieces& pieces);
 
+// Whether the shape is a polygon whose outline crosses itself: what it
+// encloses is then no area an opening could be judged against, so it gets
+// none, whatever the swell.
+bool ShapeCrossesItself(const TShapeBase& shape, const TTolerances& tol);
+
 // How much narrower a segment's opening is than its copper at a negative swell
 // (the warning's Mask column shows its width less this).
 double ShrunkBy(double swell);

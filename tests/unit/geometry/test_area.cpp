@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "base/units.h"
@@ -12,6 +13,8 @@
 #include "geometry/area.h"
 #include "geometry/offset/offset.h"
 #include "geometry/polygon_opening.h"
+#include "opening_reach.h"
+#include "openings/coverage_check.h"
 
 namespace coppervent {
 namespace {
@@ -98,14 +101,13 @@ TEST_F(GeometryArea, DrawnOutlinesKeepTheVertexOffsetToTheLastDigit) {
   const TDPointList clockwise{{0, 0}, {0, 10}, {10, 10}, {10, 0}};
   const TDPointList L{{0, 0}, {10, 0}, {10, 4}, {4, 4}, {4, 10}, {0, 10}};
   const TDPointList U{{0, 0}, {10, 0}, {10, 10}, {7, 10}, {7, 3}, {3, 3}, {3, 10}, {0, 10}};
-  const TDPointList thin{{0, 0}, {10, 0}, {0, 1}};
   struct Case {
     const char* name;
     const TDPointList& ring;
     double swell;
   } const cases[] = {{"square out", square, 1},  {"square in", square, -1}, {"clockwise", clockwise, 1},
                      {"L out", L, 1},            {"L in", L, -1},           {"U", U, 1},
-                     {"U closing its slot", U, 2.5}, {"thin triangle", thin, 1}, {"square, no swell", square, 0}};
+                     {"U closing its slot", U, 2.5}, {"square, no swell", square, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TDPointList walked(c.ring);
@@ -116,6 +118,50 @@ TEST_F(GeometryArea, DrawnOutlinesKeepTheVertexOffsetToTheLastDigit) {
     for (size_t i = 0; i < walked.size(); ++i) {
       EXPECT_EQ(rings[0][i].x, walked[i].x) << i;
       EXPECT_EQ(rings[0][i].y, walked[i].y) << i;
+    }
+  }
+}
+
+// Outward, a corner is mitred while its mitre stays within two swells and
+// squared off beyond: the opening reaches no farther, however sharp the
+// corner, and still covers all of its copper. (The vertex offset alone puts a
+// thin triangle's sharp corner 30 units out at a swell of 1: a spike over
+// mask that no copper needs opened, so it is not written.) Two points 1e-5
+// apart, whose edge points any way at all, make no spike either.
+TEST_F(GeometryArea, CornersStayWithinTwoSwellsOfTheirCopper) {
+  const auto wedge = [](double degrees) {
+    const double a = degrees * std::acos(-1.0) / 180;
+    return TDPointList{{0, 0}, {20, 0}, {20 * std::cos(a), 20 * std::sin(a)}};
+  };
+  struct Case {
+    std::string name;
+    TDPointList ring;
+    double mostReach;  // in swells
+  };
+  std::vector<Case> cases{{"right angle", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, std::sqrt(2.0)},
+                          {"15 degrees", wedge(15), 2},
+                          {"3 degrees", wedge(3), 2},
+                          {"needle, 2 degrees", wedge(2), 2},
+                          {"needle, 0.1 degrees", wedge(0.1), 2},
+                          {"thin triangle", {{0, 0}, {10, 0}, {0, 1}}, 2}};
+  for (int degrees = 0; degrees < 360; degrees += 30) {
+    const double a = degrees * std::acos(-1.0) / 180;
+    const TDPoint noise(1e-5 * std::cos(a), 1e-5 * std::sin(a));
+    cases.push_back({"near-duplicate on an edge, " + std::to_string(degrees),
+                     {{0, 0}, {5, 0}, TDPoint(5, 0) + noise, {10, 0}, {10, 10}, {0, 10}}, 2});
+    cases.push_back({"near-duplicate at a corner, " + std::to_string(degrees),
+                     {{0, 0}, {10, 0}, TDPoint(10, 0) + noise, {10, 10}, {0, 10}}, 2});
+  }
+  for (const Case& c : cases) {
+    for (const double swell : {1.0, 0.05}) {
+      SCOPED_TRACE(c.name + ", swell " + std::to_string(swell));
+      const std::vector<TDPointList> opening = PolygonOpening(c.ring, swell, Tol);
+      std::vector<const TDPointList*> pieces;
+      for (const TDPointList& ring : opening) pieces.push_back(&ring);
+      EXPECT_LE(testing::ReachInSwells(c.ring, pieces, swell), c.mostReach + 1e-6);
+      EXPECT_EQ(RingsWithin({&c.ring}, pieces, AreaTolerance), true);
+      const TShapePolygon shape("Top", -1, c.ring);
+      EXPECT_TRUE(OpeningFitsCopper(shape, shape.SplitToShapes(swell, Tol), swell));
     }
   }
 }

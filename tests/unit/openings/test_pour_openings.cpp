@@ -8,6 +8,7 @@
 #include <string>
 
 #include "board_builder.h"
+#include "opening_reach.h"
 #include "geometry/area.h"
 #include "openings/coverage_check.h"
 #include "run/run_flow.h"
@@ -75,6 +76,57 @@ TEST_F(PourOpenings, AnOpeningThatMissesItsCopperStopsTheRunNamingTheShape) {
             "Internal check failed for Shape #0 (net GND): its opening reaches beyond its copper; nothing was written.");
 }
 
+// Outward, an opening may reach up to two swells beyond its copper (a mitred
+// corner) and no farther: a spike out of the first pour's corner is refused.
+TEST_F(PourOpenings, AnOpeningThatReachesTooFarStopsTheRun) {
+  Load(Fixtures / "openings" / "fractured-pours.xml");
+  State.Choices.Swell = 0.5;
+  // The corner (10, 10) mitred to (10.5, 10.5), 1.41 swells out, drawn out to
+  // 1.7 swells (kept) and to 2.83 (refused).
+  const auto spiked = [&](double to) {
+    TOpeningPlan plan = Plan();
+    TDPointList points = plan.Shapes[0].Pieces[0]->Points();
+    for (TDPoint& p : points)
+      if (std::abs(p.x - 10.5) < 1e-5 && std::abs(p.y - 10.5) < 1e-5) p = {to, to};
+    plan.Shapes[0].Pieces = TShapeList();
+    plan.Shapes[0].Pieces.Add(std::make_unique<TShapePolygon>("Top", -1, points));
+    return plan;
+  };
+  EXPECT_EQ(Refusal(spiked(10.6)), "");
+  EXPECT_EQ(Refusal(spiked(11)), "Internal check failed for Shape #0 (net GND): its opening reaches more than twice "
+                                 "the swell beyond its copper; nothing was written.");
+
+  // The whole pour grown by three swells covers its copper, but reaches too far.
+  TOpeningPlan grown = Plan();
+  grown.Shapes[0].Pieces = State.Board.ShapeList[0]->SplitToShapes(1.5, State.Board.Tolerances);
+  EXPECT_EQ(JudgeOpening(*State.Board.ShapeList[0], grown.Shapes[0].Pieces, 0.5), TOpeningFit::ReachesTooFar);
+}
+
+// A polygon whose outline crosses itself has no area to judge an opening
+// against: at any swell it is left out, with its reason, and the rest is written.
+TEST_F(PourOpenings, APolygonThatCrossesItselfIsLeftOutAndTheRestWritten) {
+  testing::TTempFolder folder;
+  const std::filesystem::path board = testing::CopyFixture(Fixtures / "openings" / "crossing-polygon.xml", folder.Path());
+  Load(board);
+  for (const double swell : {0.05, 0.0, -0.3}) {
+    SCOPED_TRACE(swell);
+    State.Choices.Swell = swell;
+    Ui.Rows.clear();
+    TRunOptions options;
+    options.DryRun = true;
+    const TRunResult result = RunMaskJob(testing::Choosing(State, riSelectedNets), Ui, options);
+    ASSERT_EQ(result.Outcome, TRunOutcome::Done);
+    ASSERT_EQ(Ui.Rows.size(), 1u);
+    ASSERT_EQ(Ui.Rows[0].Shapes.size(), 1u);
+    EXPECT_EQ(Ui.Rows[0].Shapes[0][0], "Polygon");
+    ASSERT_EQ(result.LeftOut.size(), 1u);
+    EXPECT_EQ(result.LeftOut[0].Item.Shape, 3);
+    EXPECT_EQ(result.LeftOut[0].Reason, "outline crosses itself");
+    EXPECT_EQ(result.ExcludedShapes, 1);
+    EXPECT_EQ(result.ShapeElements(), swell < 0 ? 4 : 3);
+  }
+}
+
 // Through the whole run: the neck too narrow for the swell costs the pour the
 // neck only, and every hole stays open.
 TEST_F(PourOpenings, ARunKeepsEveryHoleAndThePiecesLeftOfANarrowNeck) {
@@ -108,13 +160,16 @@ TEST_F(PourOpenings, ARunKeepsEveryHoleAndThePiecesLeftOfANarrowNeck) {
 }
 
 // The real board's pours at +0.05 mm: no hole filled (every hole the true
-// offset keeps is in the opening) and all of each pour's copper opened.
+// offset keeps is in the opening), all of each pour's copper opened, and no
+// opening reaching more than two swells beyond it (the mitre limit; a spike
+// from near-duplicate points once reached 11 swells).
 TEST_F(PourOpenings, TheRealBoardsPoursKeepEveryHoleAndOpenAllTheirCopper) {
   Load(Fixtures / "boards" / "buspirate6-rev2b.xml");
   State.Choices.Swell = 0.05;
   const TOpeningPlan plan = Plan();
   const auto& openings = plan.Shapes;
   int polygons = 0, holes = 0;
+  double worst = 0;
   size_t next = 0;
   for (const auto& shape : State.Board.ShapeList) {
     const TShapeList& opening = openings.at(next++).Pieces;
@@ -126,10 +181,14 @@ TEST_F(PourOpenings, TheRealBoardsPoursKeepEveryHoleAndOpenAllTheirCopper) {
     std::vector<const TDPointList*> pieces;
     for (const auto& piece : opening) pieces.push_back(&piece->Points());
     EXPECT_EQ(RingsWithin({&shape->Points()}, pieces, AreaTolerance), true);
+    const double reach = testing::ReachInSwells(shape->Points(), pieces, 0.05);
+    EXPECT_LE(reach, 2 + 1e-6);
+    worst = std::max(worst, reach);
     holes += HoleCount(open);
   }
   EXPECT_EQ(polygons, 110);
   EXPECT_GT(holes, 100);  // the board's pours are full of clearance holes
+  EXPECT_GT(worst, 1.9);  // the sharp corners are mitred out to the limit
   EXPECT_EQ(Refusal(plan), "");
 }
 
