@@ -1,9 +1,7 @@
 #include "form_look.h"
 
 #include <QFontDatabase>
-#include <QFontMetrics>
 #include <QHeaderView>
-#include <QLabel>
 #include <QTableView>
 #include <QPainter>
 #include <QPainterPath>
@@ -53,17 +51,6 @@ QIcon AppIcon() {
   for (int size : {16, 24, 32, 48, 64, 128})
     icon.addPixmap(PaintIcon(size));
   return icon;
-}
-
-void FitLabelText(QLabel& label) {
-  QFont font = label.font();
-  for (int stretch = QFont::Unstretched; stretch >= QFont::Condensed; stretch -= 5) {
-    font.setStretch(stretch);
-    const QRect needed = QFontMetrics(font).boundingRect(QRect(0, 0, label.width(), 10000),
-                                                         Qt::TextWordWrap | label.alignment(), label.text());
-    if (needed.height() <= label.height() && needed.width() <= label.width()) break;
-  }
-  label.setFont(font);
 }
 
 void SetUpGrid(QTableView& grid, const TGridLook& look) {

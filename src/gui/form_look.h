@@ -7,7 +7,6 @@
 #include <span>
 #include <string_view>
 
-class QLabel;
 class QTableView;
 
 namespace coppervent {
@@ -28,10 +27,6 @@ inline QStringList ToQStrings(std::span<const std::string_view> texts) {
 QFont FormFont();
 // A copper trace with its mask opening, painted at start so no image file is needed.
 QIcon AppIcon();
-
-// The windows are laid out for Tahoma; a wider font would spill a word-wrapped
-// label past its box. Narrows the label's font (never its size) until the text fits.
-void FitLabelText(QLabel& label);
 
 // A read-only grid in the look of a string grid: a header row, no row headers,
 // grid lines, 24-pixel rows and the given default column width.

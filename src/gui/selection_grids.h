@@ -18,8 +18,11 @@ public:
 
   QTableView& Nets() const { return *StringGridNets; }
   QTableView& Shapes() const { return *StringGridShapes; }
+  QGroupBox& NetsGroup() const { return *GBNets; }
+  QGroupBox& ShapesGroup() const { return *GBShapes; }
 
-  // Shows the board state holds; the grids borrow from it until Clear.
+  // Shows the board state holds, the columns fitted to their contents; the
+  // grids borrow from it until Clear.
   void Fill(const TProgramState& state);
   // Lets go of the board: before it is unloaded or freed.
   void Clear();

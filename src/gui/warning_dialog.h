@@ -3,6 +3,9 @@
 // without an opening: both lists, then "Yes" or "No".
 #include <QDialog>
 
+class QPushButton;
+class QTableView;
+
 namespace coppervent {
 
 struct TWarningRows;
@@ -16,7 +19,8 @@ public:
 
   // Replaces the rows of both grids; a grid whose list is empty shows blank rows only.
   void FillWarningGrids(const TWarningRows& rows);
-  // Fills the grids and runs the dialog modally; true only for "Yes".
+  // Fills the grids and runs the dialog modally; true only for "Yes". "No"
+  // has the focus and is the default: Enter and Esc answer "No".
   bool AskToContinue(const TWarningRows& rows);
 
 private:
@@ -24,6 +28,10 @@ private:
 
   TTextTableModel* FNetsModel;    // owned by this dialog through Qt's parent
   TTextTableModel* FShapesModel;  // likewise
+  QTableView* FGridNets = nullptr;     // likewise
+  QTableView* FGridShapes = nullptr;   // likewise
+  QPushButton* FButtonNo = nullptr;    // likewise
+  bool FSizeRemembered = false;        // the user's size, kept from an earlier showing or run
 };
 
 }  // namespace coppervent
