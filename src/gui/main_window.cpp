@@ -35,8 +35,6 @@ namespace coppervent {
 namespace {
 
 const QString SizeKey = QStringLiteral("MainWindow/size");
-// The most rows of each grid the window shows at the size it first opens at.
-constexpr int OpeningRows = 12;
 
 }  // namespace
 
@@ -185,8 +183,13 @@ void TFormMain::BoardRead(bool boardRead) {
   // The file's unit, set without running the change handler.
   FSolderMask->Units().setCurrentIndex(FState->Board.FileUnits);
   FGrids->Fill(*FState);
-  // Until the user sizes it, the window grows to show the names whole.
-  if (!FSizeRemembered) GrowToShowGrids(*this, {&FGrids->Nets(), &FGrids->Shapes()}, OpeningRows);
+  // The grids share the height as their hints do (at the size they open at,
+  // each is as tall as its hint); until the user sizes it, the window grows to
+  // show the names whole.
+  auto& layout = static_cast<QBoxLayout&>(*this->layout());
+  layout.setStretchFactor(&FGrids->NetsGroup(), FGrids->Nets().sizeHint().height());
+  layout.setStretchFactor(&FGrids->ShapesGroup(), FGrids->Shapes().sizeHint().height());
+  if (!FSizeRemembered) GrowToShowContents(*this);
   FWaiting = true;
   SetChoicesEnabled(true);
   // The swell is what the user types first; a Space or an Enter there writes nothing unmeant.

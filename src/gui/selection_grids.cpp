@@ -7,7 +7,6 @@
 #include "base/texts.h"
 #include "form_look.h"
 #include "grid_models.h"
-#include "window_size.h"
 #include "run/program_state.h"
 
 namespace coppervent {
@@ -18,8 +17,8 @@ namespace {
 constexpr int FirstColumnWidth = 94;
 
 // A group box of the window with its grid filling it.
-QTableView* GridInGroup(QGroupBox& group, const char* name) {
-  auto* grid = new QTableView(&group);
+TGridView* GridInGroup(QGroupBox& group, const char* name, const TGridLook& look) {
+  auto* grid = new TGridView(look, &group);
   grid->setObjectName(QString::fromLatin1(name));
   auto* layout = new QVBoxLayout(&group);
   layout->addWidget(grid);
@@ -31,27 +30,27 @@ QTableView* GridInGroup(QGroupBox& group, const char* name) {
 TSelectionGrids::TSelectionGrids(QWidget& window) {
   GBNets = new QGroupBox(ToQString(texts::GroupNets), &window);
   GBNets->setObjectName(QStringLiteral("GBNets"));
-  StringGridNets = GridInGroup(*GBNets, "StringGridNets");
+  StringGridNets = GridInGroup(*GBNets, "StringGridNets",
+                               {.ColumnWidth = FirstColumnWidth, .WholeRowSelection = true, .ColumnSizing = true});
   FNetsModel = new TNetsTableModel(&window);
   StringGridNets->setModel(FNetsModel);
-  SetUpGrid(*StringGridNets, {.ColumnWidth = FirstColumnWidth, .WholeRowSelection = true, .ColumnSizing = true});
   // One stop of Tab: the arrow keys move inside the grid.
   StringGridNets->setTabKeyNavigation(false);
 
   GBShapes = new QGroupBox(ToQString(texts::GroupShapes), &window);
   GBShapes->setObjectName(QStringLiteral("GBShapes"));
-  StringGridShapes = GridInGroup(*GBShapes, "StringGridShapes");
+  StringGridShapes = GridInGroup(*GBShapes, "StringGridShapes",
+                                 {.ColumnWidth = FirstColumnWidth, .WholeRowSelection = false, .ColumnSizing = false});
   FShapesModel = new TShapesTableModel(&window);
   StringGridShapes->setModel(FShapesModel);
-  SetUpGrid(*StringGridShapes, {.ColumnWidth = FirstColumnWidth, .WholeRowSelection = false, .ColumnSizing = false});
   StringGridShapes->setTabKeyNavigation(false);
 }
 
 void TSelectionGrids::Fill(const TProgramState& state) {
   FNetsModel->SetNets(state.Board.NetList);
   FShapesModel->SetShapes(state.Board);
-  FitColumns(*StringGridNets);
-  FitColumns(*StringGridShapes);
+  StringGridNets->FitToContents();
+  StringGridShapes->FitToContents();
 }
 
 void TSelectionGrids::Clear() {

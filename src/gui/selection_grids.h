@@ -2,11 +2,11 @@
 // The main window's two grids, each in its group box: the nets with anything
 // selected and the selected shapes.
 class QGroupBox;
-class QTableView;
 class QWidget;
 
 namespace coppervent {
 
+class TGridView;
 struct TProgramState;
 class TNetsTableModel;
 class TShapesTableModel;
@@ -16,8 +16,8 @@ public:
   // Makes both group boxes on window, which owns them through Qt's parent links.
   explicit TSelectionGrids(QWidget& window);
 
-  QTableView& Nets() const { return *StringGridNets; }
-  QTableView& Shapes() const { return *StringGridShapes; }
+  TGridView& Nets() const { return *StringGridNets; }
+  TGridView& Shapes() const { return *StringGridShapes; }
   QGroupBox& NetsGroup() const { return *GBNets; }
   QGroupBox& ShapesGroup() const { return *GBShapes; }
 
@@ -29,10 +29,10 @@ public:
 
 private:
   QGroupBox* GBNets = nullptr;
-  QTableView* StringGridNets = nullptr;
+  TGridView* StringGridNets = nullptr;
   TNetsTableModel* FNetsModel = nullptr;
   QGroupBox* GBShapes = nullptr;
-  QTableView* StringGridShapes = nullptr;
+  TGridView* StringGridShapes = nullptr;
   TShapesTableModel* FShapesModel = nullptr;
 };
 

@@ -38,15 +38,13 @@ QStringList ToHeadings(const std::array<std::string, N>& headings) {
 constexpr int EmptyGridRows = 4;
 // The columns' width until the grids are filled and fit their contents.
 constexpr int FirstColumnWidth = 64;
-// The most rows a grid shows at the size the dialog opens at.
-constexpr int OpeningRows = 10;
 const QString SizeKey = QStringLiteral("WarningDialog/size");
 
-QTableView* Grid(QWidget& dialog, const char* name, QAbstractItemModel& model, bool wholeRows) {
-  auto* grid = new QTableView(&dialog);
+TGridView* Grid(QWidget& dialog, const char* name, QAbstractItemModel& model, bool wholeRows) {
+  auto* grid = new TGridView({.ColumnWidth = FirstColumnWidth, .WholeRowSelection = wholeRows, .ColumnSizing = wholeRows},
+                             &dialog);
   grid->setObjectName(QString::fromLatin1(name));
   grid->setModel(&model);
-  SetUpGrid(*grid, {.ColumnWidth = FirstColumnWidth, .WholeRowSelection = wholeRows, .ColumnSizing = wholeRows});
   return grid;
 }
 
@@ -105,18 +103,21 @@ void TFormWarning::FormCreate() {
 void TFormWarning::FillWarningGrids(const TWarningRows& rows) {
   FNetsModel->SetRows(ToHeadings(rows.SegmentHeadings), ToRows(rows.Segments));
   FShapesModel->SetRows(ToHeadings(rows.ShapeHeadings), ToRows(rows.Shapes));
-  FitColumns(*FGridNets);
-  FitColumns(*FGridShapes);
+  FGridNets->FitToContents();
+  FGridShapes->FitToContents();
+  // The grids share the height as their hints do: at the size they open at,
+  // each is as tall as its hint.
+  auto& layout = static_cast<QBoxLayout&>(*this->layout());
+  layout.setStretchFactor(FGridNets, FGridNets->sizeHint().height());
+  layout.setStretchFactor(FGridShapes, FGridShapes->sizeHint().height());
 }
 
 bool TFormWarning::AskToContinue(const TWarningRows& rows) {
   FillWarningGrids(rows);
   // Until the user sizes it, the dialog opens large enough for what it lists.
   if (!FSizeRemembered) {
-    ensurePolished();
-    resize(sizeHint());
-    layout()->activate();
-    GrowToShowGrids(*this, {FGridNets, FGridShapes}, OpeningRows);
+    resize(minimumSizeHint());
+    GrowToShowContents(*this);
   }
   FButtonNo->setFocus();
   // Closing the dialog any other way than "Yes" declines.

@@ -4,11 +4,11 @@
 #include <QDialog>
 
 class QPushButton;
-class QTableView;
 
 namespace coppervent {
 
 struct TWarningRows;
+class TGridView;
 class TTextTableModel;
 
 class TFormWarning final : public QDialog {
@@ -28,8 +28,8 @@ private:
 
   TTextTableModel* FNetsModel;    // owned by this dialog through Qt's parent
   TTextTableModel* FShapesModel;  // likewise
-  QTableView* FGridNets = nullptr;     // likewise
-  QTableView* FGridShapes = nullptr;   // likewise
+  TGridView* FGridNets = nullptr;      // likewise
+  TGridView* FGridShapes = nullptr;    // likewise
   QPushButton* FButtonNo = nullptr;    // likewise
   bool FSizeRemembered = false;        // the user's size, kept from an earlier showing or run
 };

@@ -1,12 +1,9 @@
 #include "window_size.h"
 
 #include <QGuiApplication>
-#include <QHeaderView>
+#include <QLayout>
 #include <QScreen>
-#include <QScrollBar>
 #include <QSettings>
-#include <QStyle>
-#include <QTableView>
 #include <QWidget>
 #include <algorithm>
 
@@ -14,35 +11,18 @@ namespace coppervent {
 
 namespace {
 
-// Where the window may lie: its screen's area without the task bars, less
-// the frame around it.
+// Where the window may lie, its frame included: its screen's area without the task bars.
 QRect AvailableArea(const QWidget& window) {
   const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-  if (screen == nullptr) return {};
+  return screen ? screen->availableGeometry() : QRect();
+}
+
+// The largest size the window can have there, its frame left out.
+QSize Room(const QWidget& window) {
+  const QRect area = AvailableArea(window);
+  if (!area.isValid()) return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
   const QSize frame = window.isVisible() ? window.frameGeometry().size() - window.size() : QSize(0, 0);
-  QRect area = screen->availableGeometry();
-  area.setSize(area.size() - frame);
-  return area;
-}
-
-int ColumnContentWidth(const QTableView& grid, int column) {
-  // Public in the item view, protected in the table view.
-  const QAbstractItemView& view = grid;
-  return std::max(view.sizeHintForColumn(column), grid.horizontalHeader()->sectionSizeHint(column));
-}
-
-// The size the grid needs to show every column whole and up to rows rows
-// (and room for a few, so that an empty list still looks like one).
-QSize GridContentSize(const QTableView& grid, int rows) {
-  constexpr int FewestRows = 4;
-  const int frame = 2 * grid.frameWidth();
-  const int count = grid.model() ? grid.model()->rowCount() : 0;
-  int width = frame;
-  for (int c = 0; grid.model() && c < grid.model()->columnCount(); ++c) width += ColumnContentWidth(grid, c);
-  if (count > rows) width += grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &grid);
-  const int shown = std::clamp(count, FewestRows, std::max(rows, FewestRows));
-  const int height = frame + grid.horizontalHeader()->height() + shown * grid.verticalHeader()->defaultSectionSize();
-  return {width, height};
+  return area.size() - frame;
 }
 
 }  // namespace
@@ -52,36 +32,30 @@ QSettings RememberedSettings() { return QSettings(QStringLiteral("Coppervent"), 
 bool RestoreSize(QWidget& window, const QString& key) {
   const QSize kept = RememberedSettings().value(key).toSize();
   if (!kept.isValid() || kept.isEmpty()) return false;
-  const QRect area = AvailableArea(window);
-  window.resize(area.isValid() ? kept.boundedTo(area.size()) : kept);
+  window.resize(kept.boundedTo(Room(window)));
   return true;
 }
 
 void KeepSize(const QWidget& window, const QString& key) { RememberedSettings().setValue(key, window.size()); }
 
-void FitColumns(QTableView& grid) {
-  QHeaderView& header = *grid.horizontalHeader();
-  header.setStretchLastSection(true);
-  for (int c = 0; grid.model() && c < grid.model()->columnCount(); ++c)
-    header.resizeSection(c, ColumnContentWidth(grid, c));
-}
-
-void GrowToShowGrids(QWidget& window, std::initializer_list<const QTableView*> grids, int rows) {
-  // The grids' share of the window's size is their own size now: what each
-  // lacks is added to the window, side by side the widest, one above the other in full.
-  int wider = 0, taller = 0;
-  for (const QTableView* grid : grids) {
-    const QSize wanted = GridContentSize(*grid, rows);
-    wider = std::max(wider, wanted.width() - grid->width());
-    taller += std::max(0, wanted.height() - grid->height());
-  }
-  const QRect area = AvailableArea(window);
-  const QSize room = area.isValid() ? area.size().expandedTo(window.size()) : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-  const QSize size = (window.size() + QSize(std::max(0, wider), taller)).boundedTo(room);
+void GrowToShowContents(QWidget& window) {
+  // A grid's new hint reaches the window's layout once the layouts between
+  // them have run: those of the group boxes first, then the window's own.
+  for (QLayout* layout : window.findChildren<QLayout*>())
+    if (layout != window.layout()) layout->activate();
+  if (window.layout()) window.layout()->activate();
+  QSize wanted = window.sizeHint();
+  // A word-wrapped label wants more lines at a narrower width than its hint's.
+  if (window.hasHeightForWidth()) wanted.setHeight(std::max(wanted.height(), window.heightForWidth(wanted.width())));
+  const QSize size = window.size().expandedTo(wanted).boundedTo(Room(window).expandedTo(window.size()));
   if (size == window.size()) return;
+  const QPoint centre = window.geometry().center();
   window.resize(size);
+  const QRect area = AvailableArea(window);
   if (!area.isValid() || !window.isVisible()) return;
-  QRect placed = window.geometry();
+  // Grown about its centre, then moved back onto the screen past whose edge it grew.
+  QRect placed(QPoint(0, 0), window.frameGeometry().size());
+  placed.moveCenter(centre);
   placed.moveRight(std::min(placed.right(), area.right()));
   placed.moveBottom(std::min(placed.bottom(), area.bottom()));
   placed.moveLeft(std::max(placed.left(), area.left()));
