@@ -13,8 +13,8 @@ namespace coppervent {
 
 namespace {
 
-// The columns' width until the grid is filled and its columns fit their contents.
-constexpr int FirstColumnWidth = 94;
+// The columns' width before they fit their headings.
+constexpr int FirstColumnWidth = 64;
 
 // A group box of the window with its grid filling it.
 TGridView* GridInGroup(QGroupBox& group, const char* name, const TGridLook& look) {
@@ -34,6 +34,7 @@ TSelectionGrids::TSelectionGrids(QWidget& window) {
                                {.ColumnWidth = FirstColumnWidth, .WholeRowSelection = true, .ColumnSizing = true});
   FNetsModel = new TNetsTableModel(&window);
   StringGridNets->setModel(FNetsModel);
+  StringGridNets->FitToContents();
   // One stop of Tab: the arrow keys move inside the grid.
   StringGridNets->setTabKeyNavigation(false);
 
@@ -43,6 +44,7 @@ TSelectionGrids::TSelectionGrids(QWidget& window) {
                                  {.ColumnWidth = FirstColumnWidth, .WholeRowSelection = false, .ColumnSizing = false});
   FShapesModel = new TShapesTableModel(&window);
   StringGridShapes->setModel(FShapesModel);
+  StringGridShapes->FitToContents();
   StringGridShapes->setTabKeyNavigation(false);
 }
 

@@ -36,7 +36,7 @@ QStringList ToHeadings(const std::array<std::string, N>& headings) {
 }
 
 constexpr int EmptyGridRows = 4;
-// The columns' width until the grids are filled and fit their contents.
+// The columns' width before they fit their headings.
 constexpr int FirstColumnWidth = 64;
 const QString SizeKey = QStringLiteral("WarningDialog/size");
 
@@ -45,6 +45,7 @@ TGridView* Grid(QWidget& dialog, const char* name, QAbstractItemModel& model, bo
                              &dialog);
   grid->setObjectName(QString::fromLatin1(name));
   grid->setModel(&model);
+  grid->FitToContents();
   return grid;
 }
 
