@@ -97,8 +97,7 @@ TFormMain::TFormMain(std::string firstArgument, QWidget* parent)
   FormCreate();
   FFormWarning = new TFormWarning(this);
   FUserInterface = std::make_unique<TWindowUserInterface>(*this, *FFormWarning, *FState);
-  FSizeRemembered = RestoreSize(*this, SizeKey);
-  if (!FSizeRemembered) resize(sizeHint());
+  if (!RestoreSize(*this, SizeKey)) resize(sizeHint());
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
 }
@@ -184,12 +183,12 @@ void TFormMain::BoardRead(bool boardRead) {
   FSolderMask->Units().setCurrentIndex(FState->Board.FileUnits);
   FGrids->Fill(*FState);
   // The grids share the height as their hints do (at the size they open at,
-  // each is as tall as its hint); until the user sizes it, the window grows to
-  // show the names whole.
+  // each is as tall as its hint). The window opens at the size it was left at,
+  // and grows where that does not show this board's names whole.
   auto& layout = static_cast<QBoxLayout&>(*this->layout());
   layout.setStretchFactor(&FGrids->NetsGroup(), FGrids->Nets().sizeHint().height());
   layout.setStretchFactor(&FGrids->ShapesGroup(), FGrids->Shapes().sizeHint().height());
-  if (!FSizeRemembered) GrowToShowContents(*this);
+  GrowToShowContents(*this);
   FWaiting = true;
   SetChoicesEnabled(true);
   // The swell is what the user types first; a Space or an Enter there writes nothing unmeant.
@@ -216,7 +215,8 @@ void TFormMain::closeEvent(QCloseEvent* event) {
   // the window is gone from the screen meanwhile.
   if (Reading()) hide();
   StopReading();
-  KeepSize(*this, SizeKey);
+  // Only a size the board was shown at: not one left by a read that failed or was stopped.
+  if (FWaiting) KeepSize(*this, SizeKey);
   FormClose();
   event->accept();
 }

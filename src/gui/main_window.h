@@ -63,7 +63,6 @@ private:
   std::unique_ptr<TWindowUserInterface> FUserInterface;
   bool FShowHandled = false;
   bool FWaiting = false;
-  bool FSizeRemembered = false;  // the user's size from an earlier run: the window keeps it
   TVersionInfo FVersionInfo;
   std::unique_ptr<TBoardRead> FRead;  // after FState: a read borrows it
   bool FRunningOk = false;  // "OK" runs: the window waits for it before it closes

@@ -54,8 +54,6 @@ void TFormProgressBar::Update() {
   setValue(counting ? static_cast<int>(1000 * now.NetsRead / now.Nets) : 0);
   setFormat(text);
   setToolTip(text);
-  // Over the buttons it shares the row with; they take no clicks while a step runs.
-  if (!isVisible()) raise();
   show();
 }
 

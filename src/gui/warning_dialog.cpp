@@ -91,7 +91,7 @@ TFormWarning::TFormWarning(QWidget* parent)
   layout->addLayout(buttons);
 
   FormCreate();
-  FSizeRemembered = RestoreSize(*this, SizeKey);
+  FSized = RestoreSize(*this, SizeKey);
 }
 
 void TFormWarning::FormCreate() {
@@ -115,16 +115,14 @@ void TFormWarning::FillWarningGrids(const TWarningRows& rows) {
 
 bool TFormWarning::AskToContinue(const TWarningRows& rows) {
   FillWarningGrids(rows);
-  // Until the user sizes it, the dialog opens large enough for what it lists.
-  if (!FSizeRemembered) {
-    resize(minimumSizeHint());
-    GrowToShowContents(*this);
-  }
+  // At the size it was left at, grown where that does not show what it lists whole.
+  if (!FSized) resize(minimumSizeHint());
+  GrowToShowContents(*this);
   FButtonNo->setFocus();
   // Closing the dialog any other way than "Yes" declines.
   const bool yes = exec() == QDialog::Accepted;
   KeepSize(*this, SizeKey);
-  FSizeRemembered = true;
+  FSized = true;
   return yes;
 }
 

@@ -31,7 +31,7 @@ private:
   TGridView* FGridNets = nullptr;      // likewise
   TGridView* FGridShapes = nullptr;    // likewise
   QPushButton* FButtonNo = nullptr;    // likewise
-  bool FSizeRemembered = false;        // the user's size, kept from an earlier showing or run
+  bool FSized = false;  // it has a size of its own: from an earlier showing, or kept from an earlier run
 };
 
 }  // namespace coppervent

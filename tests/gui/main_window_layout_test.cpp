@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <filesystem>
 
@@ -94,6 +95,27 @@ private slots:
     QVERIFY(again->Waiting());
     QCOMPARE(again->size(), left);
     again->close();
+  }
+  // A size kept from a board with short names is where the window starts: on
+  // a board whose names it cannot show whole, it grows until they are.
+  void aKeptSizeGrowsToShowLongNames() {
+    QTemporaryDir dir;
+    TModalDriver driver;
+    auto small = OpenWindow(CopyFixture(Fixtures / "board-mm.xml", dir.path().toStdString()));
+    small->resize(small->minimumSizeHint());
+    const QSize kept = small->size();
+    small->close();
+
+    const std::string name(60, 'N');
+    auto form = OpenWindow(CopyFixture(Fixtures / "board-mm.xml", dir.path().toStdString(), "<Name>GND</Name>",
+                                       "<Name>" + name + "</Name>"));
+    QVERIFY(form->Waiting());
+    QVERIFY(form->width() > kept.width());
+    const auto& nets = Child<QTableView>(*form, "StringGridNets");
+    QCOMPARE(nets.model()->index(0, 0).data().toString(), QString::fromStdString(name));
+    QVERIFY(ColumnsShowTheirContents(nets));
+    QCOMPARE(nets.horizontalScrollBar()->maximum(), 0);  // every column in view
+    form->close();
   }
 };
 
