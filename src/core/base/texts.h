@@ -119,6 +119,8 @@ inline constexpr std::string_view ConflictSegmentItem = "Net %s, trace #%d, segm
 // The shape as ShapeNumber or ShapePlace name it, then its net.
 inline constexpr std::string_view ConflictShapeItem = "%s, net %s";
 inline constexpr std::string_view ConflictPosition = "X %s, Y %s";
+// Where ',' is the decimal mark: "X 0; Y 0,22".
+inline constexpr std::string_view ConflictPositionDecimalComma = "X %s; Y %s";
 inline constexpr std::string_view LeftOutTooNarrow = "too narrow for the swell";
 inline constexpr std::string_view LeftOutNotFinite = "opening not finite";
 inline constexpr std::string_view LeftOutInnerLayer = "inner copper layer: no solder mask";

@@ -125,8 +125,9 @@ TConflictRow ConflictGroupRow(const TConflictGroup& group, const TShownUnits& un
 TConflictRow ConflictPairRow(const TConflict& c, const TShownUnits& units, char separator) {
   TConflictRow row;
   row[ConflictGapColumn] = ShownLength(c.Gap, units, separator);
-  row[ConflictPositionColumn] = texts::Format(
-      texts::ConflictPosition, {ShownLength(c.At.x, units, separator), ShownLength(c.At.y, units, separator)});
+  row[ConflictPositionColumn] =
+      texts::Format(separator == ',' ? texts::ConflictPositionDecimalComma : texts::ConflictPosition,
+                    {ShownLength(c.At.x, units, separator), ShownLength(c.At.y, units, separator)});
   row[7] = ConflictItemText(c.Item, units, separator);
   row[8] = ConflictItemText(c.Other, units, separator);
   return row;
