@@ -80,14 +80,16 @@ private slots:
     const std::filesystem::path path = CopyFixture(Fixtures / "board-mm.xml", dir.path().toStdString());
     TModalDriver driver;
     auto first = OpenWindow(path);
+    Child<QLineEdit>(*first, "EditSolderMaskSwell").setText("0,05");
     QTest::mouseClick(&Child<QPushButton>(*first, "BtnOK"), Qt::LeftButton);
     QVERIFY(!first->isVisible());
     const QByteArray written = ReadAll(path);
 
     auto second = OpenWindow(path);
+    Child<QLineEdit>(*second, "EditSolderMaskSwell").setText("0,05");
     QTest::mouseClick(&Child<QPushButton>(*second, "BtnOK"), Qt::LeftButton);
     QCOMPARE(driver.Messages.size(), 1);
-    const QString expected = QString("Nothing new to write to %1 (Selected Segments, swell 0 mm); ")
+    const QString expected = QString("Nothing new to write to %1 (Selected Segments, swell 0,05 mm); ")
                                  .arg(QString::fromStdString(path.string()));
     QVERIFY2(driver.Messages[0].startsWith(expected), qPrintable(driver.Messages[0]));
     QVERIFY2(driver.Messages[0].endsWith(" already open"), qPrintable(driver.Messages[0]));
