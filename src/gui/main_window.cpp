@@ -182,13 +182,13 @@ void TFormMain::BoardRead(bool boardRead) {
   // The file's unit, set without running the change handler.
   FSolderMask->Units().setCurrentIndex(FState->Board.FileUnits);
   FGrids->Fill(*FState);
-  // The grids share the height as their hints do (at the size they open at,
-  // each is as tall as its hint). The window opens at the size it was left at,
-  // and grows where that does not show this board's names whole.
-  auto& layout = static_cast<QBoxLayout&>(*this->layout());
-  layout.setStretchFactor(&FGrids->NetsGroup(), FGrids->Nets().sizeHint().height());
-  layout.setStretchFactor(&FGrids->ShapesGroup(), FGrids->Shapes().sizeHint().height());
+  // The window opens at the size it was left at, and grows where that does
+  // not show this board's names whole. The grids share the height as their
+  // hints do: at the size the window opens at, each is as tall as its hint.
   GrowToShowContents(*this);
+  auto& layout = static_cast<QBoxLayout&>(*this->layout());
+  layout.setStretchFactor(&FGrids->NetsGroup(), FGrids->NetsGroup().sizeHint().height());
+  layout.setStretchFactor(&FGrids->ShapesGroup(), FGrids->ShapesGroup().sizeHint().height());
   FWaiting = true;
   SetChoicesEnabled(true);
   // The swell is what the user types first; a Space or an Enter there writes nothing unmeant.
