@@ -1,5 +1,5 @@
 #pragma once
-// What both windows share in their look: the font and the program's icon.
+// What the windows share in their look: the font, the program's icon and the grids.
 #include <QFont>
 #include <QIcon>
 #include <QString>
@@ -7,7 +7,6 @@
 #include <QTableView>
 #include <span>
 #include <string_view>
-
 
 namespace coppervent {
 
