@@ -17,7 +17,7 @@ namespace {
 
 // Columns padded to their widest cell, the way the dialog's grid lines them up.
 template <size_t N>
-void PrintTable(std::ostream& out, const std::array<std::string_view, N>& header,
+void PrintTable(std::ostream& out, const std::array<std::string, N>& header,
                 const std::vector<std::array<std::string, N>>& rows) {
   std::array<size_t, N> widths{};
   for (size_t c = 0; c < N; ++c) widths[c] = header[c].size();
@@ -58,8 +58,8 @@ bool TConsoleUserInterface::AskToContinue(const TWarningRows& rows) {
   std::string text(texts::WarningText);
   if (const size_t at = text.find("\r\n"); at != std::string::npos) text.replace(at, 2, "\n");
   std::cerr << CliMessage(text) << '\n';
-  if (!rows.Segments.empty()) PrintTable(std::cerr, WarningSegmentColumns, rows.Segments);
-  if (!rows.Shapes.empty()) PrintTable(std::cerr, WarningShapeColumns, rows.Shapes);
+  if (!rows.Segments.empty()) PrintTable(std::cerr, rows.SegmentHeadings, rows.Segments);
+  if (!rows.Shapes.empty()) PrintTable(std::cerr, rows.ShapeHeadings, rows.Shapes);
   std::cerr << CliMessage(FYes ? texts::CliLeftOutYes : texts::CliLeftOutNo) << '\n';
   return FYes;
 }
@@ -73,13 +73,10 @@ bool TConsoleUserInterface::AskToWriteConflicts(const TConflictGroups& groups, c
   std::ostringstream text;  // one write: stderr is unbuffered
   if (!FQuiet) {
     text << CliMessage(texts::ConflictText) << '\n';
-    const TConflictRow headings = ConflictHeadings(units);
-    std::array<std::string_view, ConflictColumns.size()> header;
-    std::copy(headings.begin(), headings.end(), header.begin());
     const size_t shown = std::min(groups.Groups.size(), MaxConflictLines);
     std::vector<TConflictRow> rows;
     for (size_t g = 0; g < shown; ++g) rows.push_back(ConflictGroupRow(groups.Groups[g], units, '.'));
-    PrintTable(text, header, rows);
+    PrintTable(text, ConflictHeadings(units), rows);
     if (groups.Groups.size() > shown)
       text << texts::Format(texts::ConflictMoreGroups, {CountText(groups.Groups.size() - shown)}) << '\n';
   }

@@ -13,7 +13,7 @@
 #include "base/units.h"
 #include "cli_options.h"
 #include "console_ui.h"
-#include "summary.h"
+#include "run/run_summary.h"
 #include "file/save/safe_save.h"
 #include "run/run_preview.h"
 #include "run/run_flow.h"

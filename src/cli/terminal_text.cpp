@@ -42,8 +42,4 @@ std::string TerminalText(std::string_view text) {
 
 std::string CliMessage(std::string_view text) { return "coppervent-cli: " + std::string(text); }
 
-std::string Counted(size_t n, std::string_view word) {
-  return std::to_string(n) + " " + std::string(word) + (n == 1 ? "" : "s");
-}
-
 }  // namespace coppervent

@@ -15,7 +15,4 @@ std::string TerminalText(std::string_view text);
 // A message of the program's own: its name first, as tools' messages start.
 std::string CliMessage(std::string_view text);
 
-// "1 segment", "2 segments".
-std::string Counted(size_t n, std::string_view word);
-
 }  // namespace coppervent

@@ -1,13 +1,13 @@
 #include "form_look.h"
 
 #include <QFontDatabase>
-#include <QFontMetrics>
 #include <QHeaderView>
-#include <QLabel>
 #include <QTableView>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QStyle>
+#include <algorithm>
 
 namespace coppervent {
 
@@ -55,40 +55,54 @@ QIcon AppIcon() {
   return icon;
 }
 
-void FitLabelText(QLabel& label) {
-  QFont font = label.font();
-  for (int stretch = QFont::Unstretched; stretch >= QFont::Condensed; stretch -= 5) {
-    font.setStretch(stretch);
-    const QRect needed = QFontMetrics(font).boundingRect(QRect(0, 0, label.width(), 10000),
-                                                         Qt::TextWordWrap | label.alignment(), label.text());
-    if (needed.height() <= label.height() && needed.width() <= label.width()) break;
-  }
-  label.setFont(font);
-}
-
-void SetUpGrid(QTableView& grid, const TGridLook& look) {
+TGridView::TGridView(const TGridLook& look, QWidget* parent) : QTableView(parent) {
   constexpr int RowHeight = 24;
-  grid.setEditTriggers(QAbstractItemView::NoEditTriggers);
-  grid.setShowGrid(true);
-  grid.setWordWrap(false);
-  grid.setSelectionMode(QAbstractItemView::ExtendedSelection);
-  grid.setSelectionBehavior(look.WholeRowSelection ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
-  grid.setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setShowGrid(true);
+  setWordWrap(false);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setSelectionBehavior(look.WholeRowSelection ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+  setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
 
-  QHeaderView& rows = *grid.verticalHeader();
+  QHeaderView& rows = *verticalHeader();
   rows.hide();
   rows.setMinimumSectionSize(1);
   rows.setDefaultSectionSize(RowHeight);
   rows.setSectionResizeMode(QHeaderView::Fixed);
 
-  QHeaderView& columns = *grid.horizontalHeader();
+  QHeaderView& columns = *horizontalHeader();
   columns.setMinimumSectionSize(8);
   columns.setDefaultSectionSize(look.ColumnWidth);
   columns.setSectionResizeMode(look.ColumnSizing ? QHeaderView::Interactive : QHeaderView::Fixed);
-  columns.setStretchLastSection(false);
+  columns.setStretchLastSection(true);
   columns.setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   columns.setHighlightSections(false);
   columns.setFixedHeight(RowHeight);
+  // However small the window, a grid shows its heading and two rows.
+  setMinimumHeight(3 * RowHeight + 2 * frameWidth());
+}
+
+int TGridView::ColumnContentWidth(int column) const {
+  return std::max(sizeHintForColumn(column), horizontalHeader()->sectionSizeHint(column));
+}
+
+void TGridView::FitToContents() {
+  for (int c = 0; model() && c < model()->columnCount(); ++c) horizontalHeader()->resizeSection(c, ColumnContentWidth(c));
+  updateGeometry();
+}
+
+int TGridView::ShownRows() const {
+  constexpr int FewestRows = 4;
+  return std::clamp(model() ? model()->rowCount() : 0, FewestRows, OpeningRows);
+}
+
+QSize TGridView::sizeHint() const {
+  const int frame = 2 * frameWidth();
+  int width = frame;
+  for (int c = 0; model() && c < model()->columnCount(); ++c) width += ColumnContentWidth(c);
+  if (model() && model()->rowCount() > ShownRows())
+    width += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  return {width, frame + horizontalHeader()->height() + ShownRows() * verticalHeader()->defaultSectionSize()};
 }
 
 }  // namespace coppervent

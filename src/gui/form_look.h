@@ -1,14 +1,12 @@
 #pragma once
-// What both windows share in their look: the font and the program's icon.
+// What the windows share in their look: the font, the program's icon and the grids.
 #include <QFont>
 #include <QIcon>
 #include <QString>
 #include <QStringList>
+#include <QTableView>
 #include <span>
 #include <string_view>
-
-class QLabel;
-class QTableView;
 
 namespace coppervent {
 
@@ -29,17 +27,31 @@ QFont FormFont();
 // A copper trace with its mask opening, painted at start so no image file is needed.
 QIcon AppIcon();
 
-// The windows are laid out for Tahoma; a wider font would spill a word-wrapped
-// label past its box. Narrows the label's font (never its size) until the text fits.
-void FitLabelText(QLabel& label);
-
 // A read-only grid in the look of a string grid: a header row, no row headers,
-// grid lines, 24-pixel rows and the given default column width.
+// grid lines and 24-pixel rows. Its size hint is what shows its columns whole
+// and up to OpeningRows rows, so that a window's layout opens it so.
 struct TGridLook {
-  int ColumnWidth;
+  int ColumnWidth;  // until the columns are fitted to their contents
   bool WholeRowSelection;
   bool ColumnSizing;
 };
-void SetUpGrid(QTableView& grid, const TGridLook& look);
+
+class TGridView final : public QTableView {
+public:
+  // The most rows a grid shows at the size a window opens at.
+  static constexpr int OpeningRows = 12;
+
+  TGridView(const TGridLook& look, QWidget* parent);
+
+  // Fits each column to its contents (the heading included; the last one
+  // takes what room is left) and tells the layout the grid's new hint.
+  void FitToContents();
+  QSize sizeHint() const override;
+
+private:
+  // The rows shown at the size hint: its own, at least a few and at most OpeningRows.
+  int ShownRows() const;
+  int ColumnContentWidth(int column) const;
+};
 
 }  // namespace coppervent

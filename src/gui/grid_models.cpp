@@ -4,8 +4,10 @@
 
 #include "base/texts.h"
 #include "board/nets.h"
+#include "board/board.h"
 #include "board/shapes.h"
 #include "form_look.h"
+#include "presentation/rows.h"
 
 namespace coppervent {
 
@@ -28,8 +30,7 @@ const QStringList& NetHeaders() {
 }
 
 const QStringList& ShapeHeaders() {
-  static const QStringList headers{ToQString(texts::HeaderShape), ToQString(texts::HeaderLayer),
-                                   ToQString(texts::HeaderNet)};
+  static const QStringList headers = ToQStrings(SelectedShapeColumns);
   return headers;
 }
 
@@ -70,31 +71,39 @@ QVariant TNetsTableModel::headerData(int section, Qt::Orientation orientation, i
   return HeaderText(NetHeaders(), section, orientation, role);
 }
 
-void TShapesTableModel::SetShapes(const TShapeList& shapes) {
+void TShapesTableModel::SetShapes(const TBoard& board) {
   beginResetModel();
-  FShapes = &shapes;
+  FBoard = &board;
+  FNumbers = SelectedShapeNumbers(board);
   endResetModel();
 }
 
 void TShapesTableModel::Clear() {
   beginResetModel();
-  FShapes = nullptr;
+  FBoard = nullptr;
+  FNumbers.clear();
   endResetModel();
 }
 
 int TShapesTableModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() || FShapes == nullptr ? 0 : FShapes->Count();
+  return parent.isValid() || FBoard == nullptr ? 0 : FBoard->ShapeList.Count();
 }
 
-int TShapesTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 3; }
+int TShapesTableModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(SelectedShapeColumns.size());
+}
 
 QVariant TShapesTableModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) return {};
-  const TShapeBase& shape = *(*FShapes)[index.row()];
+  const TShapeBase& shape = *FBoard->ShapeList[index.row()];
   switch (index.column()) {
-    case 0: return QString::fromUtf8(ShapeTypeName(shape.ShapeType()));
-    case 1: return ToQString(shape.CopperLayer());
-    case 2: return ToQString(shape.NetName());
+    case 0: {
+      const TShownUnits units{FBoard->FileUnits, FBoard->FileUnits, &FBoard->BoardCopper};
+      return ToQString(ShapeLabel(FNumbers[static_cast<size_t>(index.row())], &shape, units, ','));
+    }
+    case 1: return QString::fromUtf8(ShapeTypeName(shape.ShapeType()));
+    case 2: return ToQString(shape.CopperLayer());
+    case 3: return ToQString(shape.NetName());
     default: return {};
   }
 }
@@ -106,8 +115,9 @@ QVariant TShapesTableModel::headerData(int section, Qt::Orientation orientation,
 TTextTableModel::TTextTableModel(QStringList headers, int emptyRows, QObject* parent)
     : QAbstractTableModel(parent), FHeaders(std::move(headers)), FEmptyRows(emptyRows) {}
 
-void TTextTableModel::SetRows(std::vector<QStringList> rows) {
+void TTextTableModel::SetRows(QStringList headers, std::vector<QStringList> rows) {
   beginResetModel();
+  FHeaders = std::move(headers);
   FRows = std::move(rows);
   endResetModel();
 }

@@ -11,6 +11,7 @@ namespace coppervent {
 class TNet;
 class TNetList;
 class TShapeList;
+struct TBoard;
 
 // Name, "selected*/all" traces, "selected*/all" segments for every net with
 // anything selected, in list order.
@@ -30,12 +31,13 @@ private:
   std::vector<const TNet*> FShown;  // borrowed from the net list
 };
 
-// Kind, copper layer and net of every selected shape, in list order.
+// Every selected shape, in list order: named as every list names it (its
+// number and place, in the file's unit), its kind, copper layer and net.
 class TShapesTableModel final : public QAbstractTableModel {
 public:
   using QAbstractTableModel::QAbstractTableModel;
 
-  void SetShapes(const TShapeList& shapes);
+  void SetShapes(const TBoard& board);
   void Clear();
 
   int rowCount(const QModelIndex& parent = {}) const override;
@@ -44,7 +46,8 @@ public:
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-  const TShapeList* FShapes = nullptr;  // borrowed
+  const TBoard* FBoard = nullptr;  // borrowed
+  std::vector<int> FNumbers;       // of each shape in ShapeList: its place among the children of Shapes
 };
 
 // Rows of ready-made text under fixed headers. An empty grid still shows a few
@@ -53,7 +56,7 @@ class TTextTableModel final : public QAbstractTableModel {
 public:
   TTextTableModel(QStringList headers, int emptyRows, QObject* parent = nullptr);
 
-  void SetRows(std::vector<QStringList> rows);
+  void SetRows(QStringList headers, std::vector<QStringList> rows);
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;

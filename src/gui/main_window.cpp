@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -11,20 +13,30 @@
 #include <QTableView>
 #include <QThread>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "base/texts.h"
+#include "base/units.h"
 #include "board_read.h"
 #include "conflict_dialog.h"
 #include "form_look.h"
 #include "run/run_flow.h"
+#include "run/run_summary.h"
 #include "progress_bar.h"
 #include "preview_button.h"
 #include "selection_grids.h"
 #include "solder_mask_group.h"
 #include "warning_dialog.h"
+#include "window_size.h"
 #include "worker.h"
 
 namespace coppervent {
+
+namespace {
+
+const QString SizeKey = QStringLiteral("MainWindow/size");
+
+}  // namespace
 
 // The flow's way to the user in this window: message boxes over the window and
 // the warning dialog.
@@ -74,18 +86,18 @@ private:
 
 TFormMain::TFormMain(std::string firstArgument, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint),
+                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       FFirstArgument(std::move(firstArgument)),
       FState(std::make_unique<TProgramState>()),
       FRead(std::make_unique<TBoardRead>()) {
   setObjectName(QStringLiteral("FormMain"));
   setFont(FormFont());
   setWindowIcon(AppIcon());
-  setFixedSize(320, 534);
   CreateControls();
   FormCreate();
   FFormWarning = new TFormWarning(this);
   FUserInterface = std::make_unique<TWindowUserInterface>(*this, *FFormWarning, *FState);
+  if (!RestoreSize(*this, SizeKey)) resize(sizeHint());
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
 }
@@ -97,22 +109,16 @@ TFormMain::~TFormMain() {
 }
 
 void TFormMain::CreateControls() {
-  BtnOK = new QPushButton(this);
+  BtnOK = new QPushButton(ToQString(texts::ButtonOK), this);
   BtnOK->setObjectName(QStringLiteral("BtnOK"));
-  BtnOK->setGeometry(156, 500, 75, 25);
-  BtnOK->setText(ToQString(texts::ButtonOK));
-
-  BtnCancel = new QPushButton(this);
+  BtnCancel = new QPushButton(ToQString(texts::ButtonCancel), this);
   BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
-  BtnCancel->setGeometry(237, 500, 75, 25);
-  BtnCancel->setText(ToQString(texts::ButtonCancel));
-
-  // Over the left of the button row, and only while a step takes its time.
+  // At the left of the button row, and only while a step takes its time.
   FProgressBar = new TFormProgressBar(FState->Progress, this);
-  FProgressBar->setGeometry(8, 503, 142, 19);
-
   FGrids = std::make_unique<TSelectionGrids>(*this);
   FSolderMask = new TSolderMaskGroup(*FState, this);
+  BtnPreview = new TPreviewButton(*FState, *FSolderMask, [this] { return FWaiting; }, this);
+  LayOutControls();
 
   setTabOrder(BtnOK, BtnCancel);
   setTabOrder(BtnCancel, &FGrids->Nets());
@@ -124,11 +130,24 @@ void TFormMain::CreateControls() {
   connect(BtnCancel, &QPushButton::clicked, this, &TFormMain::BtnCancelClick);
   connect(&FSolderMask->Swell(), &QLineEdit::textChanged, this, &TFormMain::ShowSwellState);
   connect(FRead.get(), &TBoardRead::Ended, this, &TFormMain::BoardRead);
-  // "Preview" sits left of "OK" in the button row.
-  BtnPreview = new TPreviewButton(*FState, *FSolderMask, [this] { return FWaiting; }, this);
-  // Until the board is read and the window waits, the buttons and the choices
-  // take no click: one made meanwhile is no choice made on the board shown.
+  // Until the board is read and the window waits, the choices take no click:
+  // one made meanwhile is no choice made on the board shown. "Cancel" stops the read.
   SetChoicesEnabled(false);
+}
+
+// The grids share what height the window has; the choices and the buttons keep theirs.
+void TFormMain::LayOutControls() {
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(FProgressBar, 1);
+  buttons->addStretch();
+  buttons->addWidget(BtnPreview);
+  buttons->addWidget(BtnOK);
+  buttons->addWidget(BtnCancel);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(&FGrids->NetsGroup(), 1);
+  layout->addWidget(FSolderMask);
+  layout->addWidget(&FGrids->ShapesGroup(), 1);
+  layout->addLayout(buttons);
 }
 
 void TFormMain::FormCreate() {
@@ -163,6 +182,13 @@ void TFormMain::BoardRead(bool boardRead) {
   // The file's unit, set without running the change handler.
   FSolderMask->Units().setCurrentIndex(FState->Board.FileUnits);
   FGrids->Fill(*FState);
+  // The window opens at the size it was left at, and grows where that does
+  // not show this board's names whole. The grids share the height as their
+  // hints do: at the size the window opens at, each is as tall as its hint.
+  GrowToShowContents(*this);
+  auto& layout = static_cast<QBoxLayout&>(*this->layout());
+  layout.setStretchFactor(&FGrids->NetsGroup(), FGrids->NetsGroup().sizeHint().height());
+  layout.setStretchFactor(&FGrids->ShapesGroup(), FGrids->ShapesGroup().sizeHint().height());
   FWaiting = true;
   SetChoicesEnabled(true);
   // The swell is what the user types first; a Space or an Enter there writes nothing unmeant.
@@ -189,6 +215,8 @@ void TFormMain::closeEvent(QCloseEvent* event) {
   // the window is gone from the screen meanwhile.
   if (Reading()) hide();
   StopReading();
+  // Only a size the board was shown at: not one left by a read that failed or was stopped.
+  if (FWaiting) KeepSize(*this, SizeKey);
   FormClose();
   event->accept();
 }
@@ -208,6 +236,7 @@ void TFormMain::BtnOKClick() {
   if (!FWaiting || !FSolderMask->SwellIsNumber()) return;
   QWidget* const focused = focusWidget();
   SetChoicesEnabled(false);
+  BtnCancel->setEnabled(false);  // a run is never cut short: its save is all or nothing
   FRunningOk = true;
   FProgressBar->Begin();
   BtnPreview->Hold(true);
@@ -221,12 +250,23 @@ void TFormMain::BtnOKClick() {
   BtnPreview->Hold(false);
   FProgressBar->End();
   FRunningOk = false;
-  if (result.Outcome == TRunOutcome::Done) {
+  BtnCancel->setEnabled(true);
+  if (result.Outcome == TRunOutcome::Done && result.Saved) {
     close();
     return;
   }
+  // Done with nothing to save: said as the command line says it, and the
+  // window stays for other choices.
+  if (result.Outcome == TRunOutcome::Done) ShowNothingNew(result);
   SetChoicesEnabled(true);
   if (focused) focused->setFocus();
+}
+
+void TFormMain::ShowNothingNew(const TRunResult& result) {
+  const TRunChoices& choices = FState->Choices;
+  const TSummaryChoices summary{choices.Region, ConvertUnits(FState->Board.FileUnits, choices.SwellUnits, choices.Swell),
+                                choices.SwellUnits, FState->Document.SourceFileName, FState->DisplayDecimalSeparator};
+  FUserInterface->ShowMessage(Summary(summary, {}, result));
 }
 
 void TFormMain::BtnCancelClick() { close(); }
@@ -248,7 +288,7 @@ void TFormMain::keyPressEvent(QKeyEvent* event) {
 }
 
 void TFormMain::SetChoicesEnabled(bool enabled) {
-  for (QWidget* control : std::initializer_list<QWidget*>{BtnCancel, BtnPreview, &FSolderMask->Region(),
+  for (QWidget* control : std::initializer_list<QWidget*>{BtnPreview, &FSolderMask->Region(),
                                                           &FSolderMask->Swell(), &FSolderMask->Units()})
     control->setEnabled(enabled);
   ShowSwellState();

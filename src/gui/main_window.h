@@ -14,6 +14,7 @@ class QPushButton;
 namespace coppervent {
 
 struct TProgramState;
+struct TRunResult;
 class TBoardRead;
 class TFormProgressBar;
 class TFormWarning;
@@ -44,6 +45,7 @@ protected:
 
 private:
   void CreateControls();
+  void LayOutControls();
   void FormCreate();
   void FormShow();
   void BoardRead(bool boardRead);
@@ -52,6 +54,7 @@ private:
   void SetChoicesEnabled(bool enabled);
   void ShowSwellState();
   void BtnOKClick();
+  void ShowNothingNew(const TRunResult& result);
   void BtnCancelClick();
   void ShowError(const std::exception& error);
 

@@ -14,7 +14,6 @@ TPreviewButton::TPreviewButton(TProgramState& state, const TSolderMaskGroup& cho
                                QWidget* window)
     : QPushButton(window), FState(state), FChoices(choices), FWaiting(std::move(waiting)) {
   setObjectName(QStringLiteral("BtnPreview"));
-  setGeometry(75, 500, 75, 25);
   setText(ToQString(texts::ButtonPreview));
   setEnabled(false);
   connect(this, &QPushButton::clicked, this, &TPreviewButton::Click);

@@ -1,6 +1,7 @@
 #include "progress_bar.h"
 
 #include "base/progress.h"
+#include "base/texts.h"
 #include "form_look.h"
 
 namespace coppervent {
@@ -17,6 +18,13 @@ TFormProgressBar::TFormProgressBar(const TProgress& progress, QWidget* parent)
   setObjectName(QStringLiteral("ProgressBar"));
   setTextVisible(true);
   setAlignment(Qt::AlignCenter);
+  // Its place in the button row is kept while it is hidden, wide enough for
+  // the longest of its texts, so that nothing moves when it shows.
+  QSizePolicy policy = sizePolicy();
+  policy.setRetainSizeWhenHidden(true);
+  setSizePolicy(policy);
+  setMinimumWidth(fontMetrics().horizontalAdvance(
+                      ToQString(texts::Format(texts::ProgressNets, {"000000", "000000"}))) + 16);
   hide();
   FTimer.setInterval(TickMs);
   connect(&FTimer, &QTimer::timeout, this, &TFormProgressBar::Update);
@@ -46,8 +54,6 @@ void TFormProgressBar::Update() {
   setValue(counting ? static_cast<int>(1000 * now.NetsRead / now.Nets) : 0);
   setFormat(text);
   setToolTip(text);
-  // Over the buttons it shares the row with; they take no clicks while a step runs.
-  if (!isVisible()) raise();
   show();
 }
 

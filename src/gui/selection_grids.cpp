@@ -2,6 +2,7 @@
 
 #include <QGroupBox>
 #include <QTableView>
+#include <QVBoxLayout>
 
 #include "base/texts.h"
 #include "form_look.h"
@@ -12,41 +13,46 @@ namespace coppervent {
 
 namespace {
 
-constexpr int GridWidth = 288;
+// The columns' width before they fit their headings.
+constexpr int FirstColumnWidth = 64;
+
+// A group box of the window with its grid filling it.
+TGridView* GridInGroup(QGroupBox& group, const char* name, const TGridLook& look) {
+  auto* grid = new TGridView(look, &group);
+  grid->setObjectName(QString::fromLatin1(name));
+  auto* layout = new QVBoxLayout(&group);
+  layout->addWidget(grid);
+  return grid;
+}
 
 }  // namespace
 
 TSelectionGrids::TSelectionGrids(QWidget& window) {
-  GBNets = new QGroupBox(&window);
+  GBNets = new QGroupBox(ToQString(texts::GroupNets), &window);
   GBNets->setObjectName(QStringLiteral("GBNets"));
-  GBNets->setGeometry(8, 8, 304, 194);
-  GBNets->setTitle(ToQString(texts::GroupNets));
-  StringGridNets = new QTableView(GBNets);
-  StringGridNets->setObjectName(QStringLiteral("StringGridNets"));
-  StringGridNets->setGeometry(8, 20, GridWidth, 160);
+  StringGridNets = GridInGroup(*GBNets, "StringGridNets",
+                               {.ColumnWidth = FirstColumnWidth, .WholeRowSelection = true, .ColumnSizing = true});
   FNetsModel = new TNetsTableModel(&window);
   StringGridNets->setModel(FNetsModel);
-  SetUpGrid(*StringGridNets, {.ColumnWidth = (GridWidth - 5) / 3, .WholeRowSelection = true, .ColumnSizing = true});
+  StringGridNets->FitToContents();
   // One stop of Tab: the arrow keys move inside the grid.
   StringGridNets->setTabKeyNavigation(false);
 
-  GBShapes = new QGroupBox(&window);
+  GBShapes = new QGroupBox(ToQString(texts::GroupShapes), &window);
   GBShapes->setObjectName(QStringLiteral("GBShapes"));
-  GBShapes->setGeometry(8, 300, 304, 194);
-  GBShapes->setTitle(ToQString(texts::GroupShapes));
-  StringGridShapes = new QTableView(GBShapes);
-  StringGridShapes->setObjectName(QStringLiteral("StringGridShapes"));
-  StringGridShapes->setGeometry(8, 20, GridWidth, 160);
+  StringGridShapes = GridInGroup(*GBShapes, "StringGridShapes",
+                                 {.ColumnWidth = FirstColumnWidth, .WholeRowSelection = false, .ColumnSizing = false});
   FShapesModel = new TShapesTableModel(&window);
   StringGridShapes->setModel(FShapesModel);
-  SetUpGrid(*StringGridShapes,
-            {.ColumnWidth = (GridWidth - 5) / 3, .WholeRowSelection = false, .ColumnSizing = false});
+  StringGridShapes->FitToContents();
   StringGridShapes->setTabKeyNavigation(false);
 }
 
 void TSelectionGrids::Fill(const TProgramState& state) {
   FNetsModel->SetNets(state.Board.NetList);
-  FShapesModel->SetShapes(state.Board.ShapeList);
+  FShapesModel->SetShapes(state.Board);
+  StringGridNets->FitToContents();
+  StringGridShapes->FitToContents();
 }
 
 void TSelectionGrids::Clear() {

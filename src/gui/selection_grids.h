@@ -2,11 +2,11 @@
 // The main window's two grids, each in its group box: the nets with anything
 // selected and the selected shapes.
 class QGroupBox;
-class QTableView;
 class QWidget;
 
 namespace coppervent {
 
+class TGridView;
 struct TProgramState;
 class TNetsTableModel;
 class TShapesTableModel;
@@ -16,20 +16,23 @@ public:
   // Makes both group boxes on window, which owns them through Qt's parent links.
   explicit TSelectionGrids(QWidget& window);
 
-  QTableView& Nets() const { return *StringGridNets; }
-  QTableView& Shapes() const { return *StringGridShapes; }
+  TGridView& Nets() const { return *StringGridNets; }
+  TGridView& Shapes() const { return *StringGridShapes; }
+  QGroupBox& NetsGroup() const { return *GBNets; }
+  QGroupBox& ShapesGroup() const { return *GBShapes; }
 
-  // Shows the board state holds; the grids borrow from it until Clear.
+  // Shows the board state holds, the columns fitted to their contents; the
+  // grids borrow from it until Clear.
   void Fill(const TProgramState& state);
   // Lets go of the board: before it is unloaded or freed.
   void Clear();
 
 private:
   QGroupBox* GBNets = nullptr;
-  QTableView* StringGridNets = nullptr;
+  TGridView* StringGridNets = nullptr;
   TNetsTableModel* FNetsModel = nullptr;
   QGroupBox* GBShapes = nullptr;
-  QTableView* StringGridShapes = nullptr;
+  TGridView* StringGridShapes = nullptr;
   TShapesTableModel* FShapesModel = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <QComboBox>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,33 +19,35 @@ namespace coppervent {
 
 TSolderMaskGroup::TSolderMaskGroup(TProgramState& state, QWidget* parent) : QGroupBox(parent), FState(state) {
   setObjectName(QStringLiteral("GBSolderMask"));
-  setGeometry(8, 208, 304, 86);
   setTitle(ToQString(texts::GroupSolderMask));
   LabelSolderMaskRegion = new QLabel(ToQString(texts::LabelRegion) + ':', this);
   LabelSolderMaskRegion->setObjectName(QStringLiteral("LabelSolderMaskRegion"));
-  LabelSolderMaskRegion->move(8, 24);
-  LabelSolderMaskRegion->adjustSize();
   LabelSolderMaskSwell = new QLabel(ToQString(texts::LabelSwell) + ':', this);
   LabelSolderMaskSwell->setObjectName(QStringLiteral("LabelSolderMaskSwell"));
-  LabelSolderMaskSwell->move(8, 54);
-  LabelSolderMaskSwell->adjustSize();
 
   ComboSolderMaskRegion = new QComboBox(this);
   ComboSolderMaskRegion->setObjectName(QStringLiteral("ComboSolderMaskRegion"));
-  ComboSolderMaskRegion->setGeometry(152, 20, 145, 22);
   ComboSolderMaskRegion->addItems(
       {ToQString(texts::RegionSegments), ToQString(texts::RegionTraces), ToQString(texts::RegionNets)});
   ComboSolderMaskRegion->setCurrentIndex(riSelectedSegments);
 
   EditSolderMaskSwell = new QLineEdit(this);
   EditSolderMaskSwell->setObjectName(QStringLiteral("EditSolderMaskSwell"));
-  EditSolderMaskSwell->setGeometry(152, 50, 88, 22);
   EditSolderMaskSwell->installEventFilter(this);
 
   ComboSolderMaskUnits = new QComboBox(this);
   ComboSolderMaskUnits->setObjectName(QStringLiteral("ComboSolderMaskUnits"));
-  ComboSolderMaskUnits->setGeometry(246, 50, 50, 22);
   for (int unit : {luInch, luMil, luMm}) ComboSolderMaskUnits->addItem(ToQString(UnitName(unit)));
+
+  // A row a choice: its label, then its controls; the region's list spans the
+  // swell and its unit.
+  auto* layout = new QGridLayout(this);
+  layout->addWidget(LabelSolderMaskRegion, 0, 0);
+  layout->addWidget(ComboSolderMaskRegion, 0, 1, 1, 2);
+  layout->addWidget(LabelSolderMaskSwell, 1, 0);
+  layout->addWidget(EditSolderMaskSwell, 1, 1);
+  layout->addWidget(ComboSolderMaskUnits, 1, 2);
+  layout->setColumnStretch(1, 1);
 
   // Connected first: whoever else follows the choices sees them already kept.
   connect(EditSolderMaskSwell, &QLineEdit::textChanged, this, &TSolderMaskGroup::SwellChange);

@@ -1,13 +1,16 @@
 #include "warning_dialog.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <QVBoxLayout>
 
 #include "base/texts.h"
 #include "form_look.h"
 #include "grid_models.h"
 #include "presentation/rows.h"
+#include "window_size.h"
 
 namespace coppervent {
 
@@ -25,55 +28,70 @@ std::vector<QStringList> ToRows(const std::vector<std::array<std::string, N>>& r
   return result;
 }
 
+template <size_t N>
+QStringList ToHeadings(const std::array<std::string, N>& headings) {
+  QStringList result;
+  for (const std::string& heading : headings) result << ToQString(heading);
+  return result;
+}
+
 constexpr int EmptyGridRows = 4;
-constexpr int GridWidth = 330;
+// The columns' width before they fit their headings.
+constexpr int FirstColumnWidth = 64;
+const QString SizeKey = QStringLiteral("WarningDialog/size");
+
+TGridView* Grid(QWidget& dialog, const char* name, QAbstractItemModel& model, bool wholeRows) {
+  auto* grid = new TGridView({.ColumnWidth = FirstColumnWidth, .WholeRowSelection = wholeRows, .ColumnSizing = wholeRows},
+                             &dialog);
+  grid->setObjectName(QString::fromLatin1(name));
+  grid->setModel(&model);
+  grid->FitToContents();
+  return grid;
+}
 
 }  // namespace
 
 TFormWarning::TFormWarning(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint),
+                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       FNetsModel(new TTextTableModel(ToQStrings(WarningSegmentColumns), EmptyGridRows, this)),
       FShapesModel(new TTextTableModel(ToQStrings(WarningShapeColumns), EmptyGridRows, this)) {
   setObjectName(QStringLiteral("FormWarning"));
   setModal(true);
   setFont(FormFont());
-  setFixedSize(346, 442);
+  setSizeGripEnabled(true);
 
   auto* label1 = new QLabel(this);
   label1->setObjectName(QStringLiteral("Label1"));
-  label1->setGeometry(8, 8, GridWidth, 48);
   label1->setWordWrap(true);
   label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-
-  auto* gridNets = new QTableView(this);
-  gridNets->setObjectName(QStringLiteral("StringGridNets"));
-  gridNets->setGeometry(8, 54, GridWidth, 160);
-  gridNets->setModel(FNetsModel);
-  SetUpGrid(*gridNets, {.ColumnWidth = 64, .WholeRowSelection = true, .ColumnSizing = true});
-
-  auto* gridShapes = new QTableView(this);
-  gridShapes->setObjectName(QStringLiteral("StringGridShapes"));
-  gridShapes->setGeometry(8, 220, GridWidth, 160);
-  gridShapes->setModel(FShapesModel);
-  SetUpGrid(*gridShapes, {.ColumnWidth = (GridWidth - 5) / 3, .WholeRowSelection = false, .ColumnSizing = false});
-
+  FGridNets = Grid(*this, "StringGridNets", *FNetsModel, true);
+  FGridShapes = Grid(*this, "StringGridShapes", *FShapesModel, false);
   auto* label2 = new QLabel(ToQString(texts::WarningQuestion), this);
   label2->setObjectName(QStringLiteral("Label2"));
-  label2->move(8, 386);
-  label2->adjustSize();
 
   auto* buttonYes = new QPushButton(ToQString(texts::ButtonYes), this);
   buttonYes->setObjectName(QStringLiteral("ButtonYes"));
-  buttonYes->setGeometry(182, 408, 75, 25);
+  buttonYes->setAutoDefault(false);
   connect(buttonYes, &QPushButton::clicked, this, &QDialog::accept);
+  // "No" is the default, as in the conflict question: Enter never writes from a question.
+  FButtonNo = new QPushButton(ToQString(texts::ButtonNo), this);
+  FButtonNo->setObjectName(QStringLiteral("ButtonNo"));
+  FButtonNo->setDefault(true);
+  connect(FButtonNo, &QPushButton::clicked, this, &QDialog::reject);
 
-  auto* buttonNo = new QPushButton(ToQString(texts::ButtonNo), this);
-  buttonNo->setObjectName(QStringLiteral("ButtonNo"));
-  buttonNo->setGeometry(263, 408, 75, 25);
-  connect(buttonNo, &QPushButton::clicked, this, &QDialog::reject);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(label2, 1);
+  buttons->addWidget(buttonYes);
+  buttons->addWidget(FButtonNo);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(label1);
+  layout->addWidget(FGridNets, 1);
+  layout->addWidget(FGridShapes, 1);
+  layout->addLayout(buttons);
 
   FormCreate();
+  FSized = RestoreSize(*this, SizeKey);
 }
 
 void TFormWarning::FormCreate() {
@@ -81,18 +99,31 @@ void TFormWarning::FormCreate() {
   // The text table keeps the Windows line break; a label wants a bare one.
   auto& label1 = *findChild<QLabel*>(QStringLiteral("Label1"));
   label1.setText(ToQString(texts::WarningText).replace("\r\n", "\n"));
-  FitLabelText(label1);
 }
 
 void TFormWarning::FillWarningGrids(const TWarningRows& rows) {
-  FNetsModel->SetRows(ToRows(rows.Segments));
-  FShapesModel->SetRows(ToRows(rows.Shapes));
+  FNetsModel->SetRows(ToHeadings(rows.SegmentHeadings), ToRows(rows.Segments));
+  FShapesModel->SetRows(ToHeadings(rows.ShapeHeadings), ToRows(rows.Shapes));
+  FGridNets->FitToContents();
+  FGridShapes->FitToContents();
+  // The grids share the height as their hints do: at the size they open at,
+  // each is as tall as its hint.
+  auto& layout = static_cast<QBoxLayout&>(*this->layout());
+  layout.setStretchFactor(FGridNets, FGridNets->sizeHint().height());
+  layout.setStretchFactor(FGridShapes, FGridShapes->sizeHint().height());
 }
 
 bool TFormWarning::AskToContinue(const TWarningRows& rows) {
   FillWarningGrids(rows);
+  // At the size it was left at, grown where that does not show what it lists whole.
+  if (!FSized) resize(minimumSizeHint());
+  GrowToShowContents(*this);
+  FButtonNo->setFocus();
   // Closing the dialog any other way than "Yes" declines.
-  return exec() == QDialog::Accepted;
+  const bool yes = exec() == QDialog::Accepted;
+  KeepSize(*this, SizeKey);
+  FSized = true;
+  return yes;
 }
 
 }  // namespace coppervent

@@ -93,9 +93,9 @@ TEST_F(CliTest, IncompatibleItemsAreListedAndNothingIsWritten) {
     std::vector<std::string> options;
     std::vector<std::string> listed;
   } const cases[] = {
-      {"regions.xml", {"-r", "nets", "-s", "-0.1"}, {"A    #0     #0       0.2    0", "A    #1     #2"}},
+      {"regions.xml", {"-r", "nets", "-s", "-0.1"}, {"Width (mm)  Mask (mm)", "A    #0     #0       0.2         0", "A    #1     #2"}},
       // Not a number as a line width: listed whatever the sign of the swell.
-      {"shapes.xml", {"-s", "0.1"}, {"Line   Top           GND"}},
+      {"shapes.xml", {"-s", "0.1"}, {"Shape #8 at (1, 12 mm)  Line  Top           GND"}},
       // A swell too large for a finite width: listed, never written as "INF".
       {"joins.xml", {"-s", "1e308", "-u", "inch"}, {"J    #0     #0", "-INF"}},
   };

@@ -82,12 +82,12 @@ TEST_F(CliConflictsTest, TheTerminalShowsFiftyGroupsWorstFirstAndTheTotals) {
   EXPECT_EQ(rows.size(), 50u);
   EXPECT_NE(run.Err.find("\xe2\x80\xa6 and 11 more groups (every pair: --report FILE)\n"), std::string::npos) << run.Err;
   // B's webs with A's 1,200 segments, and each short trace's with three of them.
-  EXPECT_NE(run.Err.find("\ncoppervent-cli: 1,380 conflicts in 61 groups: 0 exposes, 1,380 web\n"), std::string::npos) << run.Err;
+  EXPECT_NE(run.Err.find("\ncoppervent-cli: 1380 conflicts in 61 groups: 0 exposes, 1380 web\n"), std::string::npos) << run.Err;
 
   // Quiet: at the question stop the totals alone; going on, nothing.
   const TRun quiet = Run({"--region", "nets", "--swell", "0.12", "--dry-run", "--quiet"});
   EXPECT_EQ(quiet.Code, 4);
-  EXPECT_EQ(quiet.Err, "coppervent-cli: 1,380 conflicts in 61 groups: 0 exposes, 1,380 web\n");
+  EXPECT_EQ(quiet.Err, "coppervent-cli: 1380 conflicts in 61 groups: 0 exposes, 1380 web\n");
   const TRun quietYes = Run({"--region", "nets", "--swell", "0.12", "--dry-run", "--quiet", "--yes"});
   EXPECT_EQ(quietYes.Code, 0);
   EXPECT_EQ(quietYes.Err, "");

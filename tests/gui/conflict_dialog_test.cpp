@@ -82,7 +82,7 @@ private slots:
     QCOMPARE(shown.Headers, (QStringList{"Kind", "Side", "Net", "Other Net", "Conflicts", "Gap (mm)", "Position (mm)",
                                          "Item", "Other Item"}));
     QCOMPARE(shown.Rows.size(), 4);
-    QCOMPARE(shown.Rows[0], (QStringList{"web", "top", "A", "B", "3", "-0,4", "X 0, Y 0,25",
+    QCOMPARE(shown.Rows[0], (QStringList{"web", "top", "A", "B", "3", "-0,4", "X 0; Y 0,25",
                                          "Net A, trace #0, segment #0", "Net B, trace #0, segment #0"}));
 
     // In the unit chosen in the window; "No" writes nothing either.

@@ -1,6 +1,6 @@
 // The main window reading a board that takes a second or more: the window goes
 // on while the board is read, takes no click meant for the board not yet shown,
-// and a close stops the read without touching the file.
+// and a close, "Cancel" or Esc stops the read without touching the file.
 #include <QElapsedTimer>
 #include <QProgressBar>
 #include <QTest>
@@ -101,6 +101,41 @@ private slots:
     QVERIFY(QTest::qWaitFor([&] { return progress.Now().NetsRead > 0; }, 10000));
     QVERIFY(form->Reading());
     form->close();
+    QVERIFY(!form->isVisible());
+    QVERIFY(!form->Reading());
+    QVERIFY(!form->Waiting());
+    QCOMPARE(form->State().Board.NetList.Count(), 0);
+    QTest::qWait(100);
+    QVERIFY(driver.Messages.isEmpty());
+    QVERIFY(TFileState::Of(path) == before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+  }
+
+  // "Cancel" and Esc take effect during the read: it stops, the window closes,
+  // and the file keeps its bytes and its times.
+  void cancelDuringTheReadStopsIt_data() {
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Cancel") << false;
+    QTest::newRow("Esc") << true;
+  }
+
+  void cancelDuringTheReadStopsIt() {
+    QFETCH(bool, escape);
+    QTemporaryDir dir;
+    const std::filesystem::path path = CopyFixture(FLargeBoard, dir.path().toStdString());
+    const TFileState before = TFileState::Of(path);
+    TModalDriver driver;
+    auto form = std::make_unique<TFormMain>(path.string());
+    form->show();
+    const TProgress& progress = form->State().Progress;
+    QVERIFY(QTest::qWaitFor([&] { return progress.Now().NetsRead > 0; }, 10000));
+    QVERIFY(form->Reading());
+    auto& cancel = *form->findChild<QPushButton*>("BtnCancel");
+    QVERIFY(cancel.isEnabled());
+    if (escape)
+      QTest::keyClick(form.get(), Qt::Key_Escape);
+    else
+      QTest::mouseClick(&cancel, Qt::LeftButton);
     QVERIFY(!form->isVisible());
     QVERIFY(!form->Reading());
     QVERIFY(!form->Waiting());

@@ -33,6 +33,7 @@ void PostClick(QPushButton& button) {
       &button, new QMouseEvent(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
 }
 
+
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -52,23 +53,24 @@ private slots:
     const QString caption = "Velmora Plugin: Coppervent v" + QString::fromStdString(TVersionInfo::BuildVersion());
     QCOMPARE(form->windowTitle(), caption);
     QCOMPARE(QGuiApplication::applicationDisplayName(), caption);
-    QCOMPARE(form->size(), QSize(320, 534));
-    QCOMPARE(form->minimumSize(), form->maximumSize());
-    QVERIFY(!(form->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QVERIFY(form->minimumSize() != form->maximumSize());
+    QVERIFY(form->windowFlags() & Qt::WindowMaximizeButtonHint);
     QVERIFY(form->windowFlags() & Qt::WindowCloseButtonHint);
 
     const auto& nets = Child<QTableView>(*form, "StringGridNets");
     QCOMPARE(HeaderText(nets), (QStringList{"Name", "Traces", "Segments"}));
     // IDLE has nothing selected; VCC has one selected segment and no selected trace.
     QCOMPARE(GridText(nets), (QList<QStringList>{{"GND", "1*/1", "2*/2"}, {"VCC", "0*/3", "1*/3"}}));
-    QCOMPARE(nets.horizontalHeader()->defaultSectionSize(), 94);
+    QVERIFY(ColumnsShowTheirContents(nets));
     QCOMPARE(nets.verticalHeader()->defaultSectionSize(), 24);
     QCOMPARE(nets.selectionBehavior(), QAbstractItemView::SelectRows);
     QCOMPARE(nets.horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
 
     const auto& shapes = Child<QTableView>(*form, "StringGridShapes");
-    QCOMPARE(HeaderText(shapes), (QStringList{"Shape", "Layer", "Net"}));
-    QCOMPARE(GridText(shapes), (QList<QStringList>{{"FillRect", "Top", "VCC"}}));
+    QCOMPARE(HeaderText(shapes), (QStringList{"Shape", "Type", "Layer", "Net"}));
+    // Named as the warning and the conflicts name it: its place among the children of Shapes.
+    QCOMPARE(GridText(shapes), (QList<QStringList>{{"Shape #0 at (5,05; 5,05 mm)", "FillRect", "Top", "VCC"}}));
+    QVERIFY(ColumnsShowTheirContents(shapes));
     QCOMPARE(shapes.selectionBehavior(), QAbstractItemView::SelectItems);
     QCOMPARE(shapes.horizontalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
 
@@ -146,16 +148,11 @@ private slots:
     std::filesystem::remove(path);  // QTemporaryDir cannot name it
   }
 
-  // A click that arrives while the board is read is no choice of the user's:
-  // "OK" would write with the default region and swell.
-  void clicksDuringTheReadDoNothing_data() {
-    QTest::addColumn<QString>("button");
-    QTest::newRow("OK") << "BtnOK";
-    QTest::newRow("Cancel") << "BtnCancel";
-  }
-
+  // A click on "OK" that arrives while the board is read is no choice of the
+  // user's: it would write with the default region and swell. ("Cancel" works
+  // during the read: main_window_read_test.cpp.)
   void clicksDuringTheReadDoNothing() {
-    QFETCH(QString, button);
+    const QString button = "BtnOK";
     QTemporaryDir dir;
     const std::filesystem::path path = CopyFixture(Fixtures / "board-mm.xml", dir.path().toStdString());
     const QByteArray before = ReadAll(path);
@@ -190,15 +187,15 @@ private slots:
 
     driver.OnWarning = [](TFormWarning& warning) {
       QCOMPARE(warning.windowTitle(), QString("Warning"));
-      QCOMPARE(warning.size(), QSize(346, 442));
       QVERIFY(warning.findChild<QLabel*>("Label1")->text().contains(
           "solder mask.\nFor such segments, the solder mask will not be opened."));
       QCOMPARE(warning.findChild<QLabel*>("Label2")->text(), QString("Do you want to continue?"));
       QCOMPARE(HeaderText(*warning.findChild<QTableView*>("StringGridNets")),
-               (QStringList{"Net", "Trace", "Segment", "Width", "Mask"}));
+               (QStringList{"Net", "Trace", "Segment", "Width (mm)", "Mask (mm)"}));
       QCOMPARE(HeaderText(*warning.findChild<QTableView*>("StringGridShapes")),
-               (QStringList{"Shape", "Copper Layer", "Net"}));
-      QCOMPARE(warning.findChild<QTableView*>("StringGridShapes")->horizontalHeader()->defaultSectionSize(), 108);
+               (QStringList{"Shape", "Type", "Copper Layer", "Net"}));
+      QVERIFY(ColumnsShowTheirContents(*warning.findChild<QTableView*>("StringGridNets")));
+      QVERIFY(ColumnsShowTheirContents(*warning.findChild<QTableView*>("StringGridShapes")));
     };
 
     // "No": nothing written, every choice kept.
@@ -208,7 +205,8 @@ private slots:
     QCOMPARE(driver.Warnings.size(), 1);
     QCOMPARE(driver.Warnings[0].Segments,
              (QList<QStringList>{{"GND", "#0", "#0", "0,2", "0"}, {"GND", "#0", "#1", "0,2", "0"}}));
-    QCOMPARE(driver.Warnings[0].Shapes, (QList<QStringList>{{"FillRect", "Top", "VCC"}}));
+    QCOMPARE(driver.Warnings[0].Shapes,
+             (QList<QStringList>{{"Shape #0 at (5,05; 5,05 mm)", "FillRect", "Top", "VCC"}}));
     QVERIFY(form->isVisible());
     QVERIFY(form->Waiting());
     QCOMPARE(ReadAll(path), before);
@@ -221,7 +219,8 @@ private slots:
     QTest::mouseClick(&ok, Qt::LeftButton);
     QCOMPARE(driver.Warnings.size(), 2);
     QCOMPARE(driver.Warnings[1].Segments, (QList<QStringList>(4, QStringList(5))));
-    QCOMPARE(driver.Warnings[1].Shapes, (QList<QStringList>{{"FillRect", "Top", "VCC"}}));
+    QCOMPARE(driver.Warnings[1].Shapes,
+             (QList<QStringList>{{"Shape #0 at (5,05; 5,05 mm)", "FillRect", "Top", "VCC"}}));
     QVERIFY(!form->isVisible());
     const QByteArray after = ReadAll(path);
     QVERIFY(after.contains("Type=\"PolyLine\" LineWidth=\"0.08\" Layer=\"Top Mask\""));  // 0.2 - 2 x 0.06

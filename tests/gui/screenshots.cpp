@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QStandardPaths>
 #include <QTest>
 
 #include "gui_test_support.h"
@@ -32,7 +31,6 @@ private slots:
     const QString folder = qEnvironmentVariable("COPPERVENT_SCREENSHOTS");
     if (folder.isEmpty()) QSKIP("COPPERVENT_SCREENSHOTS names no folder");
     QApplication::setQuitOnLastWindowClosed(false);
-    QStandardPaths::setTestModeEnabled(true);  // the dialogs at their first size, not one remembered
     QTemporaryDir dir;
     TModalDriver driver;
     auto form = OpenWindow(CopyFixture(COPPERVENT_EXAMPLES "/demo-board.xml", dir.path().toStdString()));

@@ -1,20 +1,23 @@
 #pragma once
-// What the window tests share: the driver that answers message boxes, the
+// What the window tests share: settings of their own, the driver that answers message boxes, the
 // warning dialog and the conflict dialog as they come up, a grid's text, a
 // window's control by name, a file's bytes, and the window opened on a board (a
 // fixture copied with CopyFixture in temp_folder.h).
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -26,6 +29,14 @@
 #include "warning_dialog.h"
 
 namespace coppervent::testing {
+
+// The sizes the windows keep go to a folder of each test program's own, gone
+// when it ends: a test never reads the user's sizes nor leaves its own behind.
+inline const bool SettingsKeptApart = [] {
+  static QTemporaryDir folder;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+  return true;
+}();
 
 // Every row of a grid as its cells' text (blank rows included).
 inline QList<QStringList> GridText(const QTableView& grid) {
@@ -54,6 +65,17 @@ inline QStringList TreeHeaderText(const QTreeWidget& tree) {
   QStringList headers;
   for (int c = 0; c < tree.columnCount(); ++c) headers << tree.headerItem()->text(c);
   return headers;
+}
+
+// Whether every column of the grid is as wide as its widest cell (of those a
+// grid measures) and its heading.
+inline bool ColumnsShowTheirContents(const QTableView& grid) {
+  const QAbstractItemView& view = grid;  // sizeHintForColumn is public here
+  for (int c = 0; c < grid.model()->columnCount(); ++c) {
+    const int wanted = std::max(view.sizeHintForColumn(c), grid.horizontalHeader()->sectionSizeHint(c));
+    if (grid.columnWidth(c) < wanted) return false;
+  }
+  return true;
 }
 
 inline QStringList HeaderText(const QTableView& grid) {
@@ -90,8 +112,9 @@ public:
   std::deque<bool> ConflictAnswers;  // likewise
   QList<TWarning> Warnings;
   QList<TConflicts> Conflicts;
-  std::function<void(TFormWarning&)> OnWarning;  // runs before the answer
-  std::function<void(TFormConflicts&)> OnConflicts;  // likewise
+  // Run before the answer; one that closes the dialog itself has answered it.
+  std::function<void(TFormWarning&)> OnWarning;
+  std::function<void(TFormConflicts&)> OnConflicts;
 
 private:
   void Poll() {
@@ -116,6 +139,7 @@ private:
   }
 
   static void Answer(QWidget& dialog, std::deque<bool>& answers) {
+    if (!dialog.isVisible()) return;  // answered by the test's own handler, with a key
     const bool yes = !answers.empty() && answers.front();
     if (!answers.empty()) answers.pop_front();
     dialog.findChild<QPushButton*>(yes ? "ButtonYes" : "ButtonNo")->click();

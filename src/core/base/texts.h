@@ -61,6 +61,13 @@ inline constexpr std::string_view HeaderSegments = "Segments";
 inline constexpr std::string_view HeaderShape = "Shape";
 inline constexpr std::string_view HeaderLayer = "Layer";
 inline constexpr std::string_view HeaderNet = "Net";
+inline constexpr std::string_view HeaderShapeType = "Type";
+// A shape, everywhere it is named: its place among the children of Shapes,
+// from 0, then where it lies (the centre of its box) with the unit. Where ','
+// is the decimal mark the two coordinates are parted by ';'.
+inline constexpr std::string_view ShapeNumber = "Shape #%d";
+inline constexpr std::string_view ShapePlace = "%s at (%s, %s %s)";
+inline constexpr std::string_view ShapePlaceDecimalComma = "%s at (%s; %s %s)";
 inline constexpr std::string_view CountFormat = "%d*/%d";
 
 // The warning dialog.
@@ -98,7 +105,7 @@ inline constexpr std::string_view HeaderWithUnit = "%s (%s)";
 inline constexpr std::string_view LengthWithUnit = "%s %s";
 inline constexpr std::string_view SideTop = "top";
 inline constexpr std::string_view SideBottom = "bottom";
-// "2,430 conflicts in 151 groups: 61 exposes, 2,369 web"
+// "2430 conflicts in 151 groups: 61 exposes, 2369 web"
 inline constexpr std::string_view ConflictTotals = "%s in %s: %s exposes, %s web";
 inline constexpr std::string_view CountConflict = "conflict";
 inline constexpr std::string_view CountGroup = "group";
@@ -109,8 +116,11 @@ inline constexpr std::string_view ConflictExposes = "exposes";
 inline constexpr std::string_view ConflictWeb = "web";
 inline constexpr std::string_view NoNet = "(no net)";
 inline constexpr std::string_view ConflictSegmentItem = "Net %s, trace #%d, segment #%d";
-inline constexpr std::string_view ConflictShapeItem = "Shape #%d, net %s";
+// The shape as ShapeNumber or ShapePlace name it, then its net.
+inline constexpr std::string_view ConflictShapeItem = "%s, net %s";
 inline constexpr std::string_view ConflictPosition = "X %s, Y %s";
+// Where ',' is the decimal mark: "X 0; Y 0,22".
+inline constexpr std::string_view ConflictPositionDecimalComma = "X %s; Y %s";
 inline constexpr std::string_view LeftOutTooNarrow = "too narrow for the swell";
 inline constexpr std::string_view LeftOutNotFinite = "opening not finite";
 inline constexpr std::string_view LeftOutCrossesItself = "outline crosses itself";

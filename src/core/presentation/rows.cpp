@@ -1,6 +1,8 @@
 #include "presentation/rows.h"
 
+#include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "base/number_text.h"
 #include "base/texts.h"
@@ -23,10 +25,22 @@ int IndexOf(const Container& items, const T* item) {
   return -1;
 }
 
+// A list's headings, the given length columns' with the shown unit.
+template <size_t N>
+std::array<std::string, N> Headings(const std::array<std::string_view, N>& columns, const TShownUnits& units,
+                                    std::initializer_list<size_t> lengths) {
+  std::array<std::string, N> headings;
+  for (size_t c = 0; c < N; ++c) headings[c] = std::string(columns[c]);
+  for (const size_t c : lengths) headings[c] = texts::Format(texts::HeaderWithUnit, {columns[c], UnitName(units.Shown)});
+  return headings;
+}
+
 }  // namespace
 
 TWarningRows FillWarningGrids(const TItemsLeftOut& leftOut, double swell, const TShownUnits& units, char separator) {
   TWarningRows rows;
+  rows.SegmentHeadings = Headings(WarningSegmentColumns, units, {WarningWidthColumn, WarningMaskColumn});
+  rows.ShapeHeadings = Headings(WarningShapeColumns, units, {});
   for (const TLineSegment* segment : leftOut.Segments) {
     const TNetTrace* trace = segment->Trace();
     const TNet* net = trace ? trace->Net() : nullptr;
@@ -36,24 +50,58 @@ TWarningRows FillWarningGrids(const TItemsLeftOut& leftOut, double swell, const 
                              "#" + std::to_string(segmentIndex), Display(units, separator, segment->Width()),
                              Display(units, separator, segment->Width() - ShrunkBy(swell))});
   }
+  std::unordered_map<const TShapeBase*, int> numbers;
+  if (units.Copper && !leftOut.Shapes.empty())
+    for (const TCopperShape& copper : units.Copper->Shapes)
+      if (copper.Listed) numbers.emplace(copper.Listed, copper.Index);
   for (const TShapeBase* shape : leftOut.Shapes) {
-    rows.Shapes.push_back({ShapeTypeName(shape->ShapeType()), shape->CopperLayer(), shape->NetName()});
+    const auto found = numbers.find(shape);
+    rows.Shapes.push_back({ShapeLabel(found != numbers.end() ? found->second : -1, shape, units, separator),
+                           ShapeTypeName(shape->ShapeType()), shape->CopperLayer(), shape->NetName()});
   }
   return rows;
 }
 
-std::string ConflictItemText(const TCopperItem& item) {
+std::string ShapeLabel(int number, const TShapeBase* shape, const TShownUnits& units, char separator) {
+  const std::string named = texts::Format(texts::ShapeNumber, {std::to_string(number)});
+  if (!shape) return named;
+  const TDPoint centre = shape->BoundingBox().Centre();
+  return texts::Format(separator == ',' ? texts::ShapePlaceDecimalComma : texts::ShapePlace,
+                       {named, ShownLength(centre.x, units, separator), ShownLength(centre.y, units, separator),
+                        UnitName(units.Shown)});
+}
+
+std::vector<int> SelectedShapeNumbers(const TBoard& board) {
+  std::unordered_map<const TShapeBase*, int> numbers;
+  for (const TCopperShape& copper : board.BoardCopper.Shapes)
+    if (copper.Listed) numbers.emplace(copper.Listed, copper.Index);
+  std::vector<int> result;
+  result.reserve(static_cast<size_t>(board.ShapeList.Count()));
+  for (const auto& shape : board.ShapeList) {
+    const auto found = numbers.find(shape.get());
+    result.push_back(found != numbers.end() ? found->second : -1);
+  }
+  return result;
+}
+
+// The reader keeps the board's copper in the order of the file.
+const TShapeBase* CopperShapeOf(const TBoardCopper& copper, int number) {
+  const auto found = std::lower_bound(copper.Shapes.begin(), copper.Shapes.end(), number,
+                                      [](const TCopperShape& shape, int n) { return shape.Index < n; });
+  return found != copper.Shapes.end() && found->Index == number ? found->Shape.get() : nullptr;
+}
+
+std::string ConflictItemText(const TCopperItem& item, const TShownUnits& units, char separator) {
   const std::string net = item.Net ? item.Net->Name() : std::string(texts::NoNet);
-  if (item.IsShape()) return texts::Format(texts::ConflictShapeItem, {std::to_string(item.Shape), net});
+  if (item.IsShape()) {
+    const TShapeBase* shape = units.Copper ? CopperShapeOf(*units.Copper, item.Shape) : nullptr;
+    return texts::Format(texts::ConflictShapeItem, {ShapeLabel(item.Shape, shape, units, separator), net});
+  }
   return texts::Format(texts::ConflictSegmentItem, {net, std::to_string(item.Trace), std::to_string(item.Segment)});
 }
 
 TConflictRow ConflictHeadings(const TShownUnits& units) {
-  TConflictRow headings;
-  for (size_t c = 0; c < ConflictColumns.size(); ++c) headings[c] = std::string(ConflictColumns[c]);
-  for (const size_t c : {ConflictGapColumn, ConflictPositionColumn})
-    headings[c] = texts::Format(texts::HeaderWithUnit, {ConflictColumns[c], UnitName(units.Shown)});
-  return headings;
+  return Headings(ConflictColumns, units, {ConflictGapColumn, ConflictPositionColumn});
 }
 
 std::string ShownLength(double value, const TShownUnits& units, char separator) {
@@ -77,26 +125,23 @@ TConflictRow ConflictGroupRow(const TConflictGroup& group, const TShownUnits& un
 TConflictRow ConflictPairRow(const TConflict& c, const TShownUnits& units, char separator) {
   TConflictRow row;
   row[ConflictGapColumn] = ShownLength(c.Gap, units, separator);
-  row[ConflictPositionColumn] = texts::Format(
-      texts::ConflictPosition, {ShownLength(c.At.x, units, separator), ShownLength(c.At.y, units, separator)});
-  row[7] = ConflictItemText(c.Item);
-  row[8] = ConflictItemText(c.Other);
+  row[ConflictPositionColumn] =
+      texts::Format(separator == ',' ? texts::ConflictPositionDecimalComma : texts::ConflictPosition,
+                    {ShownLength(c.At.x, units, separator), ShownLength(c.At.y, units, separator)});
+  row[7] = ConflictItemText(c.Item, units, separator);
+  row[8] = ConflictItemText(c.Other, units, separator);
   return row;
 }
 
-std::string CountText(size_t n) {
-  std::string digits = std::to_string(n);
-  for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-  return digits;
+std::string CountText(size_t n) { return std::to_string(n); }
+
+std::string Counted(size_t n, std::string_view word) {
+  return CountText(n) + " " + std::string(word) + (n == 1 ? "" : "s");
 }
 
 std::string ConflictTotalsText(const TConflictGroups& groups) {
-  const size_t count = groups.Count();
-  auto counted = [](size_t n, std::string_view word) {
-    return CountText(n) + " " + std::string(word) + (n == 1 ? "" : "s");
-  };
   return texts::Format(texts::ConflictTotals,
-                       {counted(count, texts::CountConflict), counted(groups.Groups.size(), texts::CountGroup),
+                       {Counted(groups.Count(), texts::CountConflict), Counted(groups.Groups.size(), texts::CountGroup),
                         CountText(groups.CountOf(TConflictKind::Exposes)), CountText(groups.CountOf(TConflictKind::Web))});
 }
 

@@ -77,7 +77,7 @@ public:
   TMaskJob(TProgramState& state, IUserInterface& ui, const TRunOptions& options, const TBeforeSave& beforeSave)
       : FState(state),
         FChoices(state.Choices),
-        FUnits{state.Board.FileUnits, state.Choices.SwellUnits},
+        FUnits{state.Board.FileUnits, state.Choices.SwellUnits, &state.Board.BoardCopper},
         FUi(ui),
         FOptions(options),
         FBeforeSave(beforeSave) {}
@@ -180,7 +180,7 @@ private:
 
   TProgramState& FState;            // borrowed from the front end, as are the rest
   const TRunChoices FChoices;  // as they were when the run started
-  const TShownUnits FUnits;    // what the questions show lengths in
+  const TShownUnits FUnits;    // what the questions show lengths in, and where shapes lie
   IUserInterface& FUi;
   const TRunOptions& FOptions;
   const TBeforeSave& FBeforeSave;

@@ -59,7 +59,7 @@ TEST(ExposureFlowTest, TheQuestionFollowsTheWarningAndNoWritesNothing) {
       const TConflictGroups& groups = ui.Conflicts.back();
       ASSERT_EQ(groups.Groups.size(), 1u);
       EXPECT_EQ(ConflictGroupRow(groups.Groups[0], ui.ConflictUnits.back(), ','),
-                (TConflictRow{"web", "top", "A", "B", "1", "0,06", "X 0, Y 0,22", "Net A, trace #0, segment #0",
+                (TConflictRow{"web", "top", "A", "B", "1", "0,06", "X 0; Y 0,22", "Net A, trace #0, segment #0",
                               "Net B, trace #0, segment #0"}));
     }
   }

@@ -188,18 +188,26 @@ TEST(FillWarningGridsTest, RowsInTheSwellUnit) {
   state.Choices.Swell = -0.1;
   TShapeBase* shape = state.Board.ShapeList.Add(std::make_unique<TShapeLine>("Bottom", 0.12, TDPointList{{0, 0}, {1, 0}}));
   shape->SetNet(state.Board.NetList.GetNet(0));
+  // The shape is the fourth child of Shapes.
+  state.Board.BoardCopper.Shapes.push_back(TCopperShape{3, nullptr, shape});
   const TItemsLeftOut leftOut{CheckSegments(state.Board, {riSelectedTraces, state.Choices.Swell}),
                               CheckShapes(state.Board, state.Choices.Swell)};
 
-  TWarningRows rows = FillWarningGrids(leftOut, state.Choices.Swell, {state.Board.FileUnits, luMm}, ',');
+  TWarningRows rows =
+      FillWarningGrids(leftOut, state.Choices.Swell, {state.Board.FileUnits, luMm, &state.Board.BoardCopper}, ',');
+  EXPECT_EQ(rows.SegmentHeadings,
+            (std::array<std::string, 5>{"Net", "Trace", "Segment", "Width (mm)", "Mask (mm)"}));
   ASSERT_EQ(rows.Segments.size(), 2u);
   EXPECT_EQ(rows.Segments[0], (std::array<std::string, 5>{"GND", "#1", "#0", "0,2", "0"}));
   EXPECT_EQ(rows.Segments[1][2], "#1");
+  EXPECT_EQ(rows.ShapeHeadings, (std::array<std::string, 4>{"Shape", "Type", "Copper Layer", "Net"}));
   ASSERT_EQ(rows.Shapes.size(), 1u);
-  EXPECT_EQ(rows.Shapes[0], (std::array<std::string, 3>{"Line", "Bottom", "GND"}));
+  EXPECT_EQ(rows.Shapes[0], (std::array<std::string, 4>{"Shape #3 at (0,5; 0 mm)", "Line", "Bottom", "GND"}));
 
-  rows = FillWarningGrids(leftOut, state.Choices.Swell, {state.Board.FileUnits, luMil}, ',');
-  EXPECT_EQ(rows.Segments[0][3], "7,8740157480315");
+  rows = FillWarningGrids(leftOut, state.Choices.Swell, {state.Board.FileUnits, luMil, &state.Board.BoardCopper}, '.');
+  EXPECT_EQ(rows.SegmentHeadings[3], "Width (mil)");
+  EXPECT_EQ(rows.Segments[0][3], "7.8740157480315");
+  EXPECT_EQ(rows.Shapes[0][0], "Shape #3 at (19.685, 0 mil)");
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
-#include "summary.h"
+#include "run/run_summary.h"
 
 #include "base/number_text.h"
 #include "base/texts.h"
 #include "base/units.h"
-#include "terminal_text.h"
+#include "presentation/rows.h"
 
 namespace coppervent {
 
@@ -21,7 +21,8 @@ std::string_view RegionText(TRegion region) {
 std::string Done(const TSummaryChoices& choices, const TRunOptions& options, const TRunResult& result) {
   const std::string chosen =
       texts::Format(texts::SummaryChoices,
-                    {RegionText(choices.Region), FloatToFileText(choices.Swell), UnitName(choices.SwellUnits)});
+                    {RegionText(choices.Region), FloatToDisplayText(choices.Swell, choices.DecimalSeparator),
+                     UnitName(choices.SwellUnits)});
   const std::string& target = options.OutputPath.empty() ? choices.Board : options.OutputPath;
   const int openings = result.Elements();
   if (openings == 0) {
