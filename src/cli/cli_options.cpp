@@ -170,6 +170,8 @@ void AddOptions(CLI::App& app, TCliOptions& options, TOptionTexts& given) {
                  "(default 0.1 mm; 0 turns the check off)")
       ->option_text("VALUE");
   app.add_flag("--no-check", options.NoCheck, "skip the exposure and web check");
+  app.add_flag("--replace-earlier", options.ReplaceEarlier,
+               "remove the openings an earlier run wrote at another swell for the same copper");
   app.add_flag("-q,--quiet", options.Quiet,
                "no summary and no rows; at a question\nstop only the totals");
 }

@@ -12,6 +12,7 @@ struct TSummaryChoices {
   double Swell = 0;       // as given, in SwellUnits
   int SwellUnits = luMm;
   std::string Board;      // FILE
+  int FileUnits = luMm;   // the board's: the swells of earlier runs are in it
 };
 
 // "Wrote 16 openings for 12 segments and 8 shapes (Selected Nets, swell 0.05 mm) to FILE".

@@ -413,11 +413,11 @@ TEST(SplicedSave, AFileReplacedBeforeTheRenameIsLeftAsTheOtherWriterLeftIt) {
     };
     if (sameContent) {
       // The same bytes under a new inode: still the board that was read.
-      EXPECT_TRUE(doc.SaveToFile(file.Path(), OneShape(), ops));
+      EXPECT_TRUE(doc.SaveToFile(file.Path(), OneShape(), {}, ops));
       EXPECT_EQ(ReadBytes(file.Path()), "<Source><Board><Shapes>" + RawShape + "</Shapes></Board></Source>");
     } else {
       try {
-        doc.SaveToFile(file.Path(), OneShape(), ops);
+        doc.SaveToFile(file.Path(), OneShape(), {}, ops);
         ADD_FAILURE();
       } catch (const ESaveError& error) {
         EXPECT_EQ(error.what(), texts::Format(texts::BoardReplacedWhileSaving, {file.Path()}));

@@ -1,0 +1,260 @@
+// Finding earlier runs: the swells they may have had come from the widths of
+// the file's stroked mask shapes laid over the region's copper; at each such
+// swell the run's plan is made again, with the code that writes today, and its
+// elements are looked for among the file's mask shapes, every number compared
+// as closely as the file writes it.
+#include "openings/earlier_runs.h"
+
+#include <xxhash.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "base/number_text.h"
+#include "board/mask_side.h"
+#include "openings/item_opening.h"
+#include "openings/opening_plan.h"
+#include "openings/swell_check.h"
+
+namespace coppervent {
+
+namespace {
+
+// A mask shape as its text gives it: the text with each number (LineWidth, X,
+// Y) left out, the numbers, and what the swell is read from.
+struct TShapeForm {
+  std::string Skeleton;
+  std::vector<double> Numbers;
+  std::string Layer;
+  std::optional<double> Width;
+  std::vector<TDPoint> Points;  // of the Point elements; of the Items when it has none (an arc)
+  std::vector<TDPoint> Items;
+};
+
+// Texts as the writers print them: every value quoted with '"', none escaped.
+TShapeForm FormOf(std::string_view text) {
+  TShapeForm form;
+  std::string_view tag;
+  std::optional<double> x;
+  size_t from = 0;
+  for (size_t eq = text.find("=\""); eq != std::string_view::npos; eq = text.find("=\"", from)) {
+    size_t nameStart = eq;
+    while (nameStart > 0 && text[nameStart - 1] != ' ' && text[nameStart - 1] != '<') --nameStart;
+    const std::string_view name = text.substr(nameStart, eq - nameStart);
+    if (const size_t open = text.rfind('<', nameStart); open != std::string_view::npos)
+      tag = text.substr(open + 1, text.find(' ', open) - open - 1);
+    const size_t valueEnd = text.find('"', eq + 2);
+    if (valueEnd == std::string_view::npos) break;
+    const std::string_view value = text.substr(eq + 2, valueEnd - eq - 2);
+    form.Skeleton.append(text.substr(from, eq + 2 - from));
+    from = valueEnd;
+    if (name == "Layer") form.Layer = value;
+    if (name != "LineWidth" && name != "X" && name != "Y") {
+      form.Skeleton.append(value);
+      continue;
+    }
+    form.Skeleton += '#';
+    const double number = TextToFloat(value);
+    form.Numbers.push_back(number);
+    if (name == "LineWidth") form.Width = number;
+    if (name == "X") x = number;
+    if (name == "Y" && x) (tag == "Item" ? form.Items : form.Points).push_back({*x, number});
+  }
+  form.Skeleton.append(text.substr(from));
+  if (form.Points.empty()) form.Points.swap(form.Items);
+  return form;
+}
+
+// Two numbers the file may have been given for one value: the writer keeps
+// 15 significant digits, so they differ at most in the last of them.
+bool SameAsWritten(double a, double b) {
+  const double tolerance = std::max(std::max(std::abs(a), std::abs(b)) * 2e-14, 1e-12);
+  return std::abs(a - b) <= tolerance;
+}
+
+bool SameForm(const TShapeForm& a, const TShapeForm& b) {
+  if (a.Skeleton != b.Skeleton || a.Numbers.size() != b.Numbers.size()) return false;
+  for (size_t i = 0; i < a.Numbers.size(); ++i)
+    if (!SameAsWritten(a.Numbers[i], b.Numbers[i])) return false;
+  return true;
+}
+
+uint64_t Hash(std::string_view text, uint64_t seed) { return XXH3_64bits_withSeed(text.data(), text.size(), seed); }
+
+// The file's mask shapes that a save can remove, found by form: by their
+// skeleton and the cell their first point lies in.
+class TFormIndex {
+public:
+  explicit TFormIndex(const TMaskShapesInFile& inFile) {
+    FForms.reserve(inFile.Count());
+    for (uint32_t i = 0; i < inFile.Count(); ++i) {
+      FForms.push_back(FormOf(inFile.Texts()[i]));
+      if (inFile.Span(i).Empty()) continue;
+      const TDPoint first = FirstPoint(FForms.back());
+      FByKey.emplace(Key(FForms.back(), Cell(first.x), Cell(first.y)), i);
+    }
+  }
+  const std::vector<TShapeForm>& Forms() const { return FForms; }
+
+  // A shape not yet claimed of the same form; nullopt when there is none.
+  std::optional<uint32_t> Find(const TShapeForm& form, const std::vector<bool>& claimed) const {
+    const TDPoint p = FirstPoint(form);
+    const double tx = std::max(std::abs(p.x) * 2e-14, 1e-12), ty = std::max(std::abs(p.y) * 2e-14, 1e-12);
+    for (int64_t cx = Cell(p.x - tx); cx <= Cell(p.x + tx); ++cx)
+      for (int64_t cy = Cell(p.y - ty); cy <= Cell(p.y + ty); ++cy) {
+        const auto [first, last] = FByKey.equal_range(Key(form, cx, cy));
+        for (auto it = first; it != last; ++it)
+          if (!claimed[it->second] && SameForm(FForms[it->second], form)) return it->second;
+      }
+    return std::nullopt;
+  }
+
+private:
+  static constexpr double CellSize = 1e-3;  // file units: far wider than the tolerance
+  static TDPoint FirstPoint(const TShapeForm& form) { return form.Points.empty() ? TDPoint{} : form.Points.front(); }
+  static int64_t Cell(double v) { return std::isfinite(v) ? static_cast<int64_t>(std::floor(v / CellSize)) : 0; }
+  static uint64_t Key(const TShapeForm& form, int64_t cx, int64_t cy) {
+    const int64_t cells[2] = {cx, cy};
+    return Hash(form.Skeleton, XXH3_64bits(cells, sizeof cells));
+  }
+
+  std::vector<TShapeForm> FForms;
+  std::unordered_multimap<uint64_t, uint32_t> FByKey;
+};
+
+// The copper a stroked opening lies on, by its side and the points the
+// opening is drawn through (which no swell changes): the width it widens.
+uint64_t PointsKey(const std::string& layer, std::span<const TDPoint> points) {
+  XXH3_state_t* state = XXH3_createState();
+  XXH3_64bits_reset(state);
+  XXH3_64bits_update(state, layer.data(), layer.size());
+  for (const TDPoint& p : points) {
+    const double xy[2] = {p.x + 0.0, p.y + 0.0};  // -0 as 0
+    XXH3_64bits_update(state, xy, sizeof xy);
+  }
+  const uint64_t key = XXH3_64bits_digest(state);
+  XXH3_freeState(state);
+  return key;
+}
+
+using TCopperWidths = std::unordered_multimap<uint64_t, double>;
+
+// The copper widths of the region's segments and of the selected shapes'
+// stroked pieces, by where their openings lie.
+TCopperWidths CopperWidths(const TBoard& board, TRegion region) {
+  TCopperWidths widths;
+  ForEachVisitedTrace(board.NetList, region, [&](TNetTrace& trace) {
+    for (const auto& segment : trace.Segments())
+      if (SegmentVisited(*segment, region) && SegmentOnMask(*segment))
+        widths.emplace(PointsKey(std::string(MaskLayerName(segment->Side())), segment->Points()), segment->Width());
+  });
+  for (int i = 0; i < board.ShapeList.Count(); ++i) {
+    const TShapeBase& shape = *board.ShapeList[i];
+    if (shape.IsFilled()) continue;
+    for (const auto& piece : ShapeOpeningPieces(shape, 0, board.Tolerances))
+      if (!piece->IsFilled())
+        widths.emplace(PointsKey(std::string(MaskLayerName(piece->Side())), piece->Points()), piece->LineWidth());
+  }
+  return widths;
+}
+
+double Snapped(double swell) { return TextToFloat(FloatToFileText(swell)); }
+
+// The swells the file's stroked mask shapes were written with over the
+// region's copper, the most often met first.
+std::vector<double> CandidateSwells(const TBoard& board, const TFormIndex& index, TRegion region) {
+  const TCopperWidths widths = CopperWidths(board, region);
+  std::map<double, size_t> met;
+  for (const TShapeForm& form : index.Forms()) {
+    if (!form.Width) continue;
+    const auto [first, last] = widths.equal_range(PointsKey(form.Layer, form.Points));
+    for (auto it = first; it != last; ++it)
+      if (const double swell = Snapped((*form.Width - it->second) / 2); std::isfinite(swell)) ++met[swell];
+  }
+  std::vector<std::pair<size_t, double>> order;
+  for (const auto& [swell, count] : met) order.emplace_back(count, swell);
+  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<double> swells;
+  for (size_t i = 0; i < order.size() && i < MaxEarlierSwells; ++i) swells.push_back(order[i].second);
+  return swells;
+}
+
+// The file's shapes that are the plan's elements: each segment's element on
+// its own, a shape's pieces only all together. Those found are claimed.
+std::vector<uint32_t> MatchPlan(const TOpeningPlan& plan, const TFormIndex& index, std::vector<bool>& claimed) {
+  std::vector<uint32_t> found;
+  std::vector<uint32_t> pieces;  // of the shape being matched
+  bool whole = true;
+  const auto endShape = [&] {
+    if (!whole)
+      for (const uint32_t i : pieces) claimed[i] = false;
+    else
+      found.insert(found.end(), pieces.begin(), pieces.end());
+    pieces.clear();
+    whole = true;
+  };
+  for (size_t k = 0; k < plan.Openings.size(); ++k) {
+    const TPlannedOpening& opening = plan.Openings[k];
+    const std::optional<uint32_t> match = index.Find(FormOf(opening.Text), claimed);
+    if (match) claimed[*match] = true;
+    if (!opening.IsShape()) {
+      if (match) found.push_back(*match);
+      continue;
+    }
+    if (match) pieces.push_back(*match);
+    whole = whole && match.has_value();
+    if (k + 1 == plan.Openings.size() || plan.Openings[k + 1].Shape != opening.Shape) endShape();
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+}  // namespace
+
+bool SameWrittenSwell(double a, double b) { return FloatToFileText(a) == FloatToFileText(b); }
+
+std::vector<TEarlierRun> FindEarlierRuns(const TBoard& board, const TMaskShapesInFile& inFile, TRegion region) {
+  std::vector<TEarlierRun> runs;
+  if (inFile.Empty()) return runs;
+  const TFormIndex index(inFile);
+  std::vector<bool> claimed(inFile.Count(), false);
+  static const TMaskShapesInFile none;
+  for (const double swell : CandidateSwells(board, index, region)) {
+    // The run as it was made: the items that could not take that swell left out.
+    const TRunChoices choices{region, swell};
+    const TItemsLeftOut leftOut{CheckSegments(board, choices), CheckShapes(board, swell)};
+    const TOpeningPlan plan = MakeOpeningPlan(board, none, choices, leftOut);
+    TEarlierRun run{swell, MatchPlan(plan, index, claimed)};
+    if (!run.Shapes.empty()) runs.push_back(std::move(run));
+  }
+  std::stable_sort(runs.begin(), runs.end(), [](const TEarlierRun& a, const TEarlierRun& b) {
+    return a.Shapes.size() > b.Shapes.size();
+  });
+  return runs;
+}
+
+std::vector<TEarlierRun> EarlierThan(std::vector<TEarlierRun> runs, double swell) {
+  std::erase_if(runs, [swell](const TEarlierRun& run) { return SameWrittenSwell(run.Swell, swell); });
+  return runs;
+}
+
+std::vector<uint32_t> RemovedShapes(const std::vector<TEarlierRun>& runs) {
+  std::vector<uint32_t> shapes;
+  for (const TEarlierRun& run : runs) shapes.insert(shapes.end(), run.Shapes.begin(), run.Shapes.end());
+  std::sort(shapes.begin(), shapes.end());
+  return shapes;
+}
+
+size_t ShapeCount(const std::vector<TEarlierRun>& runs) {
+  size_t count = 0;
+  for (const TEarlierRun& run : runs) count += run.Shapes.size();
+  return count;
+}
+
+}  // namespace coppervent
