@@ -13,7 +13,9 @@
 #include <cstring>
 #include <filesystem>
 #include <pugixml.hpp>
+#include <span>
 #include <sstream>
+#include <vector>
 
 #include "base/errors.h"
 #include "base/texts.h"
@@ -275,6 +277,35 @@ TEST(SplicedSave, KeepsEveryByteAndAddsTheWritersElementsInOnePlace) {
     std::ostringstream last;
     back.select_node("/Source/Board/Shapes/Shape[last()]").node().print(last, "", pugi::format_raw);
     EXPECT_EQ(last.str(), RawShape);
+  }
+}
+
+// The last Shape element of the loaded document, and what removing it leaves out.
+std::vector<TByteSpan> LastShapeSpan(const TXmlDocument& doc) {
+  const pugi::xml_node shape = doc.Document().select_node("/Source/Board/Shapes/Shape[last()]").node();
+  const TXmlElement element(shape.internal_object());
+  return doc.RemovalSpans(std::span<const TXmlElement>(&element, 1));
+}
+
+// An element spliced in and removed again leaves the file as it was, the
+// lines around it too; removed and added again in one save, as it was with it.
+TEST(SplicedSave, RemovingASplicedElementGivesTheFileBefore) {
+  for (const TSpliceCase& c : SpliceCases) {
+    if (c.input.find("</Shapes") == std::string::npos) continue;  // Shapes opened or made by the splice
+    SCOPED_TRACE(c.name);
+    const std::string expected = Encoded(c.expected, c.encoding);
+    TTempFile file(expected);
+    TXmlDocument doc;
+    doc.LoadFromFile(file.Path());
+    const std::vector<TByteSpan> spans = LastShapeSpan(doc);
+    ASSERT_FALSE(spans[0].Empty());
+    doc.SetActive(false);
+    const std::string copy = file.Path() + ".copy";
+    ASSERT_TRUE(doc.SaveToFile(copy, TNewShapes(), spans));
+    EXPECT_EQ(ReadBytes(copy), Encoded(c.input, c.encoding));
+    ASSERT_TRUE(doc.SaveToFile(copy, OneShape(), spans));
+    EXPECT_EQ(ReadBytes(copy), expected);
+    fs::remove(copy);
   }
 }
 
