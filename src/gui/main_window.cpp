@@ -18,6 +18,7 @@
 #include "form_look.h"
 #include "run/run_flow.h"
 #include "progress_bar.h"
+#include "replace_earlier_box.h"
 #include "preview_button.h"
 #include "selection_grids.h"
 #include "solder_mask_group.h"
@@ -119,7 +120,8 @@ void TFormMain::CreateControls() {
   setTabOrder(&FGrids->Nets(), &FSolderMask->Region());
   setTabOrder(&FSolderMask->Region(), &FSolderMask->Swell());
   setTabOrder(&FSolderMask->Swell(), &FSolderMask->Units());
-  setTabOrder(&FSolderMask->Units(), &FGrids->Shapes());
+  setTabOrder(&FSolderMask->Units(), &FSolderMask->ReplaceEarlier());
+  setTabOrder(&FSolderMask->ReplaceEarlier(), &FGrids->Shapes());
   connect(BtnOK, &QPushButton::clicked, this, &TFormMain::BtnOKClick);
   connect(BtnCancel, &QPushButton::clicked, this, &TFormMain::BtnCancelClick);
   connect(&FSolderMask->Swell(), &QLineEdit::textChanged, this, &TFormMain::ShowSwellState);
@@ -163,6 +165,7 @@ void TFormMain::BoardRead(bool boardRead) {
   // The file's unit, set without running the change handler.
   FSolderMask->Units().setCurrentIndex(FState->Board.FileUnits);
   FGrids->Fill(*FState);
+  FSolderMask->ReplaceEarlier().BoardRead();
   FWaiting = true;
   SetChoicesEnabled(true);
   // The swell is what the user types first; a Space or an Enter there writes nothing unmeant.
@@ -249,7 +252,8 @@ void TFormMain::keyPressEvent(QKeyEvent* event) {
 
 void TFormMain::SetChoicesEnabled(bool enabled) {
   for (QWidget* control : std::initializer_list<QWidget*>{BtnCancel, BtnPreview, &FSolderMask->Region(),
-                                                          &FSolderMask->Swell(), &FSolderMask->Units()})
+                                                          &FSolderMask->Swell(), &FSolderMask->Units(),
+                                                          &FSolderMask->ReplaceEarlier()})
     control->setEnabled(enabled);
   ShowSwellState();
 }

@@ -32,11 +32,11 @@ TSelectionGrids::TSelectionGrids(QWidget& window) {
 
   GBShapes = new QGroupBox(&window);
   GBShapes->setObjectName(QStringLiteral("GBShapes"));
-  GBShapes->setGeometry(8, 300, 304, 194);
+  GBShapes->setGeometry(8, 320, 304, 174);
   GBShapes->setTitle(ToQString(texts::GroupShapes));
   StringGridShapes = new QTableView(GBShapes);
   StringGridShapes->setObjectName(QStringLiteral("StringGridShapes"));
-  StringGridShapes->setGeometry(8, 20, GridWidth, 160);
+  StringGridShapes->setGeometry(8, 20, GridWidth, 140);
   FShapesModel = new TShapesTableModel(&window);
   StringGridShapes->setModel(FShapesModel);
   SetUpGrid(*StringGridShapes,

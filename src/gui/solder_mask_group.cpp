@@ -12,13 +12,14 @@
 #include "base/texts.h"
 #include "base/units.h"
 #include "form_look.h"
+#include "replace_earlier_box.h"
 #include "run/program_state.h"
 
 namespace coppervent {
 
 TSolderMaskGroup::TSolderMaskGroup(TProgramState& state, QWidget* parent) : QGroupBox(parent), FState(state) {
   setObjectName(QStringLiteral("GBSolderMask"));
-  setGeometry(8, 208, 304, 86);
+  setGeometry(8, 208, 304, 106);
   setTitle(ToQString(texts::GroupSolderMask));
   LabelSolderMaskRegion = new QLabel(ToQString(texts::LabelRegion) + ':', this);
   LabelSolderMaskRegion->setObjectName(QStringLiteral("LabelSolderMaskRegion"));
@@ -46,12 +47,20 @@ TSolderMaskGroup::TSolderMaskGroup(TProgramState& state, QWidget* parent) : QGro
   ComboSolderMaskUnits->setGeometry(246, 50, 50, 22);
   for (int unit : {luInch, luMil, luMm}) ComboSolderMaskUnits->addItem(ToQString(UnitName(unit)));
 
+  // A row of its own under the swell, filled only when the file holds openings of an earlier run.
+  CheckReplaceEarlier = new TReplaceEarlierBox(state, this);
+  CheckReplaceEarlier->setGeometry(8, 78, 288, 20);
+
   // Connected first: whoever else follows the choices sees them already kept.
   connect(EditSolderMaskSwell, &QLineEdit::textChanged, this, &TSolderMaskGroup::SwellChange);
   connect(ComboSolderMaskRegion, &QComboBox::currentIndexChanged, this,
           [this](int index) { FState.Choices.Region = static_cast<TRegion>(index); });
   // activated, not currentIndexChanged: only the user's choice re-expresses the swell.
   connect(ComboSolderMaskUnits, &QComboBox::activated, this, &TSolderMaskGroup::UnitsChange);
+  connect(EditSolderMaskSwell, &QLineEdit::textChanged, CheckReplaceEarlier, &TReplaceEarlierBox::ChoicesChange);
+  connect(ComboSolderMaskRegion, &QComboBox::currentIndexChanged, CheckReplaceEarlier,
+          &TReplaceEarlierBox::ChoicesChange);
+  connect(ComboSolderMaskUnits, &QComboBox::activated, CheckReplaceEarlier, &TReplaceEarlierBox::ChoicesChange);
 
   state.Board.FileUnits = luMm;
   state.Choices.Region = riSelectedSegments;

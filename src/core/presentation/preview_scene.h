@@ -21,6 +21,7 @@ enum TPreviewLayer {
   plTopCopper,
   plBottomOpen,
   plTopOpen,
+  plReplaced,  // the openings of an earlier run the save removes, struck through
   plBottomOpening,
   plTopOpening,
   plOtherOpening,
