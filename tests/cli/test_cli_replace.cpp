@@ -111,4 +111,39 @@ TEST_F(CliReplaceTest, AUsersShapeAndAShapesOpeningMissingAPieceStay) {
             std::string::npos);
 }
 
+// An earlier run's numbers as another writer of 15 digits may have rounded
+// them still make it; a point a digit further off, or the pieces of one shape
+// at two swells, do not. (A segment's element of any other width is what a
+// run at some swell writes: it is one, whatever drew it.)
+TEST_F(CliReplaceTest, OnlyWhatMatchesAtOneSwellAsTheFileWritesNumbersIsReplaced) {
+  struct Case {
+    const char* name;
+    std::string from, to;
+    int replaced;          // of the run at 0.05 mm: the trace's element and the obround's four pieces
+    size_t earlierWidths;  // what is left of the earlier run's obround pieces, 0.2 wide
+  } const cases[] = {
+      {"the trace's width in its 15th digit", "Type=\"PolyLine\" LineWidth=\"0.3\"",
+       "Type=\"PolyLine\" LineWidth=\"0.300000000000001\"", 5, 0},
+      {"a point in its 15th digit", "<Item X=\"4\" Y=\"1\" />", "<Item X=\"4.00000000000001\" Y=\"1\" />", 5, 0},
+      {"a point in its 14th digit", "<Item X=\"4\" Y=\"1\" />", "<Item X=\"4.0000000000001\" Y=\"1\" />", 4, 0},
+      {"half the obround's pieces at 0.07 mm", "<Shape Type=\"Line\" LineWidth=\"0.2\"",
+       "<Shape Type=\"Line\" LineWidth=\"0.24\"", 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path board = CopyFixture(Fixtures / "cli" / "earlier.xml", Dir);
+    ASSERT_EQ(Run(board, "nets", "0.05").Code, 0);
+    std::string bytes = ReadBytes(board);
+    for (size_t at = bytes.find(c.from); at != std::string::npos; at = bytes.find(c.from, at + c.to.size()))
+      bytes.replace(at, c.from.size(), c.to);
+    WriteBytes(board, bytes);
+    ASSERT_EQ(Run(board, "nets", "0.1", {"--replace-earlier"}).Code, 0);
+    const nlohmann::json replaced = Report()["replaced"];
+    int count = 0;
+    for (const auto& run : replaced) count += run["count"].get<int>();
+    EXPECT_EQ(count, c.replaced) << replaced;
+    EXPECT_EQ(Occurrences(ReadBytes(board), "LineWidth=\"0.2\" Layer=\"Top Mask\""), c.earlierWidths);
+  }
+}
+
 }  // namespace

@@ -31,6 +31,7 @@ namespace {
 struct TShapeForm {
   std::string Skeleton;
   std::vector<double> Numbers;
+  double Scale = 0;  // the largest coordinate, by size
   std::string Layer;
   std::optional<double> Width;
   std::vector<TDPoint> Points;  // of the Point elements; of the Items when it has none (an arc)
@@ -63,6 +64,7 @@ TShapeForm FormOf(std::string_view text) {
     const double number = TextToFloat(value);
     form.Numbers.push_back(number);
     if (name == "LineWidth") form.Width = number;
+    if (name != "LineWidth") form.Scale = std::max(form.Scale, std::abs(number));
     if (name == "X") x = number;
     if (name == "Y" && x) (tag == "Item" ? form.Items : form.Points).push_back({*x, number});
   }
@@ -71,17 +73,19 @@ TShapeForm FormOf(std::string_view text) {
   return form;
 }
 
-// Two numbers the file may have been given for one value: the writer keeps
-// 15 significant digits, so they differ at most in the last of them.
-bool SameAsWritten(double a, double b) {
-  const double tolerance = std::max(std::max(std::abs(a), std::abs(b)) * 2e-14, 1e-12);
-  return std::abs(a - b) <= tolerance;
+// How far two numbers the file may have been given for one value of a shape
+// of that scale lie apart: the writer keeps 15 significant digits, so they
+// differ at most in the last of them; a value near 0 worked out from the
+// shape's coordinates is only as close to 0 as their own last digits.
+double WrittenTolerance(double a, double b, double scale) {
+  return std::max(std::max(std::abs(a), std::abs(b)) * 2e-14, scale * 1e-15);
 }
 
 bool SameForm(const TShapeForm& a, const TShapeForm& b) {
   if (a.Skeleton != b.Skeleton || a.Numbers.size() != b.Numbers.size()) return false;
+  const double scale = std::max(a.Scale, b.Scale);
   for (size_t i = 0; i < a.Numbers.size(); ++i)
-    if (!SameAsWritten(a.Numbers[i], b.Numbers[i])) return false;
+    if (std::abs(a.Numbers[i] - b.Numbers[i]) > WrittenTolerance(a.Numbers[i], b.Numbers[i], scale)) return false;
   return true;
 }
 
@@ -105,7 +109,8 @@ public:
   // A shape not yet claimed of the same form; nullopt when there is none.
   std::optional<uint32_t> Find(const TShapeForm& form, const std::vector<bool>& claimed) const {
     const TDPoint p = FirstPoint(form);
-    const double tx = std::max(std::abs(p.x) * 2e-14, 1e-12), ty = std::max(std::abs(p.y) * 2e-14, 1e-12);
+    // Wide enough for any shape SameForm may find the same: its scale is at most twice this one's.
+    const double tx = 2 * WrittenTolerance(p.x, p.x, form.Scale), ty = 2 * WrittenTolerance(p.y, p.y, form.Scale);
     for (int64_t cx = Cell(p.x - tx); cx <= Cell(p.x + tx); ++cx)
       for (int64_t cy = Cell(p.y - ty); cy <= Cell(p.y + ty); ++cy) {
         const auto [first, last] = FByKey.equal_range(Key(form, cx, cy));
