@@ -81,57 +81,30 @@ double WrittenTolerance(double a, double b, double scale) {
   return std::max(std::max(std::abs(a), std::abs(b)) * 2e-14, scale * 1e-15);
 }
 
-bool SameForm(const TShapeForm& a, const TShapeForm& b) {
+uint64_t Hash(std::string_view text, uint64_t seed) { return XXH3_64bits_withSeed(text.data(), text.size(), seed); }
+
+// What of a form the comparison needs, kept for every mask shape of the file:
+// its skeleton by a hash of 64 bits, and its numbers.
+struct TKeptForm {
+  uint64_t Skeleton = 0;
+  double Scale = 0;
+  std::vector<double> Numbers;
+  TDPoint First;  // the first point, (0, 0) for none
+
+  explicit TKeptForm(TShapeForm&& form)
+      : Skeleton(Hash(form.Skeleton, 0)),
+        Scale(form.Scale),
+        Numbers(std::move(form.Numbers)),
+        First(form.Points.empty() ? TDPoint{} : form.Points.front()) {}
+};
+
+bool SameForm(const TKeptForm& a, const TKeptForm& b) {
   if (a.Skeleton != b.Skeleton || a.Numbers.size() != b.Numbers.size()) return false;
   const double scale = std::max(a.Scale, b.Scale);
   for (size_t i = 0; i < a.Numbers.size(); ++i)
     if (std::abs(a.Numbers[i] - b.Numbers[i]) > WrittenTolerance(a.Numbers[i], b.Numbers[i], scale)) return false;
   return true;
 }
-
-uint64_t Hash(std::string_view text, uint64_t seed) { return XXH3_64bits_withSeed(text.data(), text.size(), seed); }
-
-// The file's mask shapes that a save can remove, found by form: by their
-// skeleton and the cell their first point lies in.
-class TFormIndex {
-public:
-  explicit TFormIndex(const TMaskShapesInFile& inFile) {
-    FForms.reserve(inFile.Count());
-    for (uint32_t i = 0; i < inFile.Count(); ++i) {
-      FForms.push_back(FormOf(inFile.Texts()[i]));
-      if (inFile.Span(i).Empty()) continue;
-      const TDPoint first = FirstPoint(FForms.back());
-      FByKey.emplace(Key(FForms.back(), Cell(first.x), Cell(first.y)), i);
-    }
-  }
-  const std::vector<TShapeForm>& Forms() const { return FForms; }
-
-  // A shape not yet claimed of the same form; nullopt when there is none.
-  std::optional<uint32_t> Find(const TShapeForm& form, const std::vector<bool>& claimed) const {
-    const TDPoint p = FirstPoint(form);
-    // Wide enough for any shape SameForm may find the same: its scale is at most twice this one's.
-    const double tx = 2 * WrittenTolerance(p.x, p.x, form.Scale), ty = 2 * WrittenTolerance(p.y, p.y, form.Scale);
-    for (int64_t cx = Cell(p.x - tx); cx <= Cell(p.x + tx); ++cx)
-      for (int64_t cy = Cell(p.y - ty); cy <= Cell(p.y + ty); ++cy) {
-        const auto [first, last] = FByKey.equal_range(Key(form, cx, cy));
-        for (auto it = first; it != last; ++it)
-          if (!claimed[it->second] && SameForm(FForms[it->second], form)) return it->second;
-      }
-    return std::nullopt;
-  }
-
-private:
-  static constexpr double CellSize = 1e-3;  // file units: far wider than the tolerance
-  static TDPoint FirstPoint(const TShapeForm& form) { return form.Points.empty() ? TDPoint{} : form.Points.front(); }
-  static int64_t Cell(double v) { return std::isfinite(v) ? static_cast<int64_t>(std::floor(v / CellSize)) : 0; }
-  static uint64_t Key(const TShapeForm& form, int64_t cx, int64_t cy) {
-    const int64_t cells[2] = {cx, cy};
-    return Hash(form.Skeleton, XXH3_64bits(cells, sizeof cells));
-  }
-
-  std::vector<TShapeForm> FForms;
-  std::unordered_multimap<uint64_t, uint32_t> FByKey;
-};
 
 // The copper a stroked opening lies on, by its side and the points the
 // opening is drawn through (which no swell changes): the width it widens.
@@ -147,6 +120,56 @@ uint64_t PointsKey(const std::string& layer, std::span<const TDPoint> points) {
   XXH3_freeState(state);
   return key;
 }
+
+// A stroked mask shape of the file: where it lies, and how wide it is.
+struct TStroked {
+  uint64_t Points = 0;  // PointsKey
+  double Width = 0;
+};
+
+// The file's mask shapes that a save can remove, found by form: by their
+// skeleton and the cell their first point lies in.
+class TFormIndex {
+public:
+  explicit TFormIndex(const TMaskShapesInFile& inFile) {
+    FForms.reserve(inFile.Count());
+    for (uint32_t i = 0; i < inFile.Count(); ++i) {
+      TShapeForm form = FormOf(inFile.Texts()[i]);
+      if (form.Width) FStroked.push_back({PointsKey(form.Layer, form.Points), *form.Width});
+      FForms.emplace_back(std::move(form));
+      if (inFile.Span(i).Empty()) continue;
+      const TDPoint first = FForms.back().First;
+      FByKey.emplace(Key(FForms.back(), Cell(first.x), Cell(first.y)), i);
+    }
+  }
+  const std::vector<TStroked>& Stroked() const { return FStroked; }
+
+  // A shape not yet claimed of the same form; nullopt when there is none.
+  std::optional<uint32_t> Find(const TKeptForm& form, const std::vector<bool>& claimed) const {
+    const TDPoint p = form.First;
+    // Wide enough for any shape SameForm may find the same: its scale is at most twice this one's.
+    const double tx = 2 * WrittenTolerance(p.x, p.x, form.Scale), ty = 2 * WrittenTolerance(p.y, p.y, form.Scale);
+    for (int64_t cx = Cell(p.x - tx); cx <= Cell(p.x + tx); ++cx)
+      for (int64_t cy = Cell(p.y - ty); cy <= Cell(p.y + ty); ++cy) {
+        const auto [first, last] = FByKey.equal_range(Key(form, cx, cy));
+        for (auto it = first; it != last; ++it)
+          if (!claimed[it->second] && SameForm(FForms[it->second], form)) return it->second;
+      }
+    return std::nullopt;
+  }
+
+private:
+  static constexpr double CellSize = 1e-3;  // file units: far wider than the tolerance
+  static int64_t Cell(double v) { return std::isfinite(v) ? static_cast<int64_t>(std::floor(v / CellSize)) : 0; }
+  static uint64_t Key(const TKeptForm& form, int64_t cx, int64_t cy) {
+    const uint64_t key[3] = {form.Skeleton, static_cast<uint64_t>(cx), static_cast<uint64_t>(cy)};
+    return XXH3_64bits(key, sizeof key);
+  }
+
+  std::vector<TKeptForm> FForms;
+  std::vector<TStroked> FStroked;
+  std::unordered_multimap<uint64_t, uint32_t> FByKey;
+};
 
 using TCopperWidths = std::unordered_multimap<uint64_t, double>;
 
@@ -176,11 +199,10 @@ double Snapped(double swell) { return TextToFloat(FloatToFileText(swell)); }
 std::vector<double> CandidateSwells(const TBoard& board, const TFormIndex& index, TRegion region) {
   const TCopperWidths widths = CopperWidths(board, region);
   std::map<double, size_t> met;
-  for (const TShapeForm& form : index.Forms()) {
-    if (!form.Width) continue;
-    const auto [first, last] = widths.equal_range(PointsKey(form.Layer, form.Points));
+  for (const TStroked& stroked : index.Stroked()) {
+    const auto [first, last] = widths.equal_range(stroked.Points);
     for (auto it = first; it != last; ++it)
-      if (const double swell = Snapped((*form.Width - it->second) / 2); std::isfinite(swell)) ++met[swell];
+      if (const double swell = Snapped((stroked.Width - it->second) / 2); std::isfinite(swell)) ++met[swell];
   }
   std::vector<std::pair<size_t, double>> order;
   for (const auto& [swell, count] : met) order.emplace_back(count, swell);
@@ -206,7 +228,7 @@ std::vector<uint32_t> MatchPlan(const TOpeningPlan& plan, const TFormIndex& inde
   };
   for (size_t k = 0; k < plan.Openings.size(); ++k) {
     const TPlannedOpening& opening = plan.Openings[k];
-    const std::optional<uint32_t> match = index.Find(FormOf(opening.Text), claimed);
+    const std::optional<uint32_t> match = index.Find(TKeptForm(FormOf(opening.Text)), claimed);
     if (match) claimed[*match] = true;
     if (!opening.IsShape()) {
       if (match) found.push_back(*match);
