@@ -29,7 +29,8 @@ std::string Done(const TSummaryChoices& choices, const TRunOptions& options, con
     if (result.Copied) return texts::Format(texts::SummaryCopied, {chosen, choices.Board, target});
     return texts::Format(texts::SummaryNothingNew, {target, chosen});
   }
-  if (openings == 0) return texts::Format(texts::SummaryNoNewOpenings, {chosen, target});
+  if (openings == 0)
+    return texts::Format(options.DryRun ? texts::SummaryWouldWriteNoNew : texts::SummaryNoNewOpenings, {chosen, target});
   return texts::Format(options.DryRun ? texts::SummaryWouldWrite : texts::SummaryWrote,
                        {Counted(openings, texts::CountOpening), Counted(result.SegmentsOpened(), texts::CountSegment),
                         Counted(result.ShapesOpened(), texts::CountShape), chosen, target});
@@ -40,7 +41,7 @@ std::string Done(const TSummaryChoices& choices, const TRunOptions& options, con
 std::string Summary(const TSummaryChoices& choices, const TRunOptions& options, const TRunResult& result) {
   std::string text = Done(choices, options, result);
   if (result.Replaced() > 0)
-    text += texts::Format(texts::SummaryReplaced,
+    text += texts::Format(options.DryRun ? texts::SummaryWouldReplace : texts::SummaryReplaced,
                           {EarlierRunsText(result.Plan->Earlier, {choices.FileUnits, choices.SwellUnits}, '.')});
   if (result.AlreadyOpen() > 0)
     text += texts::Format(texts::SummaryAlreadyOpen, {Counted(result.AlreadyOpen(), texts::CountOpening)});

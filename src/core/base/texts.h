@@ -218,7 +218,9 @@ inline constexpr std::string_view ReplaceEarlier = "Replace %s";
 inline constexpr std::string_view CliEarlierFound =
     "Found %s: adding beside them; give --replace-earlier to replace them.";
 inline constexpr std::string_view SummaryReplaced = "; replaced %s";
+inline constexpr std::string_view SummaryWouldReplace = "; would replace %s";
 inline constexpr std::string_view SummaryNoNewOpenings = "Wrote no new openings (%s) to %s";
+inline constexpr std::string_view SummaryWouldWriteNoNew = "Dry run: would write no new openings (%s) to %s";
 // Counted as "1 segment", "2 segments".
 inline constexpr std::string_view CountOpening = "opening";
 inline constexpr std::string_view CountSegment = "segment";
