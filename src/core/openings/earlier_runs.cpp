@@ -147,10 +147,11 @@ public:
   // A shape not yet claimed of the same form; nullopt when there is none.
   std::optional<uint32_t> Find(const TKeptForm& form, const std::vector<bool>& claimed) const {
     const TDPoint p = form.First;
-    // Wide enough for any shape SameForm may find the same: its scale is at most twice this one's.
-    const double tx = 2 * WrittenTolerance(p.x, p.x, form.Scale), ty = 2 * WrittenTolerance(p.y, p.y, form.Scale);
-    for (int64_t cx = Cell(p.x - tx); cx <= Cell(p.x + tx); ++cx)
-      for (int64_t cy = Cell(p.y - ty); cy <= Cell(p.y + ty); ++cy) {
+    // Twice the tolerance: a shape SameForm finds the same has numbers, and so a scale, within it of these.
+    const auto [xFrom, xTo] = Cells(p.x, 2 * WrittenTolerance(p.x, p.x, form.Scale));
+    const auto [yFrom, yTo] = Cells(p.y, 2 * WrittenTolerance(p.y, p.y, form.Scale));
+    for (int64_t cx = xFrom; cx <= xTo; ++cx)
+      for (int64_t cy = yFrom; cy <= yTo; ++cy) {
         const auto [first, last] = FByKey.equal_range(Key(form, cx, cy));
         for (auto it = first; it != last; ++it)
           if (!claimed[it->second] && SameForm(FForms[it->second], form)) return it->second;
@@ -160,7 +161,16 @@ public:
 
 private:
   static constexpr double CellSize = 1e-3;  // file units: far wider than the tolerance
-  static int64_t Cell(double v) { return std::isfinite(v) ? static_cast<int64_t>(std::floor(v / CellSize)) : 0; }
+  static int64_t Cell(double v) {
+    return std::isfinite(v) ? static_cast<int64_t>(std::clamp(std::floor(v / CellSize), -1e18, 1e18)) : 0;
+  }
+  // The cells within tolerance of v; v's own alone where the tolerance is wider
+  // than a cell (coordinates beyond any board's): such a shape is only found where it lies.
+  static std::pair<int64_t, int64_t> Cells(double v, double tolerance) {
+    const int64_t from = Cell(v - tolerance), to = Cell(v + tolerance);
+    if (to - from > 1) return {Cell(v), Cell(v)};
+    return {from, to};
+  }
   static uint64_t Key(const TKeptForm& form, int64_t cx, int64_t cy) {
     const uint64_t key[3] = {form.Skeleton, static_cast<uint64_t>(cx), static_cast<uint64_t>(cy)};
     return XXH3_64bits(key, sizeof key);
