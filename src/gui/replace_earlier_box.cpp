@@ -37,11 +37,24 @@ void TReplaceEarlierBox::ChoicesChange() {
   const TShownUnits units{FState.Board.FileUnits, choices.SwellUnits};
   setText(ToQString(texts::Format(texts::ReplaceEarlier,
                                   {EarlierRunsText(runs, units, FState.DisplayDecimalSeparator)})));
+  FitText();
   show();
   // One earlier run is the one to replace; of several, the user picks.
   if (runs.size() != FShownRuns) setChecked(runs.size() == 1);
   FShownRuns = runs.size();
   choices.ReplaceEarlier = isChecked();
+}
+
+// As FitLabelText does for a label: the font narrowed (never made smaller)
+// until the text fits the row, whatever font stands in for Tahoma.
+void TReplaceEarlierBox::FitText() {
+  QFont narrowed = font();
+  for (int stretch = QFont::Unstretched; stretch >= QFont::Condensed; stretch -= 5) {
+    narrowed.setStretch(stretch);
+    setFont(narrowed);
+    if (sizeHint().width() <= width()) break;
+  }
+  setToolTip(text());
 }
 
 }  // namespace coppervent

@@ -25,6 +25,8 @@ public:
   void ChoicesChange();
 
 private:
+  void FitText();
+
   TProgramState& FState;
   bool FBoardRead = false;
   // The earlier runs at every swell, by region, found when first asked for.

@@ -243,7 +243,7 @@ inline constexpr std::string_view PreviewTopOpening = "Top mask opening";
 inline constexpr std::string_view PreviewOtherOpening = "Mask opening (no side)";
 inline constexpr std::string_view PreviewBottomOpen = "Bottom mask, open already";
 inline constexpr std::string_view PreviewTopOpen = "Top mask, open already";
-inline constexpr std::string_view PreviewReplaced = "Mask opening of an earlier run, removed";
+inline constexpr std::string_view PreviewReplaced = "Earlier run, removed";
 inline constexpr std::string_view PreviewConflicts = "Conflicts (%d)";
 // The file's name, the swell and its unit.
 inline constexpr std::string_view PreviewTitle = "%s \xE2\x80\x94 mask swell %s %s";

@@ -21,9 +21,9 @@ struct TLayerStyle {
 constexpr TLayerStyle Styles[plCount] = {
     {"#3f7fd6", texts::PreviewBottomCopper, false},  {"#8a8a8a", texts::PreviewInnerCopper, false},
     {"#e0662b", texts::PreviewTopCopper, false},     {"#4fd98a", texts::PreviewBottomOpen, true},
-    {"#b8f56a", texts::PreviewTopOpen, true},        {"#ff5a5a", texts::PreviewReplaced, true},
-    {"#a6f4ff", texts::PreviewBottomOpening, true},
+    {"#b8f56a", texts::PreviewTopOpen, true},        {"#a6f4ff", texts::PreviewBottomOpening, true},
     {"#fff27a", texts::PreviewTopOpening, true},     {"#ff8af0", texts::PreviewOtherOpening, true},
+    {"#ff5a5a", texts::PreviewReplaced, true},
 };
 
 constexpr double OpeningFillOpacity = 0.3;
@@ -72,13 +72,18 @@ void DrawOpenings(const TPreviewScene& scene, TPreviewLayer layer, IPreviewCanva
   canvas.EndLayer();
 }
 
-// A line across each figure's box, corner to corner: what the save takes away.
+// What the save takes away, struck through: a line drawn along its middle,
+// a closed outline crossed from corner to corner of its box.
 void DrawStruckThrough(const TPreviewScene& scene, TPreviewLayer layer, IPreviewCanvas& canvas, double width) {
   canvas.BeginLayer(Styles[layer].Colour, 1);
   for (const TPreviewFigure& figure : scene.Figures) {
     if (figure.Layer != layer) continue;
+    if (!figure.Closed) {
+      canvas.Stroke(figure.Points, width, false);
+      continue;
+    }
     TPreviewExtent box;
-    for (const TDPoint& p : figure.Points) box.Take(p, Stroked(figure) && !figure.Filled ? figure.Width / 2 : 0);
+    for (const TDPoint& p : figure.Points) box.Take(p, 0);
     const TDPoint line[2] = {{box.Left, box.Bottom}, {box.Right, box.Top}};
     canvas.Stroke(line, width, false);
   }

@@ -136,7 +136,7 @@ TEST(PreviewTest, TheOpeningsOfAnEarlierRunToBeReplacedAreStruckThrough) {
     size_t struck = 0;
     for (const TPreviewFigure& figure : scene.Figures) struck += figure.Layer == plReplaced;
     EXPECT_EQ(struck, replace ? static_cast<size_t>(written.Elements()) : 0u);
-    EXPECT_EQ(PreviewSvg(scene).find("Mask opening of an earlier run, removed") != std::string::npos, replace);
+    EXPECT_EQ(PreviewSvg(scene).find("Earlier run, removed") != std::string::npos, replace);
   }
 }
 
