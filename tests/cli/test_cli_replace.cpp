@@ -111,6 +111,23 @@ TEST_F(CliReplaceTest, AUsersShapeAndAShapesOpeningMissingAPieceStay) {
             std::string::npos);
 }
 
+// Net C runs where net A runs, 0.1 mm wider: C's opening at 0.05 mm is A's at
+// 0.1 mm. A run at 0.1 mm keeps it as A's, already open, and removes the rest.
+TEST_F(CliReplaceTest, AnOpeningTheRunFindsOpenAlreadyIsNotRemoved) {
+  const std::string netC = "<Net Id=\"3\"><Name>C</Name><Traces><Trace Selected=\"Y\"><Points>"
+                           "<Point X=\"0\" Y=\"0\" Width=\"0.3\" Lay=\"0\"/><Point X=\"2\" Y=\"0\" Width=\"0.3\" Lay=\"0\"/>"
+                           "<Point X=\"4\" Y=\"1\" Width=\"0.3\" Lay=\"0\"/></Points></Trace></Traces></Net>";
+  const fs::path board = CopyFixture(Fixtures / "cli" / "earlier.xml", Dir, "</Nets>", netC + "</Nets>");
+  ASSERT_EQ(Run(board, "nets", "0.05").Code, 0);
+  ASSERT_EQ(Run(board, "nets", "0.1", {"--replace-earlier"}).Code, 0);
+  EXPECT_EQ(Report()["already_open"], 1);
+  EXPECT_EQ(Report()["replaced"][0]["count"], 5);  // A's at 0.05 mm and the obround's four pieces
+  const std::string after = ReadBytes(board);
+  EXPECT_EQ(Occurrences(after, "Type=\"PolyLine\" LineWidth=\"0.4\""), 1u);
+  EXPECT_EQ(Occurrences(after, "Type=\"PolyLine\" LineWidth=\"0.5\""), 1u);
+  EXPECT_EQ(Occurrences(after, "Type=\"PolyLine\" LineWidth=\"0.3\""), 0u);
+}
+
 // An earlier run's numbers as another writer of 15 digits may have rounded
 // them still make it; a point a digit further off, or the pieces of one shape
 // at two swells, do not. (A segment's element of any other width is what a

@@ -281,6 +281,17 @@ std::vector<TEarlierRun> EarlierThan(std::vector<TEarlierRun> runs, double swell
   return runs;
 }
 
+std::vector<TEarlierRun> KeepingOpen(std::vector<TEarlierRun> runs, const TMaskShapesInFile& inFile,
+                                     const TOpeningPlan& plan) {
+  std::vector<bool> open(inFile.Count(), false);
+  for (const TPlannedOpening& opening : plan.Openings)
+    if (opening.InFile)
+      for (const uint32_t shape : inFile.Find(opening.Text)) open[shape] = true;
+  for (TEarlierRun& run : runs) std::erase_if(run.Shapes, [&](uint32_t shape) { return open[shape]; });
+  std::erase_if(runs, [](const TEarlierRun& run) { return run.Shapes.empty(); });
+  return runs;
+}
+
 std::vector<uint32_t> RemovedShapes(const std::vector<TEarlierRun>& runs) {
   std::vector<uint32_t> shapes;
   for (const TEarlierRun& run : runs) shapes.insert(shapes.end(), run.Shapes.begin(), run.Shapes.end());

@@ -34,6 +34,13 @@ bool SameWrittenSwell(double a, double b);
 // open" finds, not an earlier one.
 std::vector<TEarlierRun> EarlierThan(std::vector<TEarlierRun> runs, double swell);
 
+class TOpeningPlan;
+
+// The runs without the shapes the plan finds open already (its InFile
+// elements): one the run keeps as its own opening is never one it removes.
+std::vector<TEarlierRun> KeepingOpen(std::vector<TEarlierRun> runs, const TMaskShapesInFile& inFile,
+                                     const TOpeningPlan& plan);
+
 // The shapes of all the runs, in file order: what a save removes to replace them.
 std::vector<uint32_t> RemovedShapes(const std::vector<TEarlierRun>& runs);
 

@@ -135,7 +135,8 @@ private:
   void MakePlan() {
     const TMaskShapesInFile& inFile = FState.Document.MaskShapesInFile;
     TOpeningPlan plan = MakeOpeningPlan(FState.Board, inFile, FChoices, FLeftOut);
-    plan.Earlier = EarlierThan(FindEarlierRuns(FState.Board, inFile, FChoices.Region), FChoices.Swell);
+    plan.Earlier =
+        KeepingOpen(EarlierThan(FindEarlierRuns(FState.Board, inFile, FChoices.Region), FChoices.Swell), inFile, plan);
     if (FChoices.ReplaceEarlier) plan.Removed = RemovedShapes(plan.Earlier);
     FResult.Plan = std::make_shared<const TOpeningPlan>(std::move(plan));
   }
