@@ -309,6 +309,38 @@ TEST(SplicedSave, RemovingASplicedElementGivesTheFileBefore) {
   }
 }
 
+// Elements the splice did not lay out: their end is found past comments and
+// CDATA, and what follows on their line keeps its place.
+TEST(SplicedSave, RemovingAnyElementKeepsTheLinesAroundIt) {
+  struct Case {
+    const char* name;
+    std::string input;
+    int shape;  // which child of Shapes goes
+    std::string expected;
+  } const cases[] = {
+      {"markup inside", "<Source><Board>\n<Shapes>\n  <Shape a=\"/>\"><!-- </Shape> --><![CDATA[</Shape>]]><P/></Shape>\n"
+       "  <Shape/>\n</Shapes>\n</Board></Source>", 0, "<Source><Board>\n<Shapes>\n  <Shape/>\n</Shapes>\n</Board></Source>"},
+      {"a sibling after it on its line", "<Source><Board><Shapes>\n  <Shape a=\"1\"/>  <Shape b=\"2\"/>\n</Shapes></Board></Source>", 0,
+       "<Source><Board><Shapes>\n  <Shape b=\"2\"/>\n</Shapes></Board></Source>"},
+      {"a sibling before it on its line", "<Source><Board><Shapes>\n  <Shape a=\"1\"/> <Shape b=\"2\"/>\n</Shapes></Board></Source>", 1,
+       "<Source><Board><Shapes>\n  <Shape a=\"1\"/> \n</Shapes></Board></Source>"},
+      {"CRLF", "<Source><Board><Shapes>\r\n\t<Shape/>\r\n\t<Shape><P/></Shape>\r\n</Shapes></Board></Source>", 1,
+       "<Source><Board><Shapes>\r\n\t<Shape/>\r\n</Shapes></Board></Source>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTempFile file(c.input);
+    TXmlDocument doc;
+    doc.LoadFromFile(file.Path());
+    pugi::xml_node shape = doc.Document().child("Source").child("Board").child("Shapes").first_child();
+    for (int i = 0; i < c.shape; ++i) shape = shape.next_sibling();
+    const TXmlElement element(shape.internal_object());
+    const std::vector<TByteSpan> spans = doc.RemovalSpans(std::span<const TXmlElement>(&element, 1));
+    ASSERT_TRUE(doc.SaveToFile(file.Path(), TNewShapes(), spans));
+    EXPECT_EQ(ReadBytes(file.Path()), c.expected);
+  }
+}
+
 // A run with nothing new that was told to write elsewhere leaves the file as
 // read there: every byte, whatever the encoding or the form of Shapes.
 TEST(SplicedSave, ACopyToAnotherFileKeepsEveryByte) {

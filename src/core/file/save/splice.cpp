@@ -255,7 +255,10 @@ TByteSpan ElementRemovalSpan(const TRawText& raw, const pugi::xml_node& element)
   while (lineEnd < raw.Size() && IsBlank(raw.At(lineEnd))) lineEnd = raw.Next(lineEnd);
   const bool aloneAfter = lineEnd < raw.Size() && IsLineBreak(raw.At(lineEnd));
   if (aloneBefore && aloneAfter) return {lineStart, LineBreakAfter(raw, lineEnd)};
-  if (aloneBefore && lineStart >= u) return {LineBreakBefore(raw, lineStart), end};
+  // Before the parent's closing tag: the element was put on a line of its own after its last sibling.
+  if (aloneBefore && lineStart >= u && raw.StartsWith(lineEnd, "</")) return {LineBreakBefore(raw, lineStart), end};
+  // A sibling follows on its line: it takes the element's place there.
+  if (aloneBefore) return {start, lineEnd};
   return {start, end};
 }
 

@@ -54,9 +54,10 @@ struct TByteSpan {
 
 // The bytes that go with the element when a save removes it: the element with
 // the indentation before it and the line end after it when it stands on lines
-// of its own, with the line end before it when something follows it on its
-// last line, the element alone otherwise; so that the lines around it read as
-// they did before the element was spliced in. Empty when its end is not found.
+// of its own; with the line end before it when its parent's closing tag
+// follows it on its last line; with the blanks after it when a sibling does;
+// the element alone otherwise. So the lines around it read as they did before
+// the element was spliced in. Empty when its end is not found.
 TByteSpan ElementRemovalSpan(const TRawText& raw, const pugi::xml_node& element);
 
 // Turns ASCII text into the file's encoding and hands it on.
