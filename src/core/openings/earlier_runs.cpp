@@ -202,24 +202,51 @@ TCopperWidths CopperWidths(const TBoard& board, TRegion region) {
   return widths;
 }
 
-double Snapped(double swell) { return TextToFloat(FloatToFileText(swell)); }
+// A swell as the widths of one run give it: each width was written to 15
+// digits, so those of one run give it to within a few units of the 15th
+// digit of the widths, and rarely bit for bit.
+struct TCandidate {
+  double Swell = 0;      // the value met most often: the plan is made again at it
+  double Tolerance = 0;  // how far the values met lie from the run's swell
+  size_t Count = 0;
+};
 
 // The swells the file's stroked mask shapes were written with over the
-// region's copper, the most often met first.
-std::vector<double> CandidateSwells(const TBoard& board, const TFormIndex& index, TRegion region) {
+// region's copper, those within tolerance of one another taken as one, the
+// most often met first.
+std::vector<TCandidate> CandidateSwells(const TBoard& board, const TFormIndex& index, TRegion region,
+                                        std::optional<double> except) {
   const TCopperWidths widths = CopperWidths(board, region);
-  std::map<double, size_t> met;
+  std::vector<std::pair<double, double>> met;  // swell, tolerance
   for (const TStroked& stroked : index.Stroked()) {
     const auto [first, last] = widths.equal_range(stroked.Points);
     for (auto it = first; it != last; ++it)
-      if (const double swell = Snapped((stroked.Width - it->second) / 2); std::isfinite(swell)) ++met[swell];
+      if (const double swell = (stroked.Width - it->second) / 2; std::isfinite(swell))
+        met.emplace_back(swell, 1e-14 * std::max(std::abs(stroked.Width), std::abs(it->second)));
   }
-  std::vector<std::pair<size_t, double>> order;
-  for (const auto& [swell, count] : met) order.emplace_back(count, swell);
-  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-  std::vector<double> swells;
-  for (size_t i = 0; i < order.size() && i < MaxEarlierSwells; ++i) swells.push_back(order[i].second);
-  return swells;
+  std::sort(met.begin(), met.end());
+  std::vector<TCandidate> candidates;
+  std::map<double, size_t> values;  // of the candidate being gathered
+  const auto close = [&] {
+    if (values.empty()) return;
+    TCandidate& c = candidates.back();
+    c.Swell = std::max_element(values.begin(), values.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+    if (except && std::abs(*except - c.Swell) <= c.Tolerance) candidates.pop_back();
+    values.clear();
+  };
+  for (size_t i = 0; i < met.size(); ++i) {
+    if (i == 0 || met[i].first - met[i - 1].first > std::max(met[i].second, met[i - 1].second)) {
+      close();
+      candidates.emplace_back();
+    }
+    candidates.back().Tolerance = std::max(candidates.back().Tolerance, met[i].second);
+    ++candidates.back().Count;
+    ++values[met[i].first];
+  }
+  close();
+  std::stable_sort(candidates.begin(), candidates.end(), [](auto& a, auto& b) { return a.Count > b.Count; });
+  if (candidates.size() > MaxEarlierSwells) candidates.resize(MaxEarlierSwells);
+  return candidates;
 }
 
 // The file's shapes that are the plan's elements: each segment's element on
@@ -254,20 +281,21 @@ std::vector<uint32_t> MatchPlan(const TOpeningPlan& plan, const TFormIndex& inde
 
 }  // namespace
 
-bool SameWrittenSwell(double a, double b) { return FloatToFileText(a) == FloatToFileText(b); }
 
-std::vector<TEarlierRun> FindEarlierRuns(const TBoard& board, const TMaskShapesInFile& inFile, TRegion region) {
+std::vector<TEarlierRun> FindEarlierRuns(const TBoard& board, const TMaskShapesInFile& inFile, TRegion region,
+                                         std::optional<double> except) {
   std::vector<TEarlierRun> runs;
   if (inFile.Empty()) return runs;
   const TFormIndex index(inFile);
   std::vector<bool> claimed(inFile.Count(), false);
   static const TMaskShapesInFile none;
-  for (const double swell : CandidateSwells(board, index, region)) {
+  for (const TCandidate& candidate : CandidateSwells(board, index, region, except)) {
     // The run as it was made: the items that could not take that swell left out.
+    const double swell = candidate.Swell;
     const TRunChoices choices{region, swell};
     const TItemsLeftOut leftOut{CheckSegments(board, choices), CheckShapes(board, swell)};
     const TOpeningPlan plan = MakeOpeningPlan(board, none, choices, leftOut);
-    TEarlierRun run{swell, MatchPlan(plan, index, claimed)};
+    TEarlierRun run{swell, candidate.Tolerance, MatchPlan(plan, index, claimed)};
     if (!run.Shapes.empty()) runs.push_back(std::move(run));
   }
   std::stable_sort(runs.begin(), runs.end(), [](const TEarlierRun& a, const TEarlierRun& b) {
@@ -277,7 +305,7 @@ std::vector<TEarlierRun> FindEarlierRuns(const TBoard& board, const TMaskShapesI
 }
 
 std::vector<TEarlierRun> EarlierThan(std::vector<TEarlierRun> runs, double swell) {
-  std::erase_if(runs, [swell](const TEarlierRun& run) { return SameWrittenSwell(run.Swell, swell); });
+  std::erase_if(runs, [swell](const TEarlierRun& run) { return std::abs(run.Swell - swell) <= run.Tolerance; });
   return runs;
 }
 

@@ -6,6 +6,7 @@
 // matches at no single swell, and a shape's opening of which some pieces are
 // missing stay where they are.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "board/board.h"
@@ -17,18 +18,18 @@ namespace coppervent {
 // The openings of one earlier run.
 struct TEarlierRun {
   double Swell = 0;              // file units, as the numbers it wrote give it
+  double Tolerance = 0;          // how closely they give it: the swell typed is within it
   std::vector<uint32_t> Shapes;  // the file's mask shapes it wrote (their numbers in inFile), in file order
 };
 
 // The earlier runs of the region found in the file, each swell a set of its
 // own, the largest set first. A run is told by its swell, which the line width
 // of a stroked opening (a segment's, a line's, an arc's) gives: one that wrote
-// filled openings alone is not found. At most MaxEarlierSwells are tried.
-std::vector<TEarlierRun> FindEarlierRuns(const TBoard& board, const TMaskShapesInFile& inFile, TRegion region);
+// filled openings alone is not found. At most MaxEarlierSwells are tried; a
+// run at except (the current swell) is not looked for.
+std::vector<TEarlierRun> FindEarlierRuns(const TBoard& board, const TMaskShapesInFile& inFile, TRegion region,
+                                         std::optional<double> except = std::nullopt);
 inline constexpr size_t MaxEarlierSwells = 8;
-
-// Whether two swells are written the same (the same text in the file).
-bool SameWrittenSwell(double a, double b);
 
 // The runs not made at swell: a run at the current swell is the one "already
 // open" finds, not an earlier one.

@@ -108,7 +108,10 @@ std::string EarlierRunsText(const std::vector<TEarlierRun>& runs, const TShownUn
   std::string swells;
   for (const TEarlierRun& run : runs) {
     if (!swells.empty()) swells += texts::EarlierSwellsSeparator;
-    swells += FloatToDisplayText(ConvertUnits(units.File, units.Shown, run.Swell), separator);
+    // As typed, in the unit shown: the simplest number its widths allow.
+    const double shown = ConvertUnits(units.File, units.Shown, run.Swell);
+    const double tolerance = std::abs(ConvertUnits(units.File, units.Shown, run.Tolerance));
+    swells += FloatToDisplayText(SimplestWithin(shown, tolerance), separator);
     swells.append(" ").append(UnitName(units.Shown));
   }
   const size_t count = ShapeCount(runs);

@@ -135,8 +135,8 @@ private:
   void MakePlan() {
     const TMaskShapesInFile& inFile = FState.Document.MaskShapesInFile;
     TOpeningPlan plan = MakeOpeningPlan(FState.Board, inFile, FChoices, FLeftOut);
-    plan.Earlier =
-        KeepingOpen(EarlierThan(FindEarlierRuns(FState.Board, inFile, FChoices.Region), FChoices.Swell), inFile, plan);
+    // Not looked for at the run's own swell: what it finds there is "already open".
+    plan.Earlier = KeepingOpen(FindEarlierRuns(FState.Board, inFile, FChoices.Region, FChoices.Swell), inFile, plan);
     if (FChoices.ReplaceEarlier) plan.Removed = RemovedShapes(plan.Earlier);
     FResult.Plan = std::make_shared<const TOpeningPlan>(std::move(plan));
   }

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/number_text.h"
+
 namespace coppervent {
 
 namespace {
@@ -84,7 +86,8 @@ json ReplacedJson(const TProgramState& state, const TRunResult& result) {
   for (const TEarlierRun& run : result.Plan->Earlier) {
     json places = json::array();
     for (const uint32_t shape : run.Shapes) places.push_back(state.Document.MaskShapesInFile.Place(shape));
-    replaced.push_back({{"swell", run.Swell}, {"count", run.Shapes.size()}, {"places", std::move(places)}});
+    replaced.push_back(
+        {{"swell", SimplestWithin(run.Swell, run.Tolerance)}, {"count", run.Shapes.size()}, {"places", std::move(places)}});
   }
   return replaced;
 }
