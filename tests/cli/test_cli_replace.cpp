@@ -89,6 +89,24 @@ TEST_F(CliReplaceTest, WithoutTheOptionTheEarlierOpeningsStayAndTheRunSaysSo) {
   EXPECT_TRUE(ReadBytes(board) == first);
 }
 
+// In a file in inch, swells given in mm and mil: the widths give each run's
+// swell only to their 15 digits, and it is shown as it was given.
+TEST_F(CliReplaceTest, SwellsGivenInAnotherUnitAreFoundAndShownAsGiven) {
+  const fs::path board = CopyFixture(Fixtures / "cli" / "earlier.xml", Dir, "Units=\"mm\"", "Units=\"inch\"");
+  ASSERT_EQ(Run(board, "nets", "0.05").Code, 0);
+  const std::string first = ReadBytes(board);
+  ASSERT_EQ(Run(board, "nets", "0.1", {"--replace-earlier"}).Code, 0);
+  ASSERT_EQ(Run(board, "nets", "0.05", {"--replace-earlier"}).Code, 0);
+  EXPECT_TRUE(ReadBytes(board) == first);
+
+  std::vector<std::string> mil = {"-y", "-r", "nets", "-s", "2", "-u", "mil", board.string()};
+  ASSERT_EQ(coppervent::testing::RunCli(mil, Dir).Code, 0);
+  const auto run = Run(board, "nets", "0.1", {"--replace-earlier"});
+  EXPECT_NE(run.Out.find("; replaced 10 openings of 2 earlier runs at 0.05 mm, 0.0508 mm"), std::string::npos)
+      << run.Out;
+  EXPECT_EQ(Report()["replaced"][1]["swell"], 0.002);  // in the file's unit
+}
+
 // earlier.xml: a selected trace, a selected obround (four pieces), and a mask
 // line drawn by hand that is what net B, which nothing opens, would get at 0.05 mm.
 TEST_F(CliReplaceTest, AUsersShapeAndAShapesOpeningMissingAPieceStay) {
