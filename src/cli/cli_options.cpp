@@ -163,13 +163,16 @@ void AddOptions(CLI::App& app, TCliOptions& options, TOptionTexts& given) {
       ->option_text("PIXELS");
   app.add_option("--report", options.ReportPath,
                  "a JSON report of the run: outcome, exit\ncode, written, openings, already open,\n"
-                 "left out, conflicts (its schema is\ninstalled with the program)")
+                 "replaced, left out, conflicts (its\nschema is installed with the program)")
       ->option_text("PATH.json");
   app.add_option("--min-web", given.MinWeb,
                  "minimum mask web between openings of\ndifferent nets, in the unit of --units\n"
                  "(default 0.1 mm; 0 turns the check off)")
       ->option_text("VALUE");
   app.add_flag("--no-check", options.NoCheck, "skip the exposure and web check");
+  app.add_flag("--replace-earlier", options.ReplaceEarlier,
+               "remove the openings an earlier run wrote\nat another swell for the same copper\n"
+               "(without it they stay, and the run says\nso)");
   app.add_flag("-q,--quiet", options.Quiet,
                "no summary and no rows; at a question\nstop only the totals");
 }

@@ -32,6 +32,7 @@ struct TCliOptions {
   std::string File;
   std::optional<double> MinWeb;
   bool NoCheck = false;
+  bool ReplaceEarlier = false;
   std::string ReportPath;
 };
 

@@ -34,6 +34,7 @@ TRunOptions ApplyCommandLine(const TCliOptions& options, TProgramState& state) {
   choices.SwellUnits = static_cast<TLengthUnit>(units);  // the warning shows widths in the swell's unit, as the window does
   choices.Swell = ConvertUnits(units, fileUnits, TextToFloat(options.SwellText));
   if (options.MinWeb) choices.MinWeb = ConvertUnits(units, fileUnits, *options.MinWeb);
+  choices.ReplaceEarlier = options.ReplaceEarlier;
   state.DisplayDecimalSeparator = '.';
   TRunOptions runOptions = options.Run;
   runOptions.CheckConflicts = !options.NoCheck;
@@ -59,7 +60,7 @@ TReportEnd EndOf(const TRunResult& result) {
     case TQuestion::Conflicts: return {TReportOutcome::StoppedConflicts, ExitConflicts};
     case TQuestion::None: break;
   }
-  const bool anything = result.Elements() > 0;
+  const bool anything = result.Elements() > 0 || result.Replaced() > 0;
   return {anything ? TReportOutcome::Written : TReportOutcome::NothingNew, ExitDone};
 }
 
@@ -90,9 +91,14 @@ int Run(const TCliOptions& options, TProgramState& state, IUserInterface& termin
     } catch (const ECoppervent&) {
     }
   }
+  // Openings of an earlier run that stay: said once, whatever else is said.
+  if (result.Plan && !result.Plan->Earlier.empty() && result.Plan->Removed.empty())
+    std::cerr << TerminalText(CliMessage(texts::Format(
+                     texts::CliEarlierFound, {EarlierRunsText(result.Plan->Earlier, TShownUnits{state.Board.FileUnits, state.Choices.SwellUnits}, '.')})))
+              << '\n';
   if (end.ExitCode == ExitDone && !options.Quiet) {
     const TSummaryChoices choices{options.Region, TextToFloat(options.SwellText), state.Choices.SwellUnits,
-                                  state.Document.SourceFileName};
+                                  state.Document.SourceFileName, state.Board.FileUnits};
     std::cout << TerminalText(Summary(choices, runOptions, result)) << '\n';
   }
   return end.ExitCode;

@@ -23,6 +23,7 @@
 #include "run/run_flow.h"
 #include "run/run_summary.h"
 #include "progress_bar.h"
+#include "replace_earlier_box.h"
 #include "preview_button.h"
 #include "selection_grids.h"
 #include "solder_mask_group.h"
@@ -125,7 +126,8 @@ void TFormMain::CreateControls() {
   setTabOrder(&FGrids->Nets(), &FSolderMask->Region());
   setTabOrder(&FSolderMask->Region(), &FSolderMask->Swell());
   setTabOrder(&FSolderMask->Swell(), &FSolderMask->Units());
-  setTabOrder(&FSolderMask->Units(), &FGrids->Shapes());
+  setTabOrder(&FSolderMask->Units(), &FSolderMask->ReplaceEarlier());
+  setTabOrder(&FSolderMask->ReplaceEarlier(), &FGrids->Shapes());
   connect(BtnOK, &QPushButton::clicked, this, &TFormMain::BtnOKClick);
   connect(BtnCancel, &QPushButton::clicked, this, &TFormMain::BtnCancelClick);
   connect(&FSolderMask->Swell(), &QLineEdit::textChanged, this, &TFormMain::ShowSwellState);
@@ -182,6 +184,7 @@ void TFormMain::BoardRead(bool boardRead) {
   // The file's unit, set without running the change handler.
   FSolderMask->Units().setCurrentIndex(FState->Board.FileUnits);
   FGrids->Fill(*FState);
+  FSolderMask->ReplaceEarlier().BoardRead();
   // The window opens at the size it was left at, and grows where that does
   // not show this board's names whole. The grids share the height as their
   // hints do: at the size the window opens at, each is as tall as its hint.
@@ -289,7 +292,8 @@ void TFormMain::keyPressEvent(QKeyEvent* event) {
 
 void TFormMain::SetChoicesEnabled(bool enabled) {
   for (QWidget* control : std::initializer_list<QWidget*>{BtnPreview, &FSolderMask->Region(),
-                                                          &FSolderMask->Swell(), &FSolderMask->Units()})
+                                                          &FSolderMask->Swell(), &FSolderMask->Units(),
+                                                          &FSolderMask->ReplaceEarlier()})
     control->setEnabled(enabled);
   ShowSwellState();
 }

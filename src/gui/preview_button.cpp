@@ -6,6 +6,7 @@
 #include "base/texts.h"
 #include "form_look.h"
 #include "preview_window.h"
+#include "replace_earlier_box.h"
 #include "solder_mask_group.h"
 
 namespace coppervent {
@@ -20,6 +21,7 @@ TPreviewButton::TPreviewButton(TProgramState& state, const TSolderMaskGroup& cho
   // Connected after the handlers that keep MaskSwell, so the preview sees the new swell.
   connect(&choices.Region(), &QComboBox::currentIndexChanged, this, &TPreviewButton::ChoicesChange);
   connect(&choices.Swell(), &QLineEdit::textChanged, this, &TPreviewButton::ChoicesChange);
+  connect(&choices.ReplaceEarlier(), &QCheckBox::toggled, this, &TPreviewButton::ChoicesChange);
 }
 
 void TPreviewButton::Hold(bool held) {

@@ -13,6 +13,7 @@
 #include "base/texts.h"
 #include "base/units.h"
 #include "form_look.h"
+#include "replace_earlier_box.h"
 #include "run/program_state.h"
 
 namespace coppervent {
@@ -48,6 +49,9 @@ TSolderMaskGroup::TSolderMaskGroup(TProgramState& state, QWidget* parent) : QGro
   layout->addWidget(EditSolderMaskSwell, 1, 1);
   layout->addWidget(ComboSolderMaskUnits, 1, 2);
   layout->setColumnStretch(1, 1);
+  // A row of its own under the swell, filled only when the file holds openings of an earlier run.
+  CheckReplaceEarlier = new TReplaceEarlierBox(state, this);
+  layout->addWidget(CheckReplaceEarlier, 2, 0, 1, 3);
 
   // Connected first: whoever else follows the choices sees them already kept.
   connect(EditSolderMaskSwell, &QLineEdit::textChanged, this, &TSolderMaskGroup::SwellChange);
@@ -55,6 +59,10 @@ TSolderMaskGroup::TSolderMaskGroup(TProgramState& state, QWidget* parent) : QGro
           [this](int index) { FState.Choices.Region = static_cast<TRegion>(index); });
   // activated, not currentIndexChanged: only the user's choice re-expresses the swell.
   connect(ComboSolderMaskUnits, &QComboBox::activated, this, &TSolderMaskGroup::UnitsChange);
+  connect(EditSolderMaskSwell, &QLineEdit::textChanged, CheckReplaceEarlier, &TReplaceEarlierBox::ChoicesChange);
+  connect(ComboSolderMaskRegion, &QComboBox::currentIndexChanged, CheckReplaceEarlier,
+          &TReplaceEarlierBox::ChoicesChange);
+  connect(ComboSolderMaskUnits, &QComboBox::activated, CheckReplaceEarlier, &TReplaceEarlierBox::ChoicesChange);
 
   state.Board.FileUnits = luMm;
   state.Choices.Region = riSelectedSegments;

@@ -13,6 +13,7 @@ class QLineEdit;
 namespace coppervent {
 
 struct TProgramState;
+class TReplaceEarlierBox;
 
 class TSolderMaskGroup final : public QGroupBox {
   Q_OBJECT
@@ -23,6 +24,7 @@ public:
   QComboBox& Region() const { return *ComboSolderMaskRegion; }
   QLineEdit& Swell() const { return *EditSolderMaskSwell; }
   QComboBox& Units() const { return *ComboSolderMaskUnits; }
+  TReplaceEarlierBox& ReplaceEarlier() const { return *CheckReplaceEarlier; }
 
   bool SwellIsNumber() const;
   // Marks a swell that is not a number; returns whether it is one.
@@ -44,6 +46,7 @@ private:
   QComboBox* ComboSolderMaskRegion = nullptr;
   QLineEdit* EditSolderMaskSwell = nullptr;
   QComboBox* ComboSolderMaskUnits = nullptr;
+  TReplaceEarlierBox* CheckReplaceEarlier = nullptr;
 };
 
 }  // namespace coppervent

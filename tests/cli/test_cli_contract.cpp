@@ -181,7 +181,7 @@ TEST(ReportSchemaCheck, RefusesWhatTheSchemaForbids) {
     "min_web": null, "dry_run": false, "outcome": "written", "exit_code": 0,
     "written": {"openings": 1, "segments": 2, "shapes": 0},
     "openings": [{"item": {"net": "A", "trace": 0, "segment": 0}, "layer": "Top Mask", "segments": [0, 1]}],
-    "already_open": 0, "left_out": [], "left_out_counts": {"segments": 0, "shapes": 0, "inner_layer_segments": 0},
+    "already_open": 0, "replaced": [{"swell": 0.1, "count": 1, "places": [4]}], "left_out": [], "left_out_counts": {"segments": 0, "shapes": 0, "inner_layer_segments": 0},
     "conflicts": [], "groups": []})");
   ASSERT_EQ(ReportSchema().Errors(good), std::vector<std::string>{});
   struct Case {
@@ -196,6 +196,8 @@ TEST(ReportSchemaCheck, RefusesWhatTheSchemaForbids) {
       {"/written/openings", -1},
       {"/left_out", json::parse(R"([{"item": {"net": "A", "shape": 1}, "reason": "because"}])")},
       {"/groups", json::parse(R"([{"kind": "web", "side": "top", "net": "A", "other_net": null, "count": 0}])")},
+      {"/replaced/0/places/0", -1},
+      {"/replaced/0/swell", nullptr},
       {"/extra", 1},
   };
   for (const Case& c : cases) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -258,6 +259,17 @@ TNumberText::TNumberText(double x) {
 }
 
 std::string FloatToFileText(double x) { return std::string(TNumberText(x).View()); }
+
+double SimplestWithin(double x, double tolerance) {
+  if (!std::isfinite(x)) return x;
+  for (int digits = 1; digits <= 17; ++digits) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.*e", digits - 1, x);
+    const double y = std::strtod(text, nullptr);
+    if (std::abs(y - x) <= tolerance) return y;
+  }
+  return x;
+}
 
 std::string FloatToDisplayText(double x, char decimalSeparator) {
   std::string text = FloatToFileText(x);

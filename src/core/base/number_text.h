@@ -41,6 +41,9 @@ private:
   char FText[32];  // "-d.ddddddddddddddE-308" and the terminator fit
   size_t FLength = 0;
 };
+// The number of fewest significant digits within tolerance of x (x itself
+// when none is): a value worked out from rounded numbers, as it was given.
+double SimplestWithin(double x, double tolerance);
 // FloatToFileText with ',' (the window's) or another decimal separator.
 std::string FloatToDisplayText(double x, char decimalSeparator = ',');
 // A 32-bit signed decimal integer: optional leading blanks, optional sign, digits only.

@@ -224,6 +224,17 @@ inline constexpr std::string_view SummaryAlreadyOpen = "; %s already open";
 inline constexpr std::string_view SummaryLeftOut = "; left out %s";
 inline constexpr std::string_view SummaryLeftOutToo = " and %s";
 inline constexpr std::string_view SummaryInnerLayer = "; %s on inner copper layers left out (no solder mask)";
+// Earlier runs: the openings they wrote at other swells for the same copper.
+inline constexpr std::string_view EarlierRunOpenings = "%s of an earlier run at %s";
+inline constexpr std::string_view EarlierRunsOpenings = "%s of %s earlier runs at %s";
+inline constexpr std::string_view EarlierSwellsSeparator = ", ";
+inline constexpr std::string_view ReplaceEarlier = "Replace %s";
+inline constexpr std::string_view CliEarlierFound =
+    "Found %s: adding beside them; give --replace-earlier to replace them.";
+inline constexpr std::string_view SummaryReplaced = "; replaced %s";
+inline constexpr std::string_view SummaryWouldReplace = "; would replace %s";
+inline constexpr std::string_view SummaryNoNewOpenings = "Wrote no new openings (%s) to %s";
+inline constexpr std::string_view SummaryWouldWriteNoNew = "Dry run: would write no new openings (%s) to %s";
 // Counted as "1 segment", "2 segments".
 inline constexpr std::string_view CountOpening = "opening";
 inline constexpr std::string_view CountSegment = "segment";
@@ -246,6 +257,7 @@ inline constexpr std::string_view PreviewTopOpening = "Top mask opening";
 inline constexpr std::string_view PreviewOtherOpening = "Mask opening (no side)";
 inline constexpr std::string_view PreviewBottomOpen = "Bottom mask, open already";
 inline constexpr std::string_view PreviewTopOpen = "Top mask, open already";
+inline constexpr std::string_view PreviewReplaced = "Earlier run, removed";
 inline constexpr std::string_view PreviewConflicts = "Conflicts (%d)";
 // The file's name, the swell and its unit.
 inline constexpr std::string_view PreviewTitle = "%s \xE2\x80\x94 mask swell %s %s";

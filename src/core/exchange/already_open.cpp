@@ -20,17 +20,37 @@ uint64_t TextHash(std::string_view text) { return XXH3_64bits(text.data(), text.
 
 }  // namespace
 
-void TMaskShapesInFile::Read(const TXmlElement& shapes) {
+void TMaskShapesInFile::Clear() {
+  FByHash.clear();
+  FTexts.clear();
+  FPlaces.clear();
+  FSpans.clear();
+}
+
+void TMaskShapesInFile::Read(const TXmlElement& shapes, const TXmlDocument& document) {
   Clear();
   if (!shapes) return;
-  for (TXmlElement shape = shapes.FirstChild(); shape; shape = shape.Next()) {
+  std::vector<TXmlElement> elements;
+  int place = 0;
+  for (TXmlElement shape = shapes.FirstChild(); shape; shape = shape.Next(), ++place) {
     // Held as the new elements are: printed without layout.
     if (std::strcmp(shape.Name(), "Shape") != 0 || !IsWrittenLayer(shape.AttributeText("Layer"))) continue;
     FTexts.push_back(shape.CompactText());
-    FHashes.insert(TextHash(FTexts.back()));
+    FByHash.emplace(TextHash(FTexts.back()), static_cast<uint32_t>(FTexts.size() - 1));
+    FPlaces.push_back(place);
+    elements.push_back(shape);
   }
+  FSpans = document.RemovalSpans(elements);
 }
 
-bool TMaskShapesInFile::Holds(std::string_view shape) const { return FHashes.count(TextHash(shape)) > 0; }
+bool TMaskShapesInFile::Holds(std::string_view shape) const { return !Find(shape).empty(); }
+
+std::vector<uint32_t> TMaskShapesInFile::Find(std::string_view shape) const {
+  std::vector<uint32_t> found;
+  const auto [first, last] = FByHash.equal_range(TextHash(shape));
+  for (auto it = first; it != last; ++it)
+    if (FTexts[it->second] == shape) found.push_back(it->second);
+  return found;
+}
 
 }  // namespace coppervent

@@ -158,7 +158,8 @@ bool LoadExchangeFile(TBoard& board, TBoardDocument& document, TProgress& progre
   if (!sizeUnknown) progress.SetBytes(size);
   document.XmlDocument.LoadFromFile(document.SourceFileName);
   progress.StopIfCancelled();
-  document.MaskShapesInFile.Read(document.XmlDocument.Top().FirstChild("Source").FirstChild("Board").FirstChild("Shapes"));
+  document.MaskShapesInFile.Read(document.XmlDocument.Top().FirstChild("Source").FirstChild("Board").FirstChild("Shapes"),
+                                 document.XmlDocument);
   // The walk for faults and the reading only look at the parsed tree and the
   // bytes, so they go on at once.
   auto fault = std::async(std::launch::async,

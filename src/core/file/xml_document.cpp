@@ -180,11 +180,29 @@ TXmlElement TXmlDocument::Top() const { return TXmlElement(FImpl->Document.inter
 
 std::optional<TXmlFault> TXmlDocument::FindFault() const { return FindXmlFault(FImpl->Document, Bytes()); }
 
-bool TXmlDocument::SaveToFile(const std::string& fileName, const TNewShapes& added, const TFileSystemOps& ops) const {
+bool TXmlDocument::SaveToFile(const std::string& fileName, const TNewShapes& added,
+                              std::span<const TByteSpan> removed, const TFileSystemOps& ops) const {
   const Impl& d = *FImpl;
-  if (added.Empty()) return false;
-  SaveSpliced({d.FileName, d.Read, d.Place, added}, fileName, ops);
+  if (added.Empty() && removed.empty()) return false;
+  SaveSpliced({d.FileName, d.Read, d.Place, added, removed}, fileName, ops);
   return true;
+}
+
+std::vector<TByteSpan> TXmlDocument::RemovalSpans(std::span<const TXmlElement> elements) const {
+  const Impl& d = *FImpl;
+  // One reader of the bytes for all: in document order its walk to the offsets goes over them once.
+  const TRawText raw(Bytes(), d.Encoding);
+  std::vector<TByteSpan> spans;
+  spans.reserve(elements.size());
+  uint64_t last = 0;
+  for (const TXmlElement& element : elements) {
+    TByteSpan span = ElementRemovalSpan(raw, pugi::xml_node(element.Node()));
+    // Kept apart from the others and from the place of the new elements, so that the copy stays in order.
+    if (span.Begin < last || span.End > d.Place.Offset) span = {};
+    if (!span.Empty()) last = span.End;
+    spans.push_back(span);
+  }
+  return spans;
 }
 
 void TXmlDocument::SaveCopyToFile(const std::string& fileName, const TFileSystemOps& ops) const {

@@ -5,6 +5,7 @@
 // window never sees it.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 
 #include "file/save/new_shapes.h"
 #include "file/save/safe_save.h"
+#include "file/save/splice.h"
 #include "file/text/well_formed.h"
 #include "file/xml_nodes.h"
 
@@ -63,8 +65,15 @@ public:
   // just before the rename. Returns false, touching nothing, when there are no
   // new elements.
   // ops: the file-system calls, replaceable in tests as for SaveAtomically.
-  bool SaveToFile(const std::string& fileName, const TNewShapes& added,
+  // removed: stretches of the file read to leave out (RemovalSpans); a save
+  // with nothing added and nothing removed touches nothing.
+  bool SaveToFile(const std::string& fileName, const TNewShapes& added, std::span<const TByteSpan> removed = {},
                   const TFileSystemOps& ops = TFileSystemOps::Default()) const;
+  // What a save leaves out to remove each of these elements of the loaded
+  // document (in document order), with the layout around it (ElementRemovalSpan):
+  // empty for one whose end is not found, or that reaches past where the new
+  // elements go.
+  std::vector<TByteSpan> RemovalSpans(std::span<const TXmlElement> elements) const;
   // The file as read, byte for byte and with no new element, to fileName (not
   // the file read itself), by the same safe save: a run told to write its result
   // elsewhere leaves that result there even when it adds nothing.

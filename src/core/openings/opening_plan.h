@@ -19,6 +19,7 @@
 #include "exchange/already_open.h"
 #include "file/save/new_shapes.h"
 #include "board/board.h"
+#include "openings/earlier_runs.h"
 #include "openings/run_choices.h"
 #include "openings/left_out.h"
 
@@ -87,6 +88,11 @@ public:
   std::vector<TPlannedOpening> Openings;
   // The texts of the elements the save adds, in their order (those InFile left out).
   TNewShapes Added;
+  // The earlier runs at other swells found for the region, and the file's mask
+  // shapes the save removes: those of all of them when the choices replace
+  // them, none otherwise (numbers in the file's TMaskShapesInFile, in file order).
+  std::vector<TEarlierRun> Earlier;
+  std::vector<uint32_t> Removed;
 
   // The elements the save adds (those the file does not hold already).
   int SegmentElements() const;

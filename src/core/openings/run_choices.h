@@ -18,6 +18,9 @@ struct TRunChoices {
   // The narrowest strip of mask between openings of different nets, in file
   // units; 0 turns that check off. Negative: DefaultMinWebMm in the file's unit.
   double MinWeb = -1;
+  // Whether the run removes the openings earlier runs at other swells wrote
+  // for the copper it opens (openings/earlier_runs.h).
+  bool ReplaceEarlier = false;
 };
 
 // The minimum web the run checks the openings against, in file units.

@@ -23,6 +23,7 @@ constexpr TLayerStyle Styles[plCount] = {
     {"#e0662b", texts::PreviewTopCopper, false},     {"#4fd98a", texts::PreviewBottomOpen, true},
     {"#b8f56a", texts::PreviewTopOpen, true},        {"#a6f4ff", texts::PreviewBottomOpening, true},
     {"#fff27a", texts::PreviewTopOpening, true},     {"#ff8af0", texts::PreviewOtherOpening, true},
+    {"#ff5a5a", texts::PreviewReplaced, true},
 };
 
 constexpr double OpeningFillOpacity = 0.3;
@@ -71,6 +72,24 @@ void DrawOpenings(const TPreviewScene& scene, TPreviewLayer layer, IPreviewCanva
   canvas.EndLayer();
 }
 
+// What the save takes away, struck through: a line drawn along its middle,
+// a closed outline crossed from corner to corner of its box.
+void DrawStruckThrough(const TPreviewScene& scene, TPreviewLayer layer, IPreviewCanvas& canvas, double width) {
+  canvas.BeginLayer(Styles[layer].Colour, 1);
+  for (const TPreviewFigure& figure : scene.Figures) {
+    if (figure.Layer != layer) continue;
+    if (!figure.Closed) {
+      canvas.Stroke(figure.Points, width, false);
+      continue;
+    }
+    TPreviewExtent box;
+    for (const TDPoint& p : figure.Points) box.Take(p, 0);
+    const TDPoint line[2] = {{box.Left, box.Bottom}, {box.Right, box.Top}};
+    canvas.Stroke(line, width, false);
+  }
+  canvas.EndLayer();
+}
+
 }  // namespace
 
 void DrawPreview(const TPreviewScene& scene, IPreviewCanvas& canvas, double pixelsPerUnit) {
@@ -81,6 +100,7 @@ void DrawPreview(const TPreviewScene& scene, IPreviewCanvas& canvas, double pixe
       DrawOpenings(scene, static_cast<TPreviewLayer>(layer), canvas, OutlinePixels * pixel);
     else
       DrawCopper(scene, static_cast<TPreviewLayer>(layer), canvas);
+    if (layer == plReplaced) DrawStruckThrough(scene, plReplaced, canvas, OutlinePixels * pixel);
   }
   // A ring a few pixels wider than the gap, so that a conflict shows at any scale.
   for (const TPreviewMarker& marker : scene.Markers)

@@ -120,7 +120,10 @@ void AddMaskShapes(TPreviewScene& scene, const std::string& shapes, TPreviewLaye
     for (TXmlElement point = shape.FirstChild("Points").FirstChild(); point; point = point.Next())
       points.push_back({TextToFloat(point.AttributeText("X")), TextToFloat(point.AttributeText("Y"))});
     const std::string layer = shape.AttributeText("Layer");
-    const TPreviewLayer kind = layer == MaskLayerName(smlTop) ? top : layer == MaskLayerName(smlBottom) ? bottom : plOtherOpening;
+    const TPreviewLayer kind = layer == MaskLayerName(smlTop)      ? top
+                               : layer == MaskLayerName(smlBottom) ? bottom
+                               : top == plReplaced                 ? plReplaced
+                                                                   : plOtherOpening;
     const TXmlAttribute width = shape.Attribute("LineWidth");
     AddFigure(scene, kind, shape.AttributeText("Type"), points, width ? TextToFloat(width.Value()) : 0);
   }
@@ -184,9 +187,15 @@ TPreviewScene MakePreviewScene(const TBoard& board, const TBoardDocument& docume
   scene.Swell = swell;
   scene.UnitsIndex = board.FileUnits;
   AddCopper(scene, board);
-  std::string before;
-  for (const std::string& shape : document.MaskShapesInFile.Texts()) before += shape;
+  // Those the plan removes are drawn apart: the board will not have them.
+  const std::vector<std::string>& texts = document.MaskShapesInFile.Texts();
+  std::vector<bool> removed(texts.size(), false);
+  if (plan)
+    for (const uint32_t shape : plan->Removed) removed[shape] = true;
+  std::string before, replaced;
+  for (size_t i = 0; i < texts.size(); ++i) (removed[i] ? replaced : before) += texts[i];
   AddMaskShapes(scene, before, plTopOpen, plBottomOpen);
+  AddMaskShapes(scene, replaced, plReplaced, plReplaced);
   if (plan) AddPlannedOpenings(scene, *plan);
   AddMarkers(scene, conflicts);
   return scene;

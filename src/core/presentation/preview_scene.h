@@ -14,7 +14,7 @@
 namespace coppervent {
 
 // Drawn in this order: copper from the bottom up, then the openings the file
-// holds already, then the new ones over everything.
+// holds already, then the new ones over everything but the ones the save removes.
 enum TPreviewLayer {
   plBottomCopper,
   plInnerCopper,
@@ -24,6 +24,7 @@ enum TPreviewLayer {
   plBottomOpening,
   plTopOpening,
   plOtherOpening,
+  plReplaced,  // the openings of an earlier run the save removes: struck through, over the new ones
   plCount
 };
 

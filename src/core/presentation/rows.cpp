@@ -146,3 +146,23 @@ std::string ConflictTotalsText(const TConflictGroups& groups) {
 }
 
 }  // namespace coppervent
+
+namespace coppervent {
+
+std::string EarlierRunsText(const std::vector<TEarlierRun>& runs, const TShownUnits& units, char separator) {
+  std::string swells;
+  for (const TEarlierRun& run : runs) {
+    if (!swells.empty()) swells += texts::EarlierSwellsSeparator;
+    // As typed, in the unit shown: the simplest number its widths allow.
+    const double shown = ConvertUnits(units.File, units.Shown, run.Swell);
+    const double tolerance = std::abs(ConvertUnits(units.File, units.Shown, run.Tolerance));
+    swells += FloatToDisplayText(SimplestWithin(shown, tolerance), separator);
+    swells.append(" ").append(UnitName(units.Shown));
+  }
+  const size_t count = ShapeCount(runs);
+  const std::string openings = std::to_string(count) + " " + std::string(texts::CountOpening) + (count == 1 ? "" : "s");
+  if (runs.size() == 1) return texts::Format(texts::EarlierRunOpenings, {openings, swells});
+  return texts::Format(texts::EarlierRunsOpenings, {openings, std::to_string(runs.size()), swells});
+}
+
+}  // namespace coppervent

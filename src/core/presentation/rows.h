@@ -8,6 +8,7 @@
 
 #include "base/texts.h"
 #include "checks/exposure.h"
+#include "openings/earlier_runs.h"
 #include "openings/left_out.h"
 
 namespace coppervent {
@@ -80,6 +81,9 @@ TConflictRow ConflictGroupRow(const TConflictGroup& group, const TShownUnits& un
 TConflictRow ConflictPairRow(const TConflict& conflict, const TShownUnits& units, char separator);
 // "2430 conflicts in 151 groups: 61 exposes, 2369 web"
 std::string ConflictTotalsText(const TConflictGroups& groups);
+// "15 openings of an earlier run at 0.05 mm", or "30 openings of 2 earlier
+// runs at 0.05 mm, 0.2 mm": the swells in the shown unit.
+std::string EarlierRunsText(const std::vector<TEarlierRun>& runs, const TShownUnits& units, char separator);
 // A count as people read it: "2430". No thousands separator: where ',' is the
 // decimal mark, "2,430" beside a gap of "-0,35" would read as a fraction.
 std::string CountText(size_t n);

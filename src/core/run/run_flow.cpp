@@ -133,8 +133,12 @@ private:
   }
 
   void MakePlan() {
-    FResult.Plan = std::make_shared<const TOpeningPlan>(
-        MakeOpeningPlan(FState.Board, FState.Document.MaskShapesInFile, FChoices, FLeftOut));
+    const TMaskShapesInFile& inFile = FState.Document.MaskShapesInFile;
+    TOpeningPlan plan = MakeOpeningPlan(FState.Board, inFile, FChoices, FLeftOut);
+    // Not looked for at the run's own swell: what it finds there is "already open".
+    plan.Earlier = KeepingOpen(FindEarlierRuns(FState.Board, inFile, FChoices.Region, FChoices.Swell), inFile, plan);
+    if (FChoices.ReplaceEarlier) plan.Removed = RemovedShapes(plan.Earlier);
+    FResult.Plan = std::make_shared<const TOpeningPlan>(std::move(plan));
   }
 
   // An opening that misses its copper would be our fault, not the user's: the
@@ -165,7 +169,10 @@ private:
     }
     if (FOptions.DryRun || FResult.StoppedAt != TQuestion::None) return;
     const std::string& path = SavePathOf(FState, FOptions);
-    FResult.Saved = FState.Document.XmlDocument.SaveToFile(path, FResult.Plan->Added);
+    const TMaskShapesInFile& inFile = FState.Document.MaskShapesInFile;
+    std::vector<TByteSpan> removed;
+    for (const uint32_t shape : FResult.Plan->Removed) removed.push_back(inFile.Span(shape));
+    FResult.Saved = FState.Document.XmlDocument.SaveToFile(path, FResult.Plan->Added, removed);
     if (!FResult.Saved && !FOptions.OutputPath.empty()) {
       FState.Document.XmlDocument.SaveCopyToFile(path);
       FResult.Copied = true;

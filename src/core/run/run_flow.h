@@ -72,6 +72,8 @@ struct TRunResult {
   int ShapeElements() const { return Plan ? Plan->ShapeElements() : 0; }
   int Elements() const { return SegmentElements() + ShapeElements(); }
   int AlreadyOpen() const { return Plan ? Plan->InFileCount() : 0; }
+  // The file's mask shapes of earlier runs the save removes.
+  int Replaced() const { return Plan ? static_cast<int>(Plan->Removed.size()) : 0; }
   // The items with an opening among the elements added.
   int SegmentsOpened() const { return Plan ? Plan->SegmentsOpened() : 0; }
   int ShapesOpened() const { return Plan ? Plan->ShapesOpened() : 0; }

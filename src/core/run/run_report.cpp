@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/number_text.h"
+
 namespace coppervent {
 
 namespace {
@@ -76,6 +78,20 @@ json ConflictJson(const TConflict& c) {
           {"gap", c.Gap}};
 }
 
+// The openings of earlier runs the save removes, run by run: each with its
+// swell and the places its elements had among the children of Shapes.
+json ReplacedJson(const TProgramState& state, const TRunResult& result) {
+  json replaced = json::array();
+  if (!result.Plan || result.Plan->Removed.empty()) return replaced;
+  for (const TEarlierRun& run : result.Plan->Earlier) {
+    json places = json::array();
+    for (const uint32_t shape : run.Shapes) places.push_back(state.Document.MaskShapesInFile.Place(shape));
+    replaced.push_back(
+        {{"swell", SimplestWithin(run.Swell, run.Tolerance)}, {"count", run.Shapes.size()}, {"places", std::move(places)}});
+  }
+  return replaced;
+}
+
 }  // namespace
 
 std::string RunReportJson(const TProgramState& state, const TRunOptions& options,
@@ -95,6 +111,7 @@ std::string RunReportJson(const TProgramState& state, const TRunOptions& options
                        {"shapes", result.ShapesOpened()}};
   report["openings"] = OpeningsJson(result);
   report["already_open"] = result.AlreadyOpen();
+  report["replaced"] = ReplacedJson(state, result);
   report["left_out_counts"] = {{"segments", result.ExcludedSegments},
                                {"shapes", result.ExcludedShapes},
                                {"inner_layer_segments", result.InnerLayerSegments}};

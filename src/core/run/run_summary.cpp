@@ -25,11 +25,13 @@ std::string Done(const TSummaryChoices& choices, const TRunOptions& options, con
                      UnitName(choices.SwellUnits)});
   const std::string& target = options.OutputPath.empty() ? choices.Board : options.OutputPath;
   const int openings = result.Elements();
-  if (openings == 0) {
+  if (openings == 0 && result.Replaced() == 0) {
     if (options.DryRun) return texts::Format(texts::SummaryWouldWriteNothing, {target, chosen});
     if (result.Copied) return texts::Format(texts::SummaryCopied, {chosen, choices.Board, target});
     return texts::Format(texts::SummaryNothingNew, {target, chosen});
   }
+  if (openings == 0)
+    return texts::Format(options.DryRun ? texts::SummaryWouldWriteNoNew : texts::SummaryNoNewOpenings, {chosen, target});
   return texts::Format(options.DryRun ? texts::SummaryWouldWrite : texts::SummaryWrote,
                        {Counted(openings, texts::CountOpening), Counted(result.SegmentsOpened(), texts::CountSegment),
                         Counted(result.ShapesOpened(), texts::CountShape), chosen, target});
@@ -39,6 +41,9 @@ std::string Done(const TSummaryChoices& choices, const TRunOptions& options, con
 
 std::string Summary(const TSummaryChoices& choices, const TRunOptions& options, const TRunResult& result) {
   std::string text = Done(choices, options, result);
+  if (result.Replaced() > 0)
+    text += texts::Format(options.DryRun ? texts::SummaryWouldReplace : texts::SummaryReplaced,
+                          {EarlierRunsText(result.Plan->Earlier, {choices.FileUnits, choices.SwellUnits}, '.')});
   if (result.AlreadyOpen() > 0)
     text += texts::Format(texts::SummaryAlreadyOpen, {Counted(result.AlreadyOpen(), texts::CountOpening)});
   if (result.ExcludedSegments > 0)

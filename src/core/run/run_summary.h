@@ -14,6 +14,7 @@ struct TSummaryChoices {
   int SwellUnits = luMm;
   std::string Board;      // FILE
   char DecimalSeparator = '.';  // of the swell: the terminal's '.', the window's ','
+  int FileUnits = luMm;   // the board's: the swells of earlier runs are in it
 };
 
 // "Wrote 16 openings for 12 segments and 8 shapes (Selected Nets, swell 0.05 mm) to FILE".

@@ -13,7 +13,9 @@
 #include <cstring>
 #include <filesystem>
 #include <pugixml.hpp>
+#include <span>
 #include <sstream>
+#include <vector>
 
 #include "base/errors.h"
 #include "base/texts.h"
@@ -278,6 +280,67 @@ TEST(SplicedSave, KeepsEveryByteAndAddsTheWritersElementsInOnePlace) {
   }
 }
 
+// The last Shape element of the loaded document, and what removing it leaves out.
+std::vector<TByteSpan> LastShapeSpan(const TXmlDocument& doc) {
+  const pugi::xml_node shape = doc.Document().select_node("/Source/Board/Shapes/Shape[last()]").node();
+  const TXmlElement element(shape.internal_object());
+  return doc.RemovalSpans(std::span<const TXmlElement>(&element, 1));
+}
+
+// An element spliced in and removed again leaves the file as it was, the
+// lines around it too; removed and added again in one save, as it was with it.
+TEST(SplicedSave, RemovingASplicedElementGivesTheFileBefore) {
+  for (const TSpliceCase& c : SpliceCases) {
+    if (c.input.find("</Shapes") == std::string::npos) continue;  // Shapes opened or made by the splice
+    SCOPED_TRACE(c.name);
+    const std::string expected = Encoded(c.expected, c.encoding);
+    TTempFile file(expected);
+    TXmlDocument doc;
+    doc.LoadFromFile(file.Path());
+    const std::vector<TByteSpan> spans = LastShapeSpan(doc);
+    ASSERT_FALSE(spans[0].Empty());
+    doc.SetActive(false);
+    const std::string copy = file.Path() + ".copy";
+    ASSERT_TRUE(doc.SaveToFile(copy, TNewShapes(), spans));
+    EXPECT_EQ(ReadBytes(copy), Encoded(c.input, c.encoding));
+    ASSERT_TRUE(doc.SaveToFile(copy, OneShape(), spans));
+    EXPECT_EQ(ReadBytes(copy), expected);
+    fs::remove(copy);
+  }
+}
+
+// Elements the splice did not lay out: their end is found past comments and
+// CDATA, and what follows on their line keeps its place.
+TEST(SplicedSave, RemovingAnyElementKeepsTheLinesAroundIt) {
+  struct Case {
+    const char* name;
+    std::string input;
+    int shape;  // which child of Shapes goes
+    std::string expected;
+  } const cases[] = {
+      {"markup inside", "<Source><Board>\n<Shapes>\n  <Shape a=\"/>\"><!-- </Shape> --><![CDATA[</Shape>]]><P/></Shape>\n"
+       "  <Shape/>\n</Shapes>\n</Board></Source>", 0, "<Source><Board>\n<Shapes>\n  <Shape/>\n</Shapes>\n</Board></Source>"},
+      {"a sibling after it on its line", "<Source><Board><Shapes>\n  <Shape a=\"1\"/>  <Shape b=\"2\"/>\n</Shapes></Board></Source>", 0,
+       "<Source><Board><Shapes>\n  <Shape b=\"2\"/>\n</Shapes></Board></Source>"},
+      {"a sibling before it on its line", "<Source><Board><Shapes>\n  <Shape a=\"1\"/> <Shape b=\"2\"/>\n</Shapes></Board></Source>", 1,
+       "<Source><Board><Shapes>\n  <Shape a=\"1\"/> \n</Shapes></Board></Source>"},
+      {"CRLF", "<Source><Board><Shapes>\r\n\t<Shape/>\r\n\t<Shape><P/></Shape>\r\n</Shapes></Board></Source>", 1,
+       "<Source><Board><Shapes>\r\n\t<Shape/>\r\n</Shapes></Board></Source>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTempFile file(c.input);
+    TXmlDocument doc;
+    doc.LoadFromFile(file.Path());
+    pugi::xml_node shape = doc.Document().child("Source").child("Board").child("Shapes").first_child();
+    for (int i = 0; i < c.shape; ++i) shape = shape.next_sibling();
+    const TXmlElement element(shape.internal_object());
+    const std::vector<TByteSpan> spans = doc.RemovalSpans(std::span<const TXmlElement>(&element, 1));
+    ASSERT_TRUE(doc.SaveToFile(file.Path(), TNewShapes(), spans));
+    EXPECT_EQ(ReadBytes(file.Path()), c.expected);
+  }
+}
+
 // A run with nothing new that was told to write elsewhere leaves the file as
 // read there: every byte, whatever the encoding or the form of Shapes.
 TEST(SplicedSave, ACopyToAnotherFileKeepsEveryByte) {
@@ -413,11 +476,11 @@ TEST(SplicedSave, AFileReplacedBeforeTheRenameIsLeftAsTheOtherWriterLeftIt) {
     };
     if (sameContent) {
       // The same bytes under a new inode: still the board that was read.
-      EXPECT_TRUE(doc.SaveToFile(file.Path(), OneShape(), ops));
+      EXPECT_TRUE(doc.SaveToFile(file.Path(), OneShape(), {}, ops));
       EXPECT_EQ(ReadBytes(file.Path()), "<Source><Board><Shapes>" + RawShape + "</Shapes></Board></Source>");
     } else {
       try {
-        doc.SaveToFile(file.Path(), OneShape(), ops);
+        doc.SaveToFile(file.Path(), OneShape(), {}, ops);
         ADD_FAILURE();
       } catch (const ESaveError& error) {
         EXPECT_EQ(error.what(), texts::Format(texts::BoardReplacedWhileSaving, {file.Path()}));

@@ -114,6 +114,32 @@ TEST(PreviewTest, ASecondRunShowsTheOpeningsAlreadyThere) {
   EXPECT_EQ(svg.find("Top mask opening"), std::string::npos);
 }
 
+// At another swell, with the earlier run to be replaced: its openings are
+// drawn struck through, none of them as open already, and the new ones as new.
+TEST(PreviewTest, TheOpeningsOfAnEarlierRunToBeReplacedAreStruckThrough) {
+  TLoaded first;
+  Load(first, 0.05);
+  const TRunResult written = RunMaskJob(testing::Choosing(first.State, riSelectedNets), first.Ui);
+  ASSERT_TRUE(written.Saved);
+
+  TProgramState again;
+  testing::TRecordingUi ui(true, true);
+  ASSERT_TRUE(LoadBoard(again, first.Path, ui));
+  again.Choices.Swell = 0.1;
+  std::string fault;
+  for (const bool replace : {false, true}) {
+    again.Choices.ReplaceEarlier = replace;
+    const TPreviewScene scene = PreviewChoices(testing::Choosing(again, riSelectedNets), fault);
+    EXPECT_EQ(fault, "");
+    EXPECT_TRUE(scene.Present[plTopOpening]);
+    EXPECT_EQ(scene.Present[plTopOpen], !replace);
+    size_t struck = 0;
+    for (const TPreviewFigure& figure : scene.Figures) struck += figure.Layer == plReplaced;
+    EXPECT_EQ(struck, replace ? static_cast<size_t>(written.Elements()) : 0u);
+    EXPECT_EQ(PreviewSvg(scene).find("Earlier run, removed") != std::string::npos, replace);
+  }
+}
+
 // The preview runs the run's own steps as a dry run: the file stays as it was,
 // and "OK" afterwards writes what it writes without a preview.
 TEST(PreviewTest, PreviewingTheChoicesWritesNothingAndChangesNoLaterRun) {

@@ -195,6 +195,73 @@ TSplicePlace FindSplicePlace(const pugi::xml_document& document, std::string_vie
   return place;
 }
 
+namespace {
+
+// After the element whose '<' is at start: past its end tag, or its "/>".
+size_t ElementEnd(const TRawText& raw, size_t start) {
+  size_t tagEnd = StartTagEnd(raw, raw.Next(start));
+  if (tagEnd == NoPosition) return NoPosition;
+  if (raw.Before(tagEnd, '/')) return raw.Next(tagEnd);
+  size_t pos = raw.Next(tagEnd);
+  for (int depth = 1; depth > 0;) {
+    pos = TextEnd(raw, pos);
+    if (pos >= raw.Size()) return NoPosition;
+    if (raw.StartsWith(pos, "<!--")) {
+      pos = AfterComment(raw, pos);
+    } else if (raw.StartsWith(pos, "<![CDATA[")) {
+      pos = AfterCdata(raw, pos);
+    } else if (raw.StartsWith(pos, "<?")) {
+      pos = AfterProcessingInstruction(raw, pos);
+    } else if (raw.StartsWith(pos, "</")) {
+      --depth;
+      pos = AfterEndTag(raw, pos);
+    } else {
+      tagEnd = StartTagEnd(raw, raw.Next(pos));
+      if (tagEnd == NoPosition) return NoPosition;
+      if (!raw.Before(tagEnd, '/')) ++depth;
+      pos = raw.Next(tagEnd);
+    }
+  }
+  return pos;
+}
+
+bool IsBlank(char32_t c) { return c == ' ' || c == '\t'; }
+bool IsLineBreak(char32_t c) { return c == '\r' || c == '\n'; }
+
+// The line break that ends at end ("\r\n", "\n" or "\r"): where it starts.
+size_t LineBreakBefore(const TRawText& raw, size_t end) {
+  size_t at = raw.Previous(end);
+  if (raw.At(at) == '\n' && raw.Before(at, '\r')) at = raw.Previous(at);
+  return at;
+}
+
+// The line break that starts at at: where it ends.
+size_t LineBreakAfter(const TRawText& raw, size_t at) {
+  const size_t next = raw.Next(at);
+  return raw.At(at) == '\r' && raw.At(next) == '\n' ? raw.Next(next) : next;
+}
+
+}  // namespace
+
+TByteSpan ElementRemovalSpan(const TRawText& raw, const pugi::xml_node& element) {
+  const size_t start = NodeStart(raw, element);
+  const size_t end = start == NoPosition ? NoPosition : ElementEnd(raw, start);
+  if (end == NoPosition) return {};
+  const unsigned u = raw.Unit();
+  size_t lineStart = start;
+  while (lineStart >= u && IsBlank(raw.At(lineStart - u))) lineStart -= u;
+  const bool aloneBefore = lineStart < u || IsLineBreak(raw.At(lineStart - u));
+  size_t lineEnd = end;
+  while (lineEnd < raw.Size() && IsBlank(raw.At(lineEnd))) lineEnd = raw.Next(lineEnd);
+  const bool aloneAfter = lineEnd < raw.Size() && IsLineBreak(raw.At(lineEnd));
+  if (aloneBefore && aloneAfter) return {lineStart, LineBreakAfter(raw, lineEnd)};
+  // Before the parent's closing tag: the element was put on a line of its own after its last sibling.
+  if (aloneBefore && lineStart >= u && raw.StartsWith(lineEnd, "</")) return {LineBreakBefore(raw, lineStart), end};
+  // A sibling follows on its line: it takes the element's place there.
+  if (aloneBefore) return {start, lineEnd};
+  return {start, end};
+}
+
 TEncodedSink::TEncodedSink(const TSplicePlace& place, pugi::xml_writer& out) : FPlace(place), FOut(out) {}
 
 void TEncodedSink::Put(std::string_view ascii) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "file/save/new_shapes.h"
+#include "file/text/raw_text.h"
 
 namespace pugi {
 class xml_document;
@@ -43,6 +44,21 @@ struct TSplicePlace {
 // The place in raw (the file's bytes as read) of the document parsed from them
 // in the given pugixml encoding. Only elements count as Source, Board and Shapes.
 TSplicePlace FindSplicePlace(const pugi::xml_document& document, std::string_view raw, int encoding);
+
+// A stretch of the file's bytes, [Begin, End): what a save leaves out.
+struct TByteSpan {
+  uint64_t Begin = 0;
+  uint64_t End = 0;
+  bool Empty() const { return End <= Begin; }
+};
+
+// The bytes that go with the element when a save removes it: the element with
+// the indentation before it and the line end after it when it stands on lines
+// of its own; with the line end before it when its parent's closing tag
+// follows it on its last line; with the blanks after it when a sibling does;
+// the element alone otherwise. So the lines around it read as they did before
+// the element was spliced in. Empty when its end is not found.
+TByteSpan ElementRemovalSpan(const TRawText& raw, const pugi::xml_node& element);
 
 // Turns ASCII text into the file's encoding and hands it on.
 class TEncodedSink {

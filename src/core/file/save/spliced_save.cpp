@@ -66,6 +66,10 @@ private:
 bool WriteSpliced(int sourceFd, const TSplicedBoard& board, TSaveStream& stream) {
   const TSplicePlace& place = board.Place;
   TSplicedCopy copy(sourceFd, stream);
+  for (const TByteSpan& removed : board.Removed) {
+    copy.To(removed.Begin, true);
+    copy.To(removed.End, false);
+  }
   copy.To(place.Offset, true);
   copy.To(place.Offset + place.Replace, false);  // the '/' of <Shapes/>
   TStreamWriter writer(stream);

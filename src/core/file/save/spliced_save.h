@@ -4,6 +4,7 @@
 // temporary file and a rename (SaveAtomically). The bytes copied must still be
 // those read, and a file being replaced must still be the one read just
 // before the rename; otherwise nothing is written.
+#include <span>
 #include <string>
 
 #include "file/board_file.h"
@@ -19,6 +20,9 @@ struct TSplicedBoard {
   const TBoardFileStamp& Read;  // what that file was when read
   const TSplicePlace& Place;
   const TNewShapes& NewShapes;
+  // The stretches left out of the copy (mask shapes an earlier run wrote), in
+  // file order, none overlapping another or reaching past Place.
+  std::span<const TByteSpan> Removed = {};
 };
 
 // Writes board to fileName; ESaveError on any failure, with every file left as
