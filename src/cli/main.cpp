@@ -98,7 +98,7 @@ int Run(const TCliOptions& options, TProgramState& state, IUserInterface& termin
               << '\n';
   if (end.ExitCode == ExitDone && !options.Quiet) {
     const TSummaryChoices choices{options.Region, TextToFloat(options.SwellText), state.Choices.SwellUnits,
-                                  state.Document.SourceFileName, state.Board.FileUnits};
+                                  state.Document.SourceFileName, '.', state.Board.FileUnits};
     std::cout << TerminalText(Summary(choices, runOptions, result)) << '\n';
   }
   return end.ExitCode;

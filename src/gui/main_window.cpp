@@ -268,7 +268,8 @@ void TFormMain::BtnOKClick() {
 void TFormMain::ShowNothingNew(const TRunResult& result) {
   const TRunChoices& choices = FState->Choices;
   const TSummaryChoices summary{choices.Region, ConvertUnits(FState->Board.FileUnits, choices.SwellUnits, choices.Swell),
-                                choices.SwellUnits, FState->Document.SourceFileName, FState->DisplayDecimalSeparator};
+                                choices.SwellUnits, FState->Document.SourceFileName, FState->DisplayDecimalSeparator,
+                                FState->Board.FileUnits};
   FUserInterface->ShowMessage(Summary(summary, {}, result));
 }
 

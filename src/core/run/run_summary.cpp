@@ -43,7 +43,7 @@ std::string Summary(const TSummaryChoices& choices, const TRunOptions& options, 
   std::string text = Done(choices, options, result);
   if (result.Replaced() > 0)
     text += texts::Format(options.DryRun ? texts::SummaryWouldReplace : texts::SummaryReplaced,
-                          {EarlierRunsText(result.Plan->Earlier, {choices.FileUnits, choices.SwellUnits}, '.')});
+                          {EarlierRunsText(result.Plan->Earlier, {choices.FileUnits, choices.SwellUnits}, choices.DecimalSeparator)});
   if (result.AlreadyOpen() > 0)
     text += texts::Format(texts::SummaryAlreadyOpen, {Counted(result.AlreadyOpen(), texts::CountOpening)});
   if (result.ExcludedSegments > 0)
