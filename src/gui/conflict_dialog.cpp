@@ -22,22 +22,36 @@ const QString SizeKey = QStringLiteral("ConflictDialog/size");
 
 // Where the dialog keeps its size between runs: the user's own settings.
 QSettings Remembered() { return QSettings(QStringLiteral("Coppervent"), QStringLiteral("coppervent")); }
+constexpr int KindColumn = 0;
 constexpr int CountColumn = 4;
+constexpr int GapColumn = static_cast<int>(ConflictGapColumn);
 constexpr int GroupRole = Qt::UserRole;        // a group's index in the groups
 constexpr int PairRole = Qt::UserRole + 1;     // a pair's index in its group
 constexpr int SortRole = Qt::UserRole + 2;     // the number a column sorts by
 
-// Sorts the count and the gap as numbers, everything else as text.
+// Sorts the count and the gap as numbers, the kind as exposes before web with
+// the worst gap first within each (a designer ranks uncovered copper above a
+// thin web), everything else as text.
 class TConflictItem final : public QTreeWidgetItem {
 public:
   using QTreeWidgetItem::QTreeWidgetItem;
   bool operator<(const QTreeWidgetItem& other) const override {
     const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
     const QVariant a = data(column, SortRole), b = other.data(column, SortRole);
-    if (a.isValid() && b.isValid()) return a.toDouble() < b.toDouble();
+    if (a.isValid() && b.isValid()) {
+      if (column == KindColumn && a.toInt() == b.toInt())
+        return data(GapColumn, SortRole).toDouble() < other.data(GapColumn, SortRole).toDouble();
+      return a.toDouble() < b.toDouble();
+    }
     return QTreeWidgetItem::operator<(other);
   }
 };
+
+// A row sorted by its kind and its gap.
+void SetSortKeys(QTreeWidgetItem& item, TConflictKind kind, double gap) {
+  item.setData(KindColumn, SortRole, static_cast<int>(kind));
+  item.setData(GapColumn, SortRole, gap);
+}
 
 QStringList CellsOf(const TConflictRow& row) {
   QStringList cells;
@@ -121,7 +135,7 @@ void TFormConflicts::FillConflictList(const TConflictGroups& groups, const TShow
     auto* item = new TConflictItem(CellsOf(ConflictGroupRow(group, units, ',')));
     item->setData(0, GroupRole, static_cast<qulonglong>(g));
     item->setData(CountColumn, SortRole, static_cast<double>(group.Count));
-    item->setData(static_cast<int>(ConflictGapColumn), SortRole, group.Worst.Gap);
+    SetSortKeys(*item, group.Kind, group.Worst.Gap);
     // Its pairs are added when it is opened: a dense board has millions.
     if (groups.PairsKept && !group.Pairs.empty())
       item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
@@ -129,7 +143,7 @@ void TFormConflicts::FillConflictList(const TConflictGroups& groups, const TShow
   }
   FList->addTopLevelItems(items);
   FList->setSortingEnabled(true);
-  FList->sortByColumn(static_cast<int>(ConflictGapColumn), Qt::AscendingOrder);
+  FList->sortByColumn(KindColumn, Qt::AscendingOrder);
   for (int c = 0; c < FList->columnCount(); ++c) FList->resizeColumnToContents(c);
   if (!items.isEmpty()) FList->setCurrentItem(FList->topLevelItem(0));
   ShowPicture();
@@ -150,7 +164,7 @@ void TFormConflicts::AddPairs(QTreeWidgetItem& groupItem) {
   for (size_t p = 0; p < group.Pairs.size(); ++p) {
     auto* item = new TConflictItem(CellsOf(ConflictPairRow(group.Pairs[p], FUnits, ',')));
     item->setData(0, PairRole, static_cast<qulonglong>(p));
-    item->setData(static_cast<int>(ConflictGapColumn), SortRole, group.Pairs[p].Gap);
+    SetSortKeys(*item, group.Kind, group.Pairs[p].Gap);
     pairs << item;
   }
   groupItem.addChildren(pairs);

@@ -1,7 +1,8 @@
 #pragma once
 // The question asked when openings would uncover another net's copper or leave
-// too thin a mask web: the totals, the groups worst first (each opens into its
+// too thin a mask web: the totals, the groups (each opens into its
 // pairs), a picture of the chosen group's worst conflict, then "Yes" or "No".
+// The list opens sorted by kind, exposes first, the worst gap first within each.
 #include <QDialog>
 #include <functional>
 

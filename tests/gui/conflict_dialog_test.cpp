@@ -82,7 +82,7 @@ private slots:
     QCOMPARE(shown.Headers, (QStringList{"Kind", "Side", "Net", "Other Net", "Conflicts", "Gap (mm)", "Position (mm)",
                                          "Item", "Other Item"}));
     QCOMPARE(shown.Rows.size(), 4);
-    QCOMPARE(shown.Rows[0], (QStringList{"web", "top", "A", "B", "3", "-0,4", "X 0, Y 0,25",
+    QCOMPARE(shown.Rows.back(), (QStringList{"web", "top", "A", "B", "3", "-0,4", "X 0, Y 0,25",
                                          "Net A, trace #0, segment #0", "Net B, trace #0, segment #0"}));
 
     // In the unit chosen in the window; "No" writes nothing either.
@@ -93,7 +93,7 @@ private slots:
     QTest::mouseClick(&ok, Qt::LeftButton);
     QCOMPARE(driver.Conflicts.size(), 2);
     QCOMPARE(driver.Conflicts[1].Headers[5], QString("Gap (mil)"));
-    QCOMPARE(driver.Conflicts[1].Rows[0][5], QString("-15,748"));
+    QCOMPARE(driver.Conflicts[1].Rows.back()[5], QString("-15,748"));
     QCOMPARE(ReadAll(path), before);
 
     driver.ConflictAnswers = {true};
@@ -115,6 +115,13 @@ private slots:
       dialog.FillConflictList(groups, {});
       auto& list = *dialog.findChild<QTreeWidget*>("TreeConflicts");
       QCOMPARE(list.topLevelItemCount(), 4);
+      // At first: exposes before web, the worst gap first within each kind.
+      QList<std::pair<QString, double>> order;
+      for (int r = 0; r < list.topLevelItemCount(); ++r)
+        order << std::pair{list.topLevelItem(r)->text(0), list.topLevelItem(r)->text(5).replace(',', '.').toDouble()};
+      QCOMPARE(order.front().first, QString("exposes"));
+      QCOMPARE(order.back().first, QString("web"));
+      QVERIFY(std::is_sorted(order.begin(), order.end()));
       list.sortByColumn(4, Qt::AscendingOrder);  // by count, as numbers
       QCOMPARE(list.topLevelItem(0)->text(4), QString("1"));
       QCOMPARE(list.topLevelItem(0)->text(3), QString("C"));
