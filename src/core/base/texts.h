@@ -105,6 +105,13 @@ inline constexpr std::string_view CountGroup = "group";
 // After the first groups in the terminal.
 inline constexpr std::string_view ConflictMoreGroups = "\xe2\x80\xa6 and %s more groups (every pair: --report FILE)";
 inline constexpr std::string_view ConflictPictureEmpty = "Select a group to see its worst conflict.";
+// The picture's legend, and how to move about in it.
+inline constexpr std::string_view ConflictLegendItem = "Opening's copper";
+inline constexpr std::string_view ConflictLegendOther = "Other item";
+inline constexpr std::string_view ConflictLegendAround = "Copper around";
+inline constexpr std::string_view ConflictLegendOpening = "Mask opening";
+inline constexpr std::string_view ConflictLegendGap = "Gap";
+inline constexpr std::string_view ConflictPictureHint = "Wheel: zoom \xC2\xB7 drag: move \xC2\xB7 double-click: fit";
 inline constexpr std::string_view ConflictExposes = "exposes";
 inline constexpr std::string_view ConflictWeb = "web";
 inline constexpr std::string_view NoNet = "(no net)";
