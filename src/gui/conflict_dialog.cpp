@@ -61,10 +61,11 @@ QStringList CellsOf(const TConflictRow& row) {
 
 }  // namespace
 
-TFormConflicts::TFormConflicts(QWidget* parent, TSceneSource scenes)
+TFormConflicts::TFormConflicts(QWidget* parent, TSceneSource scenes, TShowInPreview showInPreview)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::WindowMaximizeButtonHint),
-      FScenes(std::move(scenes)) {
+      FScenes(std::move(scenes)),
+      FShowInPreview(std::move(showInPreview)) {
   setObjectName(QStringLiteral("FormConflicts"));
   setModal(true);
   setFont(FormFont());
@@ -114,9 +115,26 @@ TFormConflicts::TFormConflicts(QWidget* parent, TSceneSource scenes)
   layout->addWidget(label1);
   layout->addWidget(FTotals);
   layout->addWidget(split, 1);
+  layout->addLayout(ShowInPreviewRow());
   layout->addLayout(buttons);
 
   resize(Remembered().value(SizeKey, QSize(960, 480)).toSize());
+}
+
+// "Show in preview" under the list; a double-click on a row does the same, and
+// the arrow opens a group.
+QHBoxLayout* TFormConflicts::ShowInPreviewRow() {
+  FButtonShow = new QPushButton(ToQString(texts::ButtonShowInPreview), this);
+  FButtonShow->setObjectName(QStringLiteral("ButtonShowInPreview"));
+  FButtonShow->setAutoDefault(false);
+  FButtonShow->setVisible(static_cast<bool>(FShowInPreview));
+  connect(FButtonShow, &QPushButton::clicked, this, &TFormConflicts::ShowInPreview);
+  FList->setExpandsOnDoubleClick(false);
+  connect(FList, &QTreeWidget::itemDoubleClicked, this, &TFormConflicts::ShowInPreview);
+  auto* row = new QHBoxLayout;
+  row->addWidget(FButtonShow);
+  row->addStretch(1);
+  return row;
 }
 
 TFormConflicts::~TFormConflicts() { Remembered().setValue(SizeKey, size()); }
@@ -170,17 +188,27 @@ void TFormConflicts::AddPairs(QTreeWidgetItem& groupItem) {
   groupItem.addChildren(pairs);
 }
 
+const TConflict* TFormConflicts::CurrentConflict() const {
+  const QTreeWidgetItem* item = FList->currentItem();
+  if (!FGroups || !item) return nullptr;
+  const QTreeWidgetItem* groupItem = item->parent() ? item->parent() : item;
+  const TConflictGroup& group = FGroups->Groups[groupItem->data(0, GroupRole).toULongLong()];
+  return item->parent() ? &group.Pairs[item->data(0, PairRole).toULongLong()] : &group.Worst;
+}
+
 // The worst conflict of the chosen group, or the chosen pair.
 void TFormConflicts::ShowPicture() {
-  const QTreeWidgetItem* item = FList->currentItem();
-  if (!FGroups || !item || !FScenes) {
+  const TConflict* conflict = CurrentConflict();
+  FButtonShow->setEnabled(conflict != nullptr);
+  if (!conflict || !FScenes) {
     FPicture->SetScene(std::nullopt, FUnits);
     return;
   }
-  const QTreeWidgetItem* groupItem = item->parent() ? item->parent() : item;
-  const TConflictGroup& group = FGroups->Groups[groupItem->data(0, GroupRole).toULongLong()];
-  const TConflict& conflict = item->parent() ? group.Pairs[item->data(0, PairRole).toULongLong()] : group.Worst;
-  FPicture->SetScene(FScenes(conflict), FUnits);
+  FPicture->SetScene(FScenes(*conflict), FUnits);
+}
+
+void TFormConflicts::ShowInPreview() {
+  if (const TConflict* conflict = CurrentConflict(); conflict && FShowInPreview) FShowInPreview(*conflict);
 }
 
 }  // namespace coppervent

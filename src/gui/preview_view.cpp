@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/texts.h"
+#include "base/units.h"
 #include "form_look.h"
 #include "presentation/preview.h"
 
@@ -21,6 +22,8 @@ constexpr double FitMargin = 16;
 constexpr int LegendPadding = 8, LegendRow = 20, LegendSwatchRoom = 28;
 constexpr double WheelStep = 1.25;  // zoom per notch of the wheel
 constexpr int RestMilliseconds = 120;  // after the last zoom or move, the board is drawn anew
+constexpr double ClickPixels = 3;      // a press and release closer than this is a click, not a drag
+constexpr double CentredSpanMm = 2;    // the least board around a conflict zoomed in on
 
 QPolygonF Polygon(std::span<const TDPoint> points) {
   QPolygonF polygon;
@@ -109,6 +112,29 @@ private:
   double FOpacity = 1;
 };
 
+// Over the old picture, so that nobody takes it for the new one.
+void PaintBusySign(QPainter& painter, const QWidget& view) {
+  const QString text = ToQString(texts::PreviewDrawing);
+  const QRect box = view.fontMetrics().boundingRect(text).adjusted(-10, -5, 10, 5);
+  const QRect at(QPoint((view.width() - box.width()) / 2, LegendPadding), box.size());
+  QColor back = Colour(PreviewBackground);
+  back.setAlphaF(0.85);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(Colour(PreviewTextColour), 1));
+  painter.setBrush(back);
+  painter.drawRoundedRect(at, 4, 4);
+  painter.drawText(at, Qt::AlignCenter, text);
+}
+
+// The ring shown about that board point, reach more than its gap, if any.
+const TPreviewMarker* MarkerNear(const TPreviewScene& scene, TPreviewSides sides, QPointF board, double reach) {
+  for (const TPreviewMarker& marker : scene.Markers)
+    if (SideShown(marker.Side, sides) &&
+        std::hypot(board.x() - marker.Centre.x, board.y() - marker.Centre.y) <= marker.Radius + reach)
+      return &marker;
+  return nullptr;
+}
+
 }  // namespace
 
 TPreviewView::TPreviewView(QWidget* parent) : QWidget(parent) {
@@ -126,8 +152,41 @@ TPreviewView::TPreviewView(QWidget* parent) : QWidget(parent) {
 void TPreviewView::SetScene(TPreviewScene scene) {
   FScene = std::move(scene);
   FPicture = QImage();
+  FBusy = true;
   if (!FMoved) Fit();
   update();
+}
+
+void TPreviewView::SetBusy() {
+  FBusy = true;
+  update();
+}
+
+void TPreviewView::SetSides(TPreviewSides sides) {
+  if (sides == FSides) return;
+  FSides = sides;
+  FPicture = QImage();
+  FBusy = true;
+  update();
+}
+
+void TPreviewView::CentreOn(const TDPoint& centre, double radius) {
+  const double least = std::abs(ConvertUnits(luMm, FScene.UnitsIndex, CentredSpanMm));
+  const double span = std::max(8 * radius, least);
+  int stripHeight = 0;
+  LegendLayout(stripHeight);
+  const double plotHeight = height() - stripHeight;
+  FScale = std::max(1e-9, std::min(width(), static_cast<int>(plotHeight)) / span);
+  FOrigin = QPointF(width() / 2.0 - centre.x * FScale, plotHeight / 2 + centre.y * FScale);
+  FMoved = true;
+  update();
+}
+
+TDPoint TPreviewView::Centre() const {
+  int stripHeight = 0;
+  LegendLayout(stripHeight);
+  const QPointF at = BoardToView().inverted().map(QPointF(width() / 2.0, (height() - stripHeight) / 2.0));
+  return {at.x(), at.y()};
 }
 
 void TPreviewView::Fit() {
@@ -155,7 +214,8 @@ void TPreviewView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   if (FPicture.isNull() || FPicture.deviceIndependentSize() != QSizeF(size())) Render();
   painter.fillRect(rect(), Colour(PreviewBackground));
-  if (FPictureScale == FScale && FPictureOrigin == FOrigin) {
+  const bool current = FPictureScale == FScale && FPictureOrigin == FOrigin;
+  if (current) {
     painter.drawImage(QPointF(0, 0), FPicture);
   } else {
     const double factor = FScale / FPictureScale;
@@ -166,7 +226,9 @@ void TPreviewView::paintEvent(QPaintEvent*) {
     FRenderTimer.start();
   }
   PaintLegend(painter);
+  if (FBusy || !current) PaintBusySign(painter, *this);
 }
+
 
 void TPreviewView::Render() {
   const qreal ratio = devicePixelRatioF();
@@ -176,16 +238,18 @@ void TPreviewView::Render() {
   QPainter painter(&FPicture);
   painter.setRenderHint(QPainter::Antialiasing);
   TPainterCanvas canvas(painter, BoardToView(), size(), ratio);
-  DrawPreview(FScene, canvas, FScale);
+  DrawPreview(FScene, canvas, FScale, FSides);
   FPictureScale = FScale;
   FPictureOrigin = FOrigin;
+  FBusy = false;
 }
 
 std::vector<TPreviewView::TLegendItem> TPreviewView::LegendLayout(int& stripHeight) const {
   std::vector<TLegendItem> items;
-  for (const TPreviewLegendEntry& entry : PreviewLegend(FScene)) items.push_back({entry, ToQString(entry.Label), {}});
-  if (!FScene.Markers.empty()) {
-    const std::string label = texts::Format(texts::PreviewConflicts, {std::to_string(FScene.Markers.size())});
+  for (const TPreviewLegendEntry& entry : PreviewLegend(FScene, FSides))
+    items.push_back({entry, ToQString(entry.Label), {}});
+  if (const size_t shown = ShownMarkers(FScene, FSides); shown > 0) {
+    const std::string label = texts::Format(texts::PreviewConflicts, {std::to_string(shown)});
     items.push_back({{}, ToQString(label), {}});
   }
   // Rows as wide as the view, as many as the entries need.
@@ -246,7 +310,17 @@ void TPreviewView::wheelEvent(QWheelEvent* event) {
 }
 
 void TPreviewView::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) FDragFrom = event->position();
+  if (event->button() == Qt::LeftButton) FDragFrom = FPressAt = event->position();
+}
+
+// A click on a conflict's ring zooms in on it.
+void TPreviewView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || (event->position() - FPressAt).manhattanLength() > ClickPixels) return;
+  if (const TPreviewMarker* marker = MarkerAt(event->position())) CentreOn(marker->Centre, marker->Radius);
+}
+
+const TPreviewMarker* TPreviewView::MarkerAt(QPointF at) const {
+  return MarkerNear(FScene, FSides, BoardToView().inverted().map(at), PreviewRingPixels / FScale);
 }
 
 void TPreviewView::mouseMoveEvent(QMouseEvent* event) {
@@ -263,13 +337,9 @@ void TPreviewView::mouseDoubleClickEvent(QMouseEvent*) { Fit(); }
 bool TPreviewView::event(QEvent* event) {
   if (event->type() != QEvent::ToolTip) return QWidget::event(event);
   auto* help = static_cast<QHelpEvent*>(event);
-  const QPointF at = BoardToView().inverted().map(QPointF(help->pos()));
-  const double reach = PreviewRingPixels / FScale;
-  for (const TPreviewMarker& marker : FScene.Markers) {
-    if (std::hypot(at.x() - marker.Centre.x, at.y() - marker.Centre.y) <= marker.Radius + reach) {
-      QToolTip::showText(help->globalPos(), ToQString(marker.Title), this);
-      return true;
-    }
+  if (const TPreviewMarker* marker = MarkerAt(QPointF(help->pos()))) {
+    QToolTip::showText(help->globalPos(), ToQString(marker->Title), this);
+    return true;
   }
   QToolTip::hideText();
   event->ignore();

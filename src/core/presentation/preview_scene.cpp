@@ -160,7 +160,8 @@ void AddMarkers(TPreviewScene& scene, const std::vector<TConflict>& conflicts) {
     if (!Finite(c.At) || !Finite(c.OtherAt)) continue;
     const std::string_view kind = c.Kind == TConflictKind::Exposes ? texts::ConflictExposes : texts::ConflictWeb;
     scene.Markers.push_back(
-        {{(c.At.x + c.OtherAt.x) / 2, (c.At.y + c.OtherAt.y) / 2},
+        {c.Side,
+         {(c.At.x + c.OtherAt.x) / 2, (c.At.y + c.OtherAt.y) / 2},
          std::hypot(c.At.x - c.OtherAt.x, c.At.y - c.OtherAt.y) / 2,
          texts::Format(texts::PreviewConflictTitle, {ConflictItemText(c.Item), kind, ConflictItemText(c.Other)})});
     scene.Extent.Take(c.At, 0);
