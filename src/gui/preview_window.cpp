@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -108,6 +109,13 @@ void TFormPreview::ShowConflict(const TConflict& c) {
     ComboSide->setCurrentIndex(static_cast<int>(c.Side == smlTop ? TPreviewSides::Top : TPreviewSides::Bottom));
   const TDPoint centre{(c.At.x + c.OtherAt.x) / 2, (c.At.y + c.OtherAt.y) / 2};
   FView->CentreOn(centre, std::hypot(c.At.x - c.OtherAt.x, c.At.y - c.OtherAt.y) / 2);
+}
+
+// A window of its own, not one that belongs to the main window: the conflict
+// question, modal to the main window, leaves it free to zoom and move.
+void TFormPreview::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (QWindow* window = windowHandle()) window->setTransientParent(nullptr);
 }
 
 void TFormPreview::keyPressEvent(QKeyEvent* event) {

@@ -228,6 +228,14 @@ private slots:
       QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, at);
       QCOMPARE(view.Sides(), TPreviewSides::Top);
       QVERIFY(Distance(view.Centre(), PositionOf(second)) < 0.5);
+      // While the question waits, the preview still takes the mouse, as the
+      // window system hands it over: a click on a ring zooms in.
+      auto& shown = const_cast<TPreviewView&>(view);
+      shown.Fit();
+      const double scale = shown.Scale();
+      const QPoint ring = shown.mapTo(preview, shown.ViewPointOf(shown.Scene().Markers[0].Centre).toPoint());
+      QTest::mouseClick(preview->windowHandle(), Qt::LeftButton, {}, ring);
+      QVERIFY(shown.Scale() > 4 * scale);
       checked = true;
     };
     QTest::mouseClick(form->findChild<QPushButton*>("BtnOK"), Qt::LeftButton);
