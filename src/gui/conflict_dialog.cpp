@@ -67,8 +67,7 @@ TFormConflicts::TFormConflicts(QWidget* parent, TSceneSource scenes, TShowInPrev
       FScenes(std::move(scenes)),
       FShowInPreview(std::move(showInPreview)) {
   setObjectName(QStringLiteral("FormConflicts"));
-  // Modal to the main window alone: the preview window, which the dialog
-  // takes to a conflict, can still be zoomed and moved while it asks.
+  // Modal to the main window alone: the preview can be zoomed while it asks.
   setWindowModality(Qt::WindowModal);
   setFont(FormFont());
   setWindowTitle(ToQString(texts::ConflictCaption));
