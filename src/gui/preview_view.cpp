@@ -12,6 +12,7 @@
 #include "base/units.h"
 #include "form_look.h"
 #include "presentation/preview.h"
+#include "preview_canvas.h"
 
 namespace coppervent {
 
@@ -25,92 +26,8 @@ constexpr int RestMilliseconds = 120;  // after the last zoom or move, the board
 constexpr double ClickPixels = 3;      // a press and release closer than this is a click, not a drag
 constexpr double CentredSpanMm = 2;    // the least board around a conflict zoomed in on
 
-QPolygonF Polygon(std::span<const TDPoint> points) {
-  QPolygonF polygon;
-  polygon.reserve(static_cast<qsizetype>(points.size()));
-  for (const TDPoint& p : points) polygon << QPointF(p.x, p.y);
-  return polygon;
-}
-
 QColor Colour(std::string_view text) { return QColor(ToQString(text)); }
 
-QRectF Bounds(std::span<const TDPoint> points, double half) {
-  double left = points[0].x, right = left, bottom = points[0].y, top = bottom;
-  for (const TDPoint& p : points) {
-    left = std::min(left, p.x), right = std::max(right, p.x);
-    bottom = std::min(bottom, p.y), top = std::max(top, p.y);
-  }
-  return QRectF(QPointF(left - half, bottom - half), QPointF(right + half, top + half));
-}
-
-// The renderer's canvas on screen. Each layer is painted into an image of its
-// own (a cut erases from it), then laid over the view with the layer's opacity.
-class TPainterCanvas final : public IPreviewCanvas {
-public:
-  TPainterCanvas(QPainter& target, const QTransform& transform, QSize size, qreal pixelRatio)
-      : FTarget(target),
-        FTransform(transform),
-        FSize(size * pixelRatio),
-        FPixelRatio(pixelRatio),
-        // A few pixels more, for the hairlines drawn a pixel wide whatever the scale.
-        FVisible(transform.inverted().mapRect(QRectF(QPointF(0, 0), QSizeF(size)).adjusted(-4, -4, 4, 4))) {}
-
-  void BeginLayer(std::string_view colour, double opacity) override {
-    FLayer = QImage(FSize, QImage::Format_ARGB32_Premultiplied);
-    FLayer.setDevicePixelRatio(FPixelRatio);
-    FLayer.fill(Qt::transparent);
-    FPainter.begin(&FLayer);
-    FPainter.setRenderHint(QPainter::Antialiasing);
-    FPainter.setTransform(FTransform);
-    FColour = Colour(colour);
-    FOpacity = opacity;
-  }
-  // Figures wholly outside the view are passed by: a zoomed view draws a few of many.
-  void Stroke(std::span<const TDPoint> points, double width, bool closed) override {
-    if (points.empty() || !FVisible.intersects(Bounds(points, std::max(width, 0.0) / 2))) return;
-    QPen pen(FColour, width > 0 ? width : 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    pen.setCosmetic(width <= 0);
-    FPainter.setPen(pen);
-    FPainter.setBrush(Qt::NoBrush);
-    if (closed)
-      FPainter.drawPolygon(Polygon(points));
-    else
-      FPainter.drawPolyline(Polygon(points));
-  }
-  void Fill(std::span<const TDPoint> points) override {
-    if (points.empty() || !FVisible.intersects(Bounds(points, 0))) return;
-    FPainter.setPen(Qt::NoPen);
-    FPainter.setBrush(FColour);
-    FPainter.drawPolygon(Polygon(points), Qt::WindingFill);
-  }
-  void BeginCut() override { FPainter.setCompositionMode(QPainter::CompositionMode_DestinationOut); }
-  void EndLayer() override {
-    FPainter.end();
-    FTarget.setOpacity(FOpacity);
-    FTarget.drawImage(QPointF(0, 0), FLayer);
-    FTarget.setOpacity(1);
-  }
-  void Ring(const TDPoint& centre, double radius, double width, std::string_view colour,
-            const std::string&) override {
-    FTarget.save();
-    FTarget.setTransform(FTransform);
-    FTarget.setPen(QPen(Colour(colour), width));
-    FTarget.setBrush(Qt::NoBrush);
-    FTarget.drawEllipse(QPointF(centre.x, centre.y), radius, radius);
-    FTarget.restore();
-  }
-
-private:
-  QPainter& FTarget;  // borrowed: the view's painter
-  const QTransform FTransform;
-  const QSize FSize;
-  const qreal FPixelRatio;
-  const QRectF FVisible;  // the view's rectangle in board units
-  QImage FLayer;
-  QPainter FPainter;
-  QColor FColour;
-  double FOpacity = 1;
-};
 
 // Over the old picture, so that nobody takes it for the new one.
 void PaintBusySign(QPainter& painter, const QWidget& view) {
@@ -237,8 +154,9 @@ void TPreviewView::Render() {
   FPicture.fill(Colour(PreviewBackground));
   QPainter painter(&FPicture);
   painter.setRenderHint(QPainter::Antialiasing);
-  TPainterCanvas canvas(painter, BoardToView(), size(), ratio);
+  TPainterCanvas canvas(painter, BoardToView(), size(), ratio, FLayers);
   DrawPreview(FScene, canvas, FScale, FSides);
+  canvas.Finish();
   FPictureScale = FScale;
   FPictureOrigin = FOrigin;
   FBusy = false;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "presentation/preview.h"
+#include "preview_canvas.h"
 
 namespace coppervent {
 
@@ -29,6 +30,8 @@ public:
   TPreviewSides Sides() const { return FSides; }
   // Zooms in on a place of radius about centre (board units), with some board around it.
   void CentreOn(const TDPoint& centre, double radius);
+  // How the layers are painted: on threads, or in turn (the plain way, for tests).
+  void SetLayerPainting(TPainterCanvas::TLayers layers) { FLayers = layers, FPicture = QImage(), update(); }
   // The board point in the middle of the view, and where a board point is in the view.
   TDPoint Centre() const;
   QPointF ViewPointOf(const TDPoint& p) const { return BoardToView().map(QPointF(p.x, p.y)); }
@@ -62,6 +65,7 @@ private:
 
   TPreviewScene FScene;
   TPreviewSides FSides = TPreviewSides::Both;
+  TPainterCanvas::TLayers FLayers = TPainterCanvas::TLayers::OnThreads;
   bool FBusy = false;
   bool FMoved = false;  // zoomed or dragged since the last Fit
   double FScale = 1;  // pixels per board unit

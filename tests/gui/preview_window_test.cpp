@@ -141,6 +141,10 @@ private slots:
     QVERIFY(PixelsLike(picture, QColor("#e0662b")) > 100);  // top copper
     QVERIFY(PixelsLike(picture, QColor("#fff27a")) > 100);  // the line around the top openings
     QVERIFY(PixelsLike(picture, QColor("#ff3030")) == 0);   // no conflict at swell 0
+    // The layers painted on threads make the picture the plain way makes.
+    view.SetLayerPainting(TPainterCanvas::TLayers::InTurn);
+    QCOMPARE(view.grab().toImage(), picture);
+    view.SetLayerPainting(TPainterCanvas::TLayers::OnThreads);
 
     const double scale = view.Scale();
     const QPointF at(view.width() / 3.0, view.height() / 3.0);
