@@ -29,6 +29,35 @@ constexpr double CentredSpanMm = 2;    // the least board around a conflict zoom
 QColor Colour(std::string_view text) { return QColor(ToQString(text)); }
 
 
+// The legend in a strip along the bottom edge, as in the picture.
+void PaintLegend(QPainter& painter, const std::vector<TPreviewLegendItem>& items, const QWidget& view,
+                 int stripHeight) {
+  const int top = view.height() - stripHeight;
+  // A zoomed board reaches under the legend: the strip keeps it legible.
+  QColor strip = Colour(PreviewBackground);
+  strip.setAlphaF(0.85);
+  painter.fillRect(0, top, view.width(), stripHeight, strip);
+  for (const TPreviewLegendItem& item : items) {
+    const int x = item.At.x(), y = top + item.At.y();
+    painter.setRenderHint(QPainter::Antialiasing, item.Entry.Colour.empty());
+    if (item.Entry.Colour.empty()) {
+      painter.setPen(QPen(Colour(PreviewConflictColour), 2));
+      painter.setBrush(Qt::NoBrush);
+      painter.drawEllipse(QPointF(x + 11, y + 6), 6, 6);
+    } else {
+      const QColor colour = Colour(item.Entry.Colour);
+      if (!item.Entry.Under.empty()) painter.fillRect(x + 3, y + 4, 16, 4, Colour(item.Entry.Under));
+      QColor fill = colour;
+      if (item.Entry.Opening) fill.setAlphaF(0.3);
+      painter.setPen(item.Entry.Opening ? QPen(colour, 1.5) : Qt::NoPen);
+      painter.setBrush(fill);
+      painter.drawRect(x, y, 22, 12);
+    }
+    painter.setPen(Colour(PreviewTextColour));
+    painter.drawText(x + 28, y + 11, item.Label);
+  }
+}
+
 // Over the old picture, so that nobody takes it for the new one.
 void PaintBusySign(QPainter& painter, const QWidget& view) {
   const QString text = ToQString(texts::PreviewDrawing);
@@ -60,31 +89,35 @@ TPreviewView::TPreviewView(QWidget* parent) : QWidget(parent) {
   setAutoFillBackground(false);
   FRenderTimer.setSingleShot(true);
   FRenderTimer.setInterval(RestMilliseconds);
-  connect(&FRenderTimer, &QTimer::timeout, this, [this] {
-    FPicture = QImage();
-    update();
-  });
+  connect(&FRenderTimer, &QTimer::timeout, this, [this] { SetPictureStale(); });
 }
 
 void TPreviewView::SetScene(TPreviewScene scene) {
   FScene = std::move(scene);
-  FPicture = QImage();
-  FBusy = true;
+  FSceneDue = false;
   if (!FMoved) Fit();
-  update();
+  SetPictureStale();
 }
 
 void TPreviewView::SetBusy() {
-  FBusy = true;
+  FSceneDue = true;
   update();
+}
+
+void TPreviewView::SetPictureStale() {
+  FPictureStale = true;
+  update();
+}
+
+bool TPreviewView::Busy() const {
+  return FSceneDue || FPictureStale || FPicture.isNull() || FPicture.deviceIndependentSize() != QSizeF(size()) ||
+         FPictureScale != FScale || FPictureOrigin != FOrigin;
 }
 
 void TPreviewView::SetSides(TPreviewSides sides) {
   if (sides == FSides) return;
   FSides = sides;
-  FPicture = QImage();
-  FBusy = true;
-  update();
+  SetPictureStale();
 }
 
 void TPreviewView::CentreOn(const TDPoint& centre, double radius) {
@@ -126,15 +159,20 @@ QTransform TPreviewView::BoardToView() const {
 
 // A large board takes a good part of a second to draw: zooming and moving show
 // the last drawing moved and scaled at once, and the board is drawn anew once
-// the wheel or the drag rests.
+// the wheel or the drag rests. Whatever is not the picture of the scene as it
+// stands says "Drawing…", and a drawing starts only once that is on screen.
 void TPreviewView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  if (FPicture.isNull() || FPicture.deviceIndependentSize() != QSizeF(size())) Render();
+  const bool due = FPictureStale || FPicture.isNull() || FPicture.deviceIndependentSize() != QSizeF(size());
+  if (due && !FSceneDue && FSignShown)
+    Render();
+  else if (due && !FSceneDue)
+    QTimer::singleShot(0, this, [this] { update(); });
   painter.fillRect(rect(), Colour(PreviewBackground));
   const bool current = FPictureScale == FScale && FPictureOrigin == FOrigin;
   if (current) {
     painter.drawImage(QPointF(0, 0), FPicture);
-  } else {
+  } else if (!FPicture.isNull()) {
     const double factor = FScale / FPictureScale;
     painter.setTransform(QTransform(factor, 0, 0, factor, FOrigin.x() - FPictureOrigin.x() * factor,
                                     FOrigin.y() - FPictureOrigin.y() * factor));
@@ -142,8 +180,11 @@ void TPreviewView::paintEvent(QPaintEvent*) {
     painter.resetTransform();
     FRenderTimer.start();
   }
-  PaintLegend(painter);
-  if (FBusy || !current) PaintBusySign(painter, *this);
+  int stripHeight = 0;
+  const std::vector<TPreviewLegendItem> legend = LegendLayout(stripHeight);
+  PaintLegend(painter, legend, *this, stripHeight);
+  FSignShown = Busy();
+  if (FSignShown) PaintBusySign(painter, *this);
 }
 
 
@@ -159,11 +200,11 @@ void TPreviewView::Render() {
   canvas.Finish();
   FPictureScale = FScale;
   FPictureOrigin = FOrigin;
-  FBusy = false;
+  FPictureStale = false;
 }
 
-std::vector<TPreviewView::TLegendItem> TPreviewView::LegendLayout(int& stripHeight) const {
-  std::vector<TLegendItem> items;
+std::vector<TPreviewLegendItem> TPreviewView::LegendLayout(int& stripHeight) const {
+  std::vector<TPreviewLegendItem> items;
   for (const TPreviewLegendEntry& entry : PreviewLegend(FScene, FSides))
     items.push_back({entry, ToQString(entry.Label), {}});
   if (const size_t shown = ShownMarkers(FScene, FSides); shown > 0) {
@@ -172,7 +213,7 @@ std::vector<TPreviewView::TLegendItem> TPreviewView::LegendLayout(int& stripHeig
   }
   // Rows as wide as the view, as many as the entries need.
   int x = LegendPadding, row = 0;
-  for (TLegendItem& item : items) {
+  for (TPreviewLegendItem& item : items) {
     const int itemWidth = LegendSwatchRoom + fontMetrics().horizontalAdvance(item.Label);
     if (x > LegendPadding && x + itemWidth > width()) x = LegendPadding, ++row;
     item.At = QPoint(x, LegendPadding + row * LegendRow);
@@ -182,35 +223,6 @@ std::vector<TPreviewView::TLegendItem> TPreviewView::LegendLayout(int& stripHeig
   return items;
 }
 
-// The legend in a strip along the bottom edge, as in the picture.
-void TPreviewView::PaintLegend(QPainter& painter) const {
-  int stripHeight = 0;
-  const std::vector<TLegendItem> items = LegendLayout(stripHeight);
-  const int top = height() - stripHeight;
-  // A zoomed board reaches under the legend: the strip keeps it legible.
-  QColor strip = Colour(PreviewBackground);
-  strip.setAlphaF(0.85);
-  painter.fillRect(0, top, width(), stripHeight, strip);
-  for (const TLegendItem& item : items) {
-    const int x = item.At.x(), y = top + item.At.y();
-    painter.setRenderHint(QPainter::Antialiasing, item.Entry.Colour.empty());
-    if (item.Entry.Colour.empty()) {
-      painter.setPen(QPen(Colour(PreviewConflictColour), 2));
-      painter.setBrush(Qt::NoBrush);
-      painter.drawEllipse(QPointF(x + 11, y + 6), 6, 6);
-    } else {
-      const QColor colour = Colour(item.Entry.Colour);
-      if (!item.Entry.Under.empty()) painter.fillRect(x + 3, y + 4, 16, 4, Colour(item.Entry.Under));
-      QColor fill = colour;
-      if (item.Entry.Opening) fill.setAlphaF(0.3);
-      painter.setPen(item.Entry.Opening ? QPen(colour, 1.5) : Qt::NoPen);
-      painter.setBrush(fill);
-      painter.drawRect(x, y, 22, 12);
-    }
-    painter.setPen(Colour(PreviewTextColour));
-    painter.drawText(x + 28, y + 11, item.Label);
-  }
-}
 
 void TPreviewView::resizeEvent(QResizeEvent*) {
   if (!FMoved) Fit();

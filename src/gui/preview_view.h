@@ -14,6 +14,13 @@
 
 namespace coppervent {
 
+// An entry of the legend's strip as the view lays it out.
+struct TPreviewLegendItem {
+  TPreviewLegendEntry Entry;  // no colour: the conflicts' ring
+  QString Label;
+  QPoint At;  // the swatch's top left, from the strip's top
+};
+
 class TPreviewView final : public QWidget {
   Q_OBJECT
 public:
@@ -25,13 +32,13 @@ public:
   // Says "Drawing…" over the picture until the next one is drawn: a scene is on its way.
   void SetBusy();
   // Whether what is on screen is not yet the picture of the scene and view.
-  bool Busy() const { return FBusy; }
+  bool Busy() const;
   void SetSides(TPreviewSides sides);
   TPreviewSides Sides() const { return FSides; }
   // Zooms in on a place of radius about centre (board units), with some board around it.
   void CentreOn(const TDPoint& centre, double radius);
   // How the layers are painted: on threads, or in turn (the plain way, for tests).
-  void SetLayerPainting(TPainterCanvas::TLayers layers) { FLayers = layers, FPicture = QImage(), update(); }
+  void SetLayerPainting(TPainterCanvas::TLayers layers) { FLayers = layers, SetPictureStale(); }
   // The board point in the middle of the view, and where a board point is in the view.
   TDPoint Centre() const;
   QPointF ViewPointOf(const TDPoint& p) const { return BoardToView().map(QPointF(p.x, p.y)); }
@@ -55,18 +62,15 @@ private:
   QTransform BoardToView() const;
   const TPreviewMarker* MarkerAt(QPointF at) const;
   void Render();
-  struct TLegendItem {
-    TPreviewLegendEntry Entry;  // no colour: the conflicts' ring
-    QString Label;
-    QPoint At;  // the swatch's top left, from the strip's top
-  };
-  std::vector<TLegendItem> LegendLayout(int& stripHeight) const;
-  void PaintLegend(QPainter& painter) const;
+  void SetPictureStale();
+  std::vector<TPreviewLegendItem> LegendLayout(int& stripHeight) const;
 
   TPreviewScene FScene;
   TPreviewSides FSides = TPreviewSides::Both;
   TPainterCanvas::TLayers FLayers = TPainterCanvas::TLayers::OnThreads;
-  bool FBusy = false;
+  bool FSceneDue = false;     // a new scene is on its way
+  bool FPictureStale = false;  // the picture does not show the scene and sides as they stand
+  bool FSignShown = false;     // the frame on screen says "Drawing…"
   bool FMoved = false;  // zoomed or dragged since the last Fit
   double FScale = 1;  // pixels per board unit
   QPointF FOrigin;    // where the board's (0, 0) is in the view

@@ -35,7 +35,8 @@ TFormPreview& OpenPreview(TFormMain& form) {
   QTest::mouseClick(form.findChild<QPushButton*>("BtnPreview"), Qt::LeftButton);
   auto* preview = form.findChild<TFormPreview*>();
   if (preview == nullptr) qFatal("\"Preview\" opened no window");
-  if (!QTest::qWaitFor([&] { return preview->Updates() > updates; }, 10000)) qFatal("the preview was not drawn");
+  if (!QTest::qWaitFor([&] { return preview->Updates() > updates && !preview->View().Busy(); }, 10000))
+    qFatal("the preview was not drawn");
   return *preview;
 }
 
@@ -108,6 +109,8 @@ private slots:
                            TCase{TPreviewSides::Both, true, true, true}}) {
       side.setCurrentIndex(static_cast<int>(c.Sides));
       QCOMPARE(view.Sides(), c.Sides);
+      QVERIFY(view.Busy());
+      QVERIFY(QTest::qWaitFor([&] { return !view.Busy(); }, 5000));
       const QImage picture = view.grab().toImage();
       QCOMPARE(PixelsLike(picture, top) > 100, c.Top);
       QCOMPARE(PixelsLike(picture, bottom) > 20, c.Bottom);
@@ -143,6 +146,7 @@ private slots:
     QVERIFY(PixelsLike(picture, QColor("#ff3030")) == 0);   // no conflict at swell 0
     // The layers painted on threads make the picture the plain way makes.
     view.SetLayerPainting(TPainterCanvas::TLayers::InTurn);
+    QVERIFY(QTest::qWaitFor([&] { return !view.Busy(); }, 5000));
     QCOMPARE(view.grab().toImage(), picture);
     view.SetLayerPainting(TPainterCanvas::TLayers::OnThreads);
 
