@@ -104,8 +104,9 @@ void TFormPreview::ShowScene(TPreviewScene scene) {
   Show(std::move(scene), {});
 }
 
+// On the conflict's side alone: the other side's copper over it would hide what it is about.
 void TFormPreview::ShowConflict(const TConflict& c) {
-  if (!SideShown(c.Side, FView->Sides()))
+  if (c.Side == smlTop || c.Side == smlBottom)
     ComboSide->setCurrentIndex(static_cast<int>(c.Side == smlTop ? TPreviewSides::Top : TPreviewSides::Bottom));
   const TDPoint centre{(c.At.x + c.OtherAt.x) / 2, (c.At.y + c.OtherAt.y) / 2};
   FView->CentreOn(centre, std::hypot(c.At.x - c.OtherAt.x, c.At.y - c.OtherAt.y) / 2);

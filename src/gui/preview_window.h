@@ -35,7 +35,7 @@ public:
   void Hold(bool held);
   // Shows scene, the run's own (its openings and conflicts), in place of the choices'.
   void ShowScene(TPreviewScene scene);
-  // Zooms in on the conflict, on its side when one side alone is shown.
+  // Zooms in on the conflict, with its side alone shown.
   void ShowConflict(const TConflict& conflict);
   // How many times the picture has been worked out.
   int Updates() const { return FUpdates; }

@@ -209,7 +209,7 @@ private slots:
   }
 
   // From the conflict dialog: the preview opens on the run's openings if it was
-  // not open, and goes to the chosen conflict, on its side.
+  // not open, and goes to the chosen conflict, its side alone shown.
   void showInPreviewTakesThePreviewToTheConflict() {
     QTemporaryDir dir;
     auto form = OpenWindow(CopyFixture(COPPERVENT_FIXTURES "/exposure/groups.xml", dir.path().toStdString()));
@@ -227,6 +227,7 @@ private slots:
       const TPreviewView& view = preview->View();
       QVERIFY(!view.Scene().Markers.empty());
       QVERIFY(Distance(view.Centre(), PositionOf(*list.topLevelItem(0))) < 0.5);
+      QCOMPARE(view.Sides(), TPreviewSides::Top);  // the conflict's side alone
       // With the bottom alone shown, a double-click on a top conflict shows the top.
       Child<QComboBox>(*preview, "ComboPreviewSide").setCurrentIndex(static_cast<int>(TPreviewSides::Bottom));
       QTreeWidgetItem& second = *list.topLevelItem(1);
