@@ -95,7 +95,7 @@ TFormMain::TFormMain(std::string firstArgument, QWidget* parent)
   // While a question waits, the run's state is the window's: the preview shows the run's own scene.
   FUserInterface = std::make_unique<TWindowUserInterface>(
       *this, *FFormWarning, *FState, [this](const TConflict& c, const TOpeningPlan& plan, const TConflictGroups& groups) {
-        BtnPreview->ShowConflict(c, [&] { return PreviewOf(*FState, &plan, groups.Pairs()); });
+        BtnPreview->ShowConflict(c, [&] { return PreviewOf(*FState, &plan, groups.Worst()); });
       });
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());

@@ -225,7 +225,8 @@ private slots:
       TFormPreview* preview = form->findChild<TPreviewButton*>("BtnPreview")->Preview();
       QVERIFY(preview && preview->isVisible());
       const TPreviewView& view = preview->View();
-      QVERIFY(!view.Scene().Markers.empty());
+      // Ringed as the preview of the choices rings them: each group at its worst.
+      QCOMPARE(view.Scene().Markers.size(), static_cast<size_t>(list.topLevelItemCount()));
       QVERIFY(Distance(view.Centre(), PositionOf(*list.topLevelItem(0))) < 0.5);
       QCOMPARE(view.Sides(), TPreviewSides::Top);  // the conflict's side alone
       // With the bottom alone shown, a double-click on a top conflict shows the top.
