@@ -22,22 +22,36 @@ const QString SizeKey = QStringLiteral("ConflictDialog/size");
 
 // Where the dialog keeps its size between runs: the user's own settings.
 QSettings Remembered() { return QSettings(QStringLiteral("Coppervent"), QStringLiteral("coppervent")); }
+constexpr int KindColumn = 0;
 constexpr int CountColumn = 4;
+constexpr int GapColumn = static_cast<int>(ConflictGapColumn);
 constexpr int GroupRole = Qt::UserRole;        // a group's index in the groups
 constexpr int PairRole = Qt::UserRole + 1;     // a pair's index in its group
 constexpr int SortRole = Qt::UserRole + 2;     // the number a column sorts by
 
-// Sorts the count and the gap as numbers, everything else as text.
+// Sorts the count and the gap as numbers, the kind as exposes before web with
+// the worst gap first within each (a designer ranks uncovered copper above a
+// thin web), everything else as text.
 class TConflictItem final : public QTreeWidgetItem {
 public:
   using QTreeWidgetItem::QTreeWidgetItem;
   bool operator<(const QTreeWidgetItem& other) const override {
     const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
     const QVariant a = data(column, SortRole), b = other.data(column, SortRole);
-    if (a.isValid() && b.isValid()) return a.toDouble() < b.toDouble();
+    if (a.isValid() && b.isValid()) {
+      if (column == KindColumn && a.toInt() == b.toInt())
+        return data(GapColumn, SortRole).toDouble() < other.data(GapColumn, SortRole).toDouble();
+      return a.toDouble() < b.toDouble();
+    }
     return QTreeWidgetItem::operator<(other);
   }
 };
+
+// A row sorted by its kind and its gap.
+void SetSortKeys(QTreeWidgetItem& item, TConflictKind kind, double gap) {
+  item.setData(KindColumn, SortRole, static_cast<int>(kind));
+  item.setData(GapColumn, SortRole, gap);
+}
 
 QStringList CellsOf(const TConflictRow& row) {
   QStringList cells;
@@ -47,12 +61,14 @@ QStringList CellsOf(const TConflictRow& row) {
 
 }  // namespace
 
-TFormConflicts::TFormConflicts(QWidget* parent, TSceneSource scenes)
+TFormConflicts::TFormConflicts(QWidget* parent, TSceneSource scenes, TShowInPreview showInPreview)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::WindowMaximizeButtonHint),
-      FScenes(std::move(scenes)) {
+      FScenes(std::move(scenes)),
+      FShowInPreview(std::move(showInPreview)) {
   setObjectName(QStringLiteral("FormConflicts"));
-  setModal(true);
+  // Modal to the main window alone: the preview can be zoomed while it asks.
+  setWindowModality(Qt::WindowModal);
   setFont(FormFont());
   setWindowTitle(ToQString(texts::ConflictCaption));
   setSizeGripEnabled(true);
@@ -100,9 +116,26 @@ TFormConflicts::TFormConflicts(QWidget* parent, TSceneSource scenes)
   layout->addWidget(label1);
   layout->addWidget(FTotals);
   layout->addWidget(split, 1);
+  layout->addLayout(ShowInPreviewRow());
   layout->addLayout(buttons);
 
   resize(Remembered().value(SizeKey, QSize(960, 480)).toSize());
+}
+
+// "Show in preview" under the list; a double-click on a row does the same, and
+// the arrow opens a group.
+QHBoxLayout* TFormConflicts::ShowInPreviewRow() {
+  FButtonShow = new QPushButton(ToQString(texts::ButtonShowInPreview), this);
+  FButtonShow->setObjectName(QStringLiteral("ButtonShowInPreview"));
+  FButtonShow->setAutoDefault(false);
+  FButtonShow->setVisible(static_cast<bool>(FShowInPreview));
+  connect(FButtonShow, &QPushButton::clicked, this, &TFormConflicts::ShowInPreview);
+  FList->setExpandsOnDoubleClick(false);
+  connect(FList, &QTreeWidget::itemDoubleClicked, this, &TFormConflicts::ShowInPreview);
+  auto* row = new QHBoxLayout;
+  row->addWidget(FButtonShow);
+  row->addStretch(1);
+  return row;
 }
 
 TFormConflicts::~TFormConflicts() { Remembered().setValue(SizeKey, size()); }
@@ -121,7 +154,7 @@ void TFormConflicts::FillConflictList(const TConflictGroups& groups, const TShow
     auto* item = new TConflictItem(CellsOf(ConflictGroupRow(group, units, ',')));
     item->setData(0, GroupRole, static_cast<qulonglong>(g));
     item->setData(CountColumn, SortRole, static_cast<double>(group.Count));
-    item->setData(static_cast<int>(ConflictGapColumn), SortRole, group.Worst.Gap);
+    SetSortKeys(*item, group.Kind, group.Worst.Gap);
     // Its pairs are added when it is opened: a dense board has millions.
     if (groups.PairsKept && !group.Pairs.empty())
       item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
@@ -129,7 +162,7 @@ void TFormConflicts::FillConflictList(const TConflictGroups& groups, const TShow
   }
   FList->addTopLevelItems(items);
   FList->setSortingEnabled(true);
-  FList->sortByColumn(static_cast<int>(ConflictGapColumn), Qt::AscendingOrder);
+  FList->sortByColumn(KindColumn, Qt::AscendingOrder);
   for (int c = 0; c < FList->columnCount(); ++c) FList->resizeColumnToContents(c);
   if (!items.isEmpty()) FList->setCurrentItem(FList->topLevelItem(0));
   ShowPicture();
@@ -150,23 +183,33 @@ void TFormConflicts::AddPairs(QTreeWidgetItem& groupItem) {
   for (size_t p = 0; p < group.Pairs.size(); ++p) {
     auto* item = new TConflictItem(CellsOf(ConflictPairRow(group.Pairs[p], FUnits, ',')));
     item->setData(0, PairRole, static_cast<qulonglong>(p));
-    item->setData(static_cast<int>(ConflictGapColumn), SortRole, group.Pairs[p].Gap);
+    SetSortKeys(*item, group.Kind, group.Pairs[p].Gap);
     pairs << item;
   }
   groupItem.addChildren(pairs);
 }
 
+const TConflict* TFormConflicts::CurrentConflict() const {
+  const QTreeWidgetItem* item = FList->currentItem();
+  if (!FGroups || !item) return nullptr;
+  const QTreeWidgetItem* groupItem = item->parent() ? item->parent() : item;
+  const TConflictGroup& group = FGroups->Groups[groupItem->data(0, GroupRole).toULongLong()];
+  return item->parent() ? &group.Pairs[item->data(0, PairRole).toULongLong()] : &group.Worst;
+}
+
 // The worst conflict of the chosen group, or the chosen pair.
 void TFormConflicts::ShowPicture() {
-  const QTreeWidgetItem* item = FList->currentItem();
-  if (!FGroups || !item || !FScenes) {
+  const TConflict* conflict = CurrentConflict();
+  FButtonShow->setEnabled(conflict != nullptr);
+  if (!conflict || !FScenes) {
     FPicture->SetScene(std::nullopt, FUnits);
     return;
   }
-  const QTreeWidgetItem* groupItem = item->parent() ? item->parent() : item;
-  const TConflictGroup& group = FGroups->Groups[groupItem->data(0, GroupRole).toULongLong()];
-  const TConflict& conflict = item->parent() ? group.Pairs[item->data(0, PairRole).toULongLong()] : group.Worst;
-  FPicture->SetScene(FScenes(conflict), FUnits);
+  FPicture->SetScene(FScenes(*conflict), FUnits);
+}
+
+void TFormConflicts::ShowInPreview() {
+  if (const TConflict* conflict = CurrentConflict(); conflict && FShowInPreview) FShowInPreview(*conflict);
 }
 
 }  // namespace coppervent

@@ -25,6 +25,7 @@
 #include "progress_bar.h"
 #include "replace_earlier_box.h"
 #include "preview_button.h"
+#include "run/run_preview.h"
 #include "selection_grids.h"
 #include "solder_mask_group.h"
 #include "warning_dialog.h"
@@ -43,8 +44,11 @@ const QString SizeKey = QStringLiteral("MainWindow/size");
 // the warning dialog.
 class TWindowUserInterface final : public IUserInterface {
 public:
-  TWindowUserInterface(QWidget& window, TFormWarning& formWarning, const TProgramState& state)
-      : FWindow(window), FFormWarning(formWarning), FState(state) {}
+  // showInPreview takes the preview to a conflict of the run's plan and groups.
+  using TShowInPreview = std::function<void(const TConflict&, const TOpeningPlan&, const TConflictGroups&)>;
+  TWindowUserInterface(QWidget& window, TFormWarning& formWarning, const TProgramState& state,
+                       TShowInPreview showInPreview)
+      : FWindow(window), FFormWarning(formWarning), FState(state), FShowInPreview(std::move(showInPreview)) {}
 
   void ShowMessage(const std::string& text) override {
     OnWindowThread([&] {
@@ -64,7 +68,9 @@ public:
   bool AskToWriteConflicts(const TConflictGroups& groups, const TShownUnits& units,
                            const TOpeningPlan& plan) override {
     return OnWindowThread([&] {
-      TFormConflicts dialog(&FWindow, [this, &plan](const TConflict& c) { return ConflictScene(FState.Board, plan, c); });
+      TFormConflicts dialog(
+          &FWindow, [this, &plan](const TConflict& c) { return ConflictScene(FState.Board, plan, c); },
+          [&](const TConflict& c) { FShowInPreview(c, plan, groups); });
       return dialog.AskToWriteConflicts(groups, units);
     });
   }
@@ -83,6 +89,7 @@ private:
   QWidget& FWindow;             // borrowed: the main window
   TFormWarning& FFormWarning;   // borrowed: owned by the main window
   const TProgramState& FState;  // borrowed: the main window's
+  TShowInPreview FShowInPreview;
 };
 
 TFormMain::TFormMain(std::string firstArgument, QWidget* parent)
@@ -97,7 +104,11 @@ TFormMain::TFormMain(std::string firstArgument, QWidget* parent)
   CreateControls();
   FormCreate();
   FFormWarning = new TFormWarning(this);
-  FUserInterface = std::make_unique<TWindowUserInterface>(*this, *FFormWarning, *FState);
+  // While a question waits, the run's state is the window's: the preview shows the run's own scene.
+  FUserInterface = std::make_unique<TWindowUserInterface>(
+      *this, *FFormWarning, *FState, [this](const TConflict& c, const TOpeningPlan& plan, const TConflictGroups& groups) {
+        BtnPreview->ShowConflict(c, [&] { return PreviewOf(*FState, &plan, groups.Worst()); });
+      });
   if (!RestoreSize(*this, SizeKey)) resize(sizeHint());
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());

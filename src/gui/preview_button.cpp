@@ -5,6 +5,7 @@
 
 #include "base/texts.h"
 #include "form_look.h"
+#include "presentation/preview_scene.h"
 #include "preview_window.h"
 #include "replace_earlier_box.h"
 #include "solder_mask_group.h"
@@ -39,6 +40,18 @@ void TPreviewButton::Click() {
   FFormPreview->raise();
   FFormPreview->activateWindow();
   FFormPreview->ShowChoices();
+}
+
+TFormPreview* TPreviewButton::Preview() const { return FFormPreview; }
+
+void TPreviewButton::ShowConflict(const TConflict& conflict, const std::function<TPreviewScene()>& runScene) {
+  if (!FFormPreview) FFormPreview = new TFormPreview(FState, parentWidget());
+  if (!FFormPreview->isVisible()) {
+    FFormPreview->show();
+    FFormPreview->ShowScene(runScene());
+  }
+  FFormPreview->raise();
+  FFormPreview->ShowConflict(conflict);
 }
 
 void TPreviewButton::ChoicesChange() {

@@ -7,6 +7,8 @@
 
 namespace coppervent {
 
+struct TConflict;
+struct TPreviewScene;
 struct TProgramState;
 class TFormPreview;
 class TSolderMaskGroup;
@@ -23,6 +25,11 @@ public:
   void Hold(bool held);
   // The preview borrows the board too: closed before the board goes away.
   void ClosePreview();
+  // Takes the preview window to the conflict; a window not open is opened on
+  // the scene runScene makes (while "OK" runs it cannot work one out itself).
+  void ShowConflict(const TConflict& conflict, const std::function<TPreviewScene()>& runScene);
+  // The preview window, once opened.
+  TFormPreview* Preview() const;
 
 private:
   void Click();

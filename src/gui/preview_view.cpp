@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "base/texts.h"
+#include "base/units.h"
 #include "form_look.h"
 #include "presentation/preview.h"
+#include "preview_canvas.h"
 
 namespace coppervent {
 
@@ -21,93 +23,63 @@ constexpr double FitMargin = 16;
 constexpr int LegendPadding = 8, LegendRow = 20, LegendSwatchRoom = 28;
 constexpr double WheelStep = 1.25;  // zoom per notch of the wheel
 constexpr int RestMilliseconds = 120;  // after the last zoom or move, the board is drawn anew
-
-QPolygonF Polygon(std::span<const TDPoint> points) {
-  QPolygonF polygon;
-  polygon.reserve(static_cast<qsizetype>(points.size()));
-  for (const TDPoint& p : points) polygon << QPointF(p.x, p.y);
-  return polygon;
-}
+constexpr double ClickPixels = 3;      // a press and release closer than this is a click, not a drag
+constexpr double CentredSpanMm = 2;    // the least board around a conflict zoomed in on
 
 QColor Colour(std::string_view text) { return QColor(ToQString(text)); }
 
-QRectF Bounds(std::span<const TDPoint> points, double half) {
-  double left = points[0].x, right = left, bottom = points[0].y, top = bottom;
-  for (const TDPoint& p : points) {
-    left = std::min(left, p.x), right = std::max(right, p.x);
-    bottom = std::min(bottom, p.y), top = std::max(top, p.y);
+
+// The legend in a strip along the bottom edge, as in the picture.
+void PaintLegend(QPainter& painter, const std::vector<TPreviewLegendItem>& items, const QWidget& view,
+                 int stripHeight) {
+  const int top = view.height() - stripHeight;
+  // A zoomed board reaches under the legend: the strip keeps it legible.
+  QColor strip = Colour(PreviewBackground);
+  strip.setAlphaF(0.85);
+  painter.fillRect(0, top, view.width(), stripHeight, strip);
+  for (const TPreviewLegendItem& item : items) {
+    const int x = item.At.x(), y = top + item.At.y();
+    painter.setRenderHint(QPainter::Antialiasing, item.Entry.Colour.empty());
+    if (item.Entry.Colour.empty()) {
+      painter.setPen(QPen(Colour(PreviewConflictColour), 2));
+      painter.setBrush(Qt::NoBrush);
+      painter.drawEllipse(QPointF(x + 11, y + 6), 6, 6);
+    } else {
+      const QColor colour = Colour(item.Entry.Colour);
+      if (!item.Entry.Under.empty()) painter.fillRect(x + 3, y + 4, 16, 4, Colour(item.Entry.Under));
+      QColor fill = colour;
+      if (item.Entry.Opening) fill.setAlphaF(0.3);
+      painter.setPen(item.Entry.Opening ? QPen(colour, 1.5) : Qt::NoPen);
+      painter.setBrush(fill);
+      painter.drawRect(x, y, 22, 12);
+    }
+    painter.setPen(Colour(PreviewTextColour));
+    painter.drawText(x + 28, y + 11, item.Label);
   }
-  return QRectF(QPointF(left - half, bottom - half), QPointF(right + half, top + half));
 }
 
-// The renderer's canvas on screen. Each layer is painted into an image of its
-// own (a cut erases from it), then laid over the view with the layer's opacity.
-class TPainterCanvas final : public IPreviewCanvas {
-public:
-  TPainterCanvas(QPainter& target, const QTransform& transform, QSize size, qreal pixelRatio)
-      : FTarget(target),
-        FTransform(transform),
-        FSize(size * pixelRatio),
-        FPixelRatio(pixelRatio),
-        // A few pixels more, for the hairlines drawn a pixel wide whatever the scale.
-        FVisible(transform.inverted().mapRect(QRectF(QPointF(0, 0), QSizeF(size)).adjusted(-4, -4, 4, 4))) {}
+// Over the old picture, so that nobody takes it for the new one.
+void PaintBusySign(QPainter& painter, const QWidget& view) {
+  const QString text = ToQString(texts::PreviewDrawing);
+  const QRect box = view.fontMetrics().boundingRect(text).adjusted(-10, -5, 10, 5);
+  const QRect at(QPoint((view.width() - box.width()) / 2, LegendPadding), box.size());
+  QColor back = Colour(PreviewBackground);
+  back.setAlphaF(0.85);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(Colour(PreviewTextColour), 1));
+  painter.setBrush(back);
+  painter.drawRoundedRect(at, 4, 4);
+  painter.drawText(at, Qt::AlignCenter, text);
+}
 
-  void BeginLayer(std::string_view colour, double opacity) override {
-    FLayer = QImage(FSize, QImage::Format_ARGB32_Premultiplied);
-    FLayer.setDevicePixelRatio(FPixelRatio);
-    FLayer.fill(Qt::transparent);
-    FPainter.begin(&FLayer);
-    FPainter.setRenderHint(QPainter::Antialiasing);
-    FPainter.setTransform(FTransform);
-    FColour = Colour(colour);
-    FOpacity = opacity;
-  }
-  // Figures wholly outside the view are passed by: a zoomed view draws a few of many.
-  void Stroke(std::span<const TDPoint> points, double width, bool closed) override {
-    if (points.empty() || !FVisible.intersects(Bounds(points, std::max(width, 0.0) / 2))) return;
-    QPen pen(FColour, width > 0 ? width : 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    pen.setCosmetic(width <= 0);
-    FPainter.setPen(pen);
-    FPainter.setBrush(Qt::NoBrush);
-    if (closed)
-      FPainter.drawPolygon(Polygon(points));
-    else
-      FPainter.drawPolyline(Polygon(points));
-  }
-  void Fill(std::span<const TDPoint> points) override {
-    if (points.empty() || !FVisible.intersects(Bounds(points, 0))) return;
-    FPainter.setPen(Qt::NoPen);
-    FPainter.setBrush(FColour);
-    FPainter.drawPolygon(Polygon(points), Qt::WindingFill);
-  }
-  void BeginCut() override { FPainter.setCompositionMode(QPainter::CompositionMode_DestinationOut); }
-  void EndLayer() override {
-    FPainter.end();
-    FTarget.setOpacity(FOpacity);
-    FTarget.drawImage(QPointF(0, 0), FLayer);
-    FTarget.setOpacity(1);
-  }
-  void Ring(const TDPoint& centre, double radius, double width, std::string_view colour,
-            const std::string&) override {
-    FTarget.save();
-    FTarget.setTransform(FTransform);
-    FTarget.setPen(QPen(Colour(colour), width));
-    FTarget.setBrush(Qt::NoBrush);
-    FTarget.drawEllipse(QPointF(centre.x, centre.y), radius, radius);
-    FTarget.restore();
-  }
-
-private:
-  QPainter& FTarget;  // borrowed: the view's painter
-  const QTransform FTransform;
-  const QSize FSize;
-  const qreal FPixelRatio;
-  const QRectF FVisible;  // the view's rectangle in board units
-  QImage FLayer;
-  QPainter FPainter;
-  QColor FColour;
-  double FOpacity = 1;
-};
+// The ring shown about that board point, reach more than its gap, if any.
+const TPreviewMarker* MarkerNear(const TPreviewScene& scene, TPreviewSides sides, QPointF board, double reach) {
+  for (const TPreviewMarker& marker : scene.Markers)
+    if (SideShown(marker.Side, sides) &&
+        std::hypot(board.x() - marker.Centre.x, board.y() - marker.Centre.y) <= marker.Radius + reach)
+      return &marker;
+  return nullptr;
+}
 
 }  // namespace
 
@@ -117,17 +89,54 @@ TPreviewView::TPreviewView(QWidget* parent) : QWidget(parent) {
   setAutoFillBackground(false);
   FRenderTimer.setSingleShot(true);
   FRenderTimer.setInterval(RestMilliseconds);
-  connect(&FRenderTimer, &QTimer::timeout, this, [this] {
-    FPicture = QImage();
-    update();
-  });
+  connect(&FRenderTimer, &QTimer::timeout, this, [this] { SetPictureStale(); });
 }
 
 void TPreviewView::SetScene(TPreviewScene scene) {
   FScene = std::move(scene);
-  FPicture = QImage();
+  FSceneDue = false;
   if (!FMoved) Fit();
+  SetPictureStale();
+}
+
+void TPreviewView::SetBusy() {
+  FSceneDue = true;
   update();
+}
+
+void TPreviewView::SetPictureStale() {
+  FPictureStale = true;
+  update();
+}
+
+bool TPreviewView::Busy() const {
+  return FSceneDue || FPictureStale || FPicture.isNull() || FPicture.deviceIndependentSize() != QSizeF(size()) ||
+         FPictureScale != FScale || FPictureOrigin != FOrigin;
+}
+
+void TPreviewView::SetSides(TPreviewSides sides) {
+  if (sides == FSides) return;
+  FSides = sides;
+  SetPictureStale();
+}
+
+void TPreviewView::CentreOn(const TDPoint& centre, double radius) {
+  const double least = std::abs(ConvertUnits(luMm, FScene.UnitsIndex, CentredSpanMm));
+  const double span = std::max(8 * radius, least);
+  int stripHeight = 0;
+  LegendLayout(stripHeight);
+  const double plotHeight = height() - stripHeight;
+  FScale = std::max(1e-9, std::min(width(), static_cast<int>(plotHeight)) / span);
+  FOrigin = QPointF(width() / 2.0 - centre.x * FScale, plotHeight / 2 + centre.y * FScale);
+  FMoved = true;
+  update();
+}
+
+TDPoint TPreviewView::Centre() const {
+  int stripHeight = 0;
+  LegendLayout(stripHeight);
+  const QPointF at = BoardToView().inverted().map(QPointF(width() / 2.0, (height() - stripHeight) / 2.0));
+  return {at.x(), at.y()};
 }
 
 void TPreviewView::Fit() {
@@ -150,14 +159,20 @@ QTransform TPreviewView::BoardToView() const {
 
 // A large board takes a good part of a second to draw: zooming and moving show
 // the last drawing moved and scaled at once, and the board is drawn anew once
-// the wheel or the drag rests.
+// the wheel or the drag rests. Whatever is not the picture of the scene as it
+// stands says "Drawing…", and a drawing starts only once that is on screen.
 void TPreviewView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  if (FPicture.isNull() || FPicture.deviceIndependentSize() != QSizeF(size())) Render();
+  const bool due = FPictureStale || FPicture.isNull() || FPicture.deviceIndependentSize() != QSizeF(size());
+  if (due && !FSceneDue && FSignShown)
+    Render();
+  else if (due && !FSceneDue)
+    QTimer::singleShot(0, this, [this] { update(); });
   painter.fillRect(rect(), Colour(PreviewBackground));
-  if (FPictureScale == FScale && FPictureOrigin == FOrigin) {
+  const bool current = FPictureScale == FScale && FPictureOrigin == FOrigin;
+  if (current) {
     painter.drawImage(QPointF(0, 0), FPicture);
-  } else {
+  } else if (!FPicture.isNull()) {
     const double factor = FScale / FPictureScale;
     painter.setTransform(QTransform(factor, 0, 0, factor, FOrigin.x() - FPictureOrigin.x() * factor,
                                     FOrigin.y() - FPictureOrigin.y() * factor));
@@ -165,8 +180,13 @@ void TPreviewView::paintEvent(QPaintEvent*) {
     painter.resetTransform();
     FRenderTimer.start();
   }
-  PaintLegend(painter);
+  int stripHeight = 0;
+  const std::vector<TPreviewLegendItem> legend = LegendLayout(stripHeight);
+  PaintLegend(painter, legend, *this, stripHeight);
+  FSignShown = Busy();
+  if (FSignShown) PaintBusySign(painter, *this);
 }
+
 
 void TPreviewView::Render() {
   const qreal ratio = devicePixelRatioF();
@@ -175,22 +195,25 @@ void TPreviewView::Render() {
   FPicture.fill(Colour(PreviewBackground));
   QPainter painter(&FPicture);
   painter.setRenderHint(QPainter::Antialiasing);
-  TPainterCanvas canvas(painter, BoardToView(), size(), ratio);
-  DrawPreview(FScene, canvas, FScale);
+  TPainterCanvas canvas(painter, BoardToView(), size(), ratio, FLayers);
+  DrawPreview(FScene, canvas, FScale, FSides);
+  canvas.Finish();
   FPictureScale = FScale;
   FPictureOrigin = FOrigin;
+  FPictureStale = false;
 }
 
-std::vector<TPreviewView::TLegendItem> TPreviewView::LegendLayout(int& stripHeight) const {
-  std::vector<TLegendItem> items;
-  for (const TPreviewLegendEntry& entry : PreviewLegend(FScene)) items.push_back({entry, ToQString(entry.Label), {}});
-  if (!FScene.Markers.empty()) {
-    const std::string label = texts::Format(texts::PreviewConflicts, {std::to_string(FScene.Markers.size())});
+std::vector<TPreviewLegendItem> TPreviewView::LegendLayout(int& stripHeight) const {
+  std::vector<TPreviewLegendItem> items;
+  for (const TPreviewLegendEntry& entry : PreviewLegend(FScene, FSides))
+    items.push_back({entry, ToQString(entry.Label), {}});
+  if (const size_t shown = ShownMarkers(FScene, FSides); shown > 0) {
+    const std::string label = texts::Format(texts::PreviewConflicts, {std::to_string(shown)});
     items.push_back({{}, ToQString(label), {}});
   }
   // Rows as wide as the view, as many as the entries need.
   int x = LegendPadding, row = 0;
-  for (TLegendItem& item : items) {
+  for (TPreviewLegendItem& item : items) {
     const int itemWidth = LegendSwatchRoom + fontMetrics().horizontalAdvance(item.Label);
     if (x > LegendPadding && x + itemWidth > width()) x = LegendPadding, ++row;
     item.At = QPoint(x, LegendPadding + row * LegendRow);
@@ -200,35 +223,6 @@ std::vector<TPreviewView::TLegendItem> TPreviewView::LegendLayout(int& stripHeig
   return items;
 }
 
-// The legend in a strip along the bottom edge, as in the picture.
-void TPreviewView::PaintLegend(QPainter& painter) const {
-  int stripHeight = 0;
-  const std::vector<TLegendItem> items = LegendLayout(stripHeight);
-  const int top = height() - stripHeight;
-  // A zoomed board reaches under the legend: the strip keeps it legible.
-  QColor strip = Colour(PreviewBackground);
-  strip.setAlphaF(0.85);
-  painter.fillRect(0, top, width(), stripHeight, strip);
-  for (const TLegendItem& item : items) {
-    const int x = item.At.x(), y = top + item.At.y();
-    painter.setRenderHint(QPainter::Antialiasing, item.Entry.Colour.empty());
-    if (item.Entry.Colour.empty()) {
-      painter.setPen(QPen(Colour(PreviewConflictColour), 2));
-      painter.setBrush(Qt::NoBrush);
-      painter.drawEllipse(QPointF(x + 11, y + 6), 6, 6);
-    } else {
-      const QColor colour = Colour(item.Entry.Colour);
-      if (!item.Entry.Under.empty()) painter.fillRect(x + 3, y + 4, 16, 4, Colour(item.Entry.Under));
-      QColor fill = colour;
-      if (item.Entry.Opening) fill.setAlphaF(0.3);
-      painter.setPen(item.Entry.Opening ? QPen(colour, 1.5) : Qt::NoPen);
-      painter.setBrush(fill);
-      painter.drawRect(x, y, 22, 12);
-    }
-    painter.setPen(Colour(PreviewTextColour));
-    painter.drawText(x + 28, y + 11, item.Label);
-  }
-}
 
 void TPreviewView::resizeEvent(QResizeEvent*) {
   if (!FMoved) Fit();
@@ -246,7 +240,17 @@ void TPreviewView::wheelEvent(QWheelEvent* event) {
 }
 
 void TPreviewView::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) FDragFrom = event->position();
+  if (event->button() == Qt::LeftButton) FDragFrom = FPressAt = event->position();
+}
+
+// A click on a conflict's ring zooms in on it.
+void TPreviewView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || (event->position() - FPressAt).manhattanLength() > ClickPixels) return;
+  if (const TPreviewMarker* marker = MarkerAt(event->position())) CentreOn(marker->Centre, marker->Radius);
+}
+
+const TPreviewMarker* TPreviewView::MarkerAt(QPointF at) const {
+  return MarkerNear(FScene, FSides, BoardToView().inverted().map(at), PreviewRingPixels / FScale);
 }
 
 void TPreviewView::mouseMoveEvent(QMouseEvent* event) {
@@ -263,13 +267,9 @@ void TPreviewView::mouseDoubleClickEvent(QMouseEvent*) { Fit(); }
 bool TPreviewView::event(QEvent* event) {
   if (event->type() != QEvent::ToolTip) return QWidget::event(event);
   auto* help = static_cast<QHelpEvent*>(event);
-  const QPointF at = BoardToView().inverted().map(QPointF(help->pos()));
-  const double reach = PreviewRingPixels / FScale;
-  for (const TPreviewMarker& marker : FScene.Markers) {
-    if (std::hypot(at.x() - marker.Centre.x, at.y() - marker.Centre.y) <= marker.Radius + reach) {
-      QToolTip::showText(help->globalPos(), ToQString(marker.Title), this);
-      return true;
-    }
+  if (const TPreviewMarker* marker = MarkerAt(QPointF(help->pos()))) {
+    QToolTip::showText(help->globalPos(), ToQString(marker->Title), this);
+    return true;
   }
   QToolTip::hideText();
   event->ignore();

@@ -2,7 +2,7 @@
 // when openings conflict with other nets; Enter and "No" go back to the window
 // with nothing written, "Yes" writes. The list holds the groups worst first,
 // sorts, opens into the pairs; the dialog keeps its size; the picture shows
-// the chosen group's worst conflict.
+// the chosen group's worst conflict, both items visible, and zooms.
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTreeWidget>
+#include <QWheelEvent>
 
 #include "conflict_picture.h"
 #include "gui_test_support.h"
@@ -82,7 +83,7 @@ private slots:
     QCOMPARE(shown.Headers, (QStringList{"Kind", "Side", "Net", "Other Net", "Conflicts", "Gap (mm)", "Position (mm)",
                                          "Item", "Other Item"}));
     QCOMPARE(shown.Rows.size(), 4);
-    QCOMPARE(shown.Rows[0], (QStringList{"web", "top", "A", "B", "3", "-0,4", "X 0; Y 0,25",
+    QCOMPARE(shown.Rows.back(), (QStringList{"web", "top", "A", "B", "3", "-0,4", "X 0; Y 0,25",
                                          "Net A, trace #0, segment #0", "Net B, trace #0, segment #0"}));
 
     // In the unit chosen in the window; "No" writes nothing either.
@@ -93,7 +94,7 @@ private slots:
     QTest::mouseClick(&ok, Qt::LeftButton);
     QCOMPARE(driver.Conflicts.size(), 2);
     QCOMPARE(driver.Conflicts[1].Headers[5], QString("Gap (mil)"));
-    QCOMPARE(driver.Conflicts[1].Rows[0][5], QString("-15,748"));
+    QCOMPARE(driver.Conflicts[1].Rows.back()[5], QString("-15,748"));
     QCOMPARE(ReadAll(path), before);
 
     driver.ConflictAnswers = {true};
@@ -115,6 +116,13 @@ private slots:
       dialog.FillConflictList(groups, {});
       auto& list = *dialog.findChild<QTreeWidget*>("TreeConflicts");
       QCOMPARE(list.topLevelItemCount(), 4);
+      // At first: exposes before web, the worst gap first within each kind.
+      QList<std::pair<QString, double>> order;
+      for (int r = 0; r < list.topLevelItemCount(); ++r)
+        order << std::pair{list.topLevelItem(r)->text(0), list.topLevelItem(r)->text(5).replace(',', '.').toDouble()};
+      QCOMPARE(order.front().first, QString("exposes"));
+      QCOMPARE(order.back().first, QString("web"));
+      QVERIFY(std::is_sorted(order.begin(), order.end()));
       list.sortByColumn(4, Qt::AscendingOrder);  // by count, as numbers
       QCOMPARE(list.topLevelItem(0)->text(4), QString("1"));
       QCOMPARE(list.topLevelItem(0)->text(3), QString("C"));
@@ -133,29 +141,45 @@ private slots:
     QCOMPARE(again.size(), QSize(900, 520));
   }
 
-  void thePictureShowsBothItemsAndTheGap() {
-    TProgramState state;
-    TRecordingUi ui;
-    QVERIFY(LoadBoard(state, Board.string(), ui));
-    state.Choices.Swell = 0.35;
-    const TOpeningPlan plan = testing::PlanOf(state, riSelectedNets);
-    const TConflictGroups groups = FindConflictGroups(state.Board, plan, 0.1, true);
-    TFormConflicts dialog(nullptr, [&](const TConflict& c) { return ConflictScene(state.Board, plan, c); });
-    dialog.resize(900, 420);
-    dialog.FillConflictList(groups, {});
-    auto& list = *dialog.findChild<QTreeWidget*>("TreeConflicts");
-    // The exposure of net C's pad: A's copper and opening, C's pad beside it.
-    for (int r = 0; r < list.topLevelItemCount(); ++r)
-      if (list.topLevelItem(r)->text(3) == "C") list.setCurrentItem(list.topLevelItem(r));
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    const QImage picture = dialog.findChild<TConflictPicture*>("PictureConflict")->grab().toImage();
-    if (const QString keep = qEnvironmentVariable("COPPERVENT_PICTURES"); !keep.isEmpty())
-      picture.save(QDir(keep).filePath("conflict-picture.png"));
-    QVERIFY(Shows(picture, QColor(0xd0, 0x7a, 0x2c)));  // the opening's own copper
-    QVERIFY(Shows(picture, QColor(0x3a, 0x78, 0xc8)));  // the other's
-    QVERIFY(Shows(picture, QColor(0xff, 0x30, 0x30)));  // the gap
-    dialog.hide();
+  // Each item's copper is outlined above everything: net C's pad beside A's
+  // trace, and a line without a net that lies over a trace and covers it whole.
+  void thePictureShowsBothItemsTheGapAndALegendAndZooms() {
+    const std::filesystem::path underneath = std::filesystem::path(COPPERVENT_FIXTURES) / "exposure" / "underneath.xml";
+    for (const auto& [board, other] : {std::pair{Board, QString("C")}, std::pair{underneath, QString("(no net)")}}) {
+      TProgramState state;
+      TRecordingUi ui;
+      QVERIFY(LoadBoard(state, board.string(), ui));
+      state.Choices.Swell = board == Board ? 0.35 : 0.05;
+      const TOpeningPlan plan = testing::PlanOf(state, riSelectedNets);
+      const TConflictGroups groups = FindConflictGroups(state.Board, plan, 0.1, true);
+      TFormConflicts dialog(nullptr, [&](const TConflict& c) { return ConflictScene(state.Board, plan, c); });
+      dialog.resize(900, 420);
+      dialog.FillConflictList(groups, {});
+      auto& list = *dialog.findChild<QTreeWidget*>("TreeConflicts");
+      for (int r = 0; r < list.topLevelItemCount(); ++r)
+        if (list.topLevelItem(r)->text(3) == other) list.setCurrentItem(list.topLevelItem(r));
+      dialog.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+      auto& picture = *dialog.findChild<TConflictPicture*>("PictureConflict");
+      const QImage image = picture.grab().toImage();
+      if (const QString keep = qEnvironmentVariable("COPPERVENT_PICTURES"); !keep.isEmpty())
+        image.save(QDir(keep).filePath(board == Board ? "conflict-picture.png" : "conflict-underneath.png"));
+      QVERIFY(Shows(image, QColor(0xd0, 0x7a, 0x2c)));  // the opening's own copper, in the legend at least
+      QVERIFY(Shows(image.copy(0, 40, image.width(), image.height() - 40), QColor(0xff, 0xc0, 0x80)));  // its edge
+      QVERIFY(Shows(image.copy(0, 40, image.width(), image.height() - 40), QColor(0x9c, 0xd0, 0xff)));  // the other's
+      QVERIFY(Shows(image, QColor(0xff, 0x30, 0x30)));  // the gap
+
+      // The wheel zooms, a double-click fits again.
+      const QPointF at(picture.width() / 2.0, picture.height() / 2.0);
+      QWheelEvent wheel(at, picture.mapToGlobal(at), {}, QPoint(0, 240), Qt::NoButton, Qt::NoModifier,
+                        Qt::NoScrollPhase, false);
+      QApplication::sendEvent(&picture, &wheel);
+      QVERIFY(std::abs(picture.Zoom() - 1.25 * 1.25) < 1e-9);
+      QVERIFY(picture.grab().toImage() != image);
+      QTest::mouseDClick(&picture, Qt::LeftButton);
+      QCOMPARE(picture.Zoom(), 1.0);
+      dialog.hide();
+    }
   }
 };
 

@@ -1,13 +1,18 @@
 // The preview window opened from the main window on the demo board: it follows
-// the swell and the region, draws the board, zooms and moves, writes nothing,
-// and goes when the main window closes.
+// the swell and the region, says it is drawing while it does, draws the board,
+// one side or both, zooms and moves, zooms in on a conflict (a click on its
+// ring, or the conflict dialog's "Show in preview"), writes nothing, and goes
+// on Esc or when the main window closes.
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QTreeWidget>
 #include <QTest>
 #include <QWheelEvent>
 
 #include "gui_test_support.h"
 #include "presentation/preview.h"
+#include "preview_button.h"
 #include "preview_view.h"
 #include "preview_window.h"
 
@@ -30,9 +35,19 @@ TFormPreview& OpenPreview(TFormMain& form) {
   QTest::mouseClick(form.findChild<QPushButton*>("BtnPreview"), Qt::LeftButton);
   auto* preview = form.findChild<TFormPreview*>();
   if (preview == nullptr) qFatal("\"Preview\" opened no window");
-  if (!QTest::qWaitFor([&] { return preview->Updates() > updates; }, 10000)) qFatal("the preview was not drawn");
+  if (!QTest::qWaitFor([&] { return preview->Updates() > updates && !preview->View().Busy(); }, 10000))
+    qFatal("the preview was not drawn");
   return *preview;
 }
+
+// The board point of a conflict row's position column, "X 0; Y 0,25" (mm).
+TDPoint PositionOf(const QTreeWidgetItem& row) {
+  const QRegularExpressionMatch m = QRegularExpression("X (-?[0-9,]+); Y (-?[0-9,]+)").match(row.text(6));
+  if (!m.hasMatch()) qFatal("no position in the row");
+  return {m.captured(1).replace(',', '.').toDouble(), m.captured(2).replace(',', '.').toDouble()};
+}
+
+double Distance(const TDPoint& a, const TDPoint& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 int PixelsLike(const QImage& image, const QColor& colour) {
   int count = 0;
@@ -77,6 +92,46 @@ private slots:
     QVERIFY(!preview.isVisible());
   }
 
+  void showsOneSideOrBothSaysItIsDrawingAndClosesOnEsc() {
+    QTemporaryDir dir;
+    auto form = OpenWindow(CopyFixture(COPPERVENT_EXAMPLES "/demo-board.xml", dir.path().toStdString()));
+    form->findChild<QComboBox*>("ComboSolderMaskRegion")->setCurrentIndex(riSelectedNets);
+    TFormPreview& preview = OpenPreview(*form);
+    auto& view = const_cast<TPreviewView&>(preview.View());
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    const QColor top("#e0662b"), bottom("#3f7fd6"), inner("#8a8a8a");
+    auto& side = Child<QComboBox>(preview, "ComboPreviewSide");
+    struct TCase {
+      TPreviewSides Sides;
+      bool Top, Bottom, Inner;
+    };
+    for (const TCase& c : {TCase{TPreviewSides::Top, true, false, false}, TCase{TPreviewSides::Bottom, false, true, false},
+                           TCase{TPreviewSides::Both, true, true, true}}) {
+      side.setCurrentIndex(static_cast<int>(c.Sides));
+      QCOMPARE(view.Sides(), c.Sides);
+      QVERIFY(view.Busy());
+      QVERIFY(QTest::qWaitFor([&] { return !view.Busy(); }, 5000));
+      const QImage picture = view.grab().toImage();
+      QCOMPARE(PixelsLike(picture, top) > 100, c.Top);
+      QCOMPARE(PixelsLike(picture, bottom) > 20, c.Bottom);
+      QCOMPARE(PixelsLike(picture, inner) > 20, c.Inner);
+    }
+
+    // A change of the swell: the old picture says at once that a new one is on its way.
+    QVERIFY(!view.Busy());
+    const QImage before = view.grab().toImage();
+    const int updates = preview.Updates();
+    form->findChild<QLineEdit*>("EditSolderMaskSwell")->setText("0,1");
+    QVERIFY(view.Busy());
+    QVERIFY(view.grab().toImage() != before);  // the same board, with the sign over it
+    QVERIFY(QTest::qWaitFor([&] { return preview.Updates() > updates && !view.Busy(); }, 5000));
+
+    QTest::keyClick(&preview, Qt::Key_Escape);
+    QVERIFY(!preview.isVisible());
+    QVERIFY(form->isVisible());
+    form->close();
+  }
+
   void drawsTheBoardAndZoomsAboutTheCursor() {
     QTemporaryDir dir;
     auto form = OpenWindow(CopyFixture(COPPERVENT_EXAMPLES "/demo-board.xml", dir.path().toStdString()));
@@ -89,6 +144,11 @@ private slots:
     QVERIFY(PixelsLike(picture, QColor("#e0662b")) > 100);  // top copper
     QVERIFY(PixelsLike(picture, QColor("#fff27a")) > 100);  // the line around the top openings
     QVERIFY(PixelsLike(picture, QColor("#ff3030")) == 0);   // no conflict at swell 0
+    // The layers painted on threads make the picture the plain way makes.
+    view.SetLayerPainting(TPainterCanvas::TLayers::InTurn);
+    QVERIFY(QTest::qWaitFor([&] { return !view.Busy(); }, 5000));
+    QCOMPARE(view.grab().toImage(), picture);
+    view.SetLayerPainting(TPainterCanvas::TLayers::OnThreads);
 
     const double scale = view.Scale();
     const QPointF at(view.width() / 3.0, view.height() / 3.0);
@@ -137,6 +197,59 @@ private slots:
     const QImage picture = const_cast<TPreviewView&>(preview.View()).grab().toImage();
     // Above the legend, whose entry for the conflicts is a ring too.
     QVERIFY(PixelsLike(picture.copy(0, 0, picture.width(), picture.height() - 40), QColor("#ff3030")) > 20);
+
+    // A click on a ring zooms in on it.
+    auto& view = const_cast<TPreviewView&>(preview.View());
+    const TPreviewMarker marker = view.Scene().Markers.back();
+    const double scale = view.Scale();
+    QTest::mouseClick(&view, Qt::LeftButton, {}, view.ViewPointOf(marker.Centre).toPoint());
+    QVERIFY(view.Scale() > 4 * scale);
+    QVERIFY(Distance(view.Centre(), marker.Centre) < 2 / view.Scale());
+    form->close();
+  }
+
+  // From the conflict dialog: the preview opens on the run's openings if it was
+  // not open, and goes to the chosen conflict, its side alone shown.
+  void showInPreviewTakesThePreviewToTheConflict() {
+    QTemporaryDir dir;
+    auto form = OpenWindow(CopyFixture(COPPERVENT_FIXTURES "/exposure/groups.xml", dir.path().toStdString()));
+    form->findChild<QComboBox*>("ComboSolderMaskRegion")->setCurrentIndex(riSelectedNets);
+    form->findChild<QLineEdit*>("EditSolderMaskSwell")->setText("0,35");
+    TModalDriver driver;
+    bool checked = false;
+    driver.OnConflicts = [&](TFormConflicts& dialog) {
+      auto& list = Child<QTreeWidget>(dialog, "TreeConflicts");
+      QVERIFY(list.topLevelItemCount() >= 2);
+      list.setCurrentItem(list.topLevelItem(0));
+      Child<QPushButton>(dialog, "ButtonShowInPreview").click();
+      TFormPreview* preview = form->findChild<TPreviewButton*>("BtnPreview")->Preview();
+      QVERIFY(preview && preview->isVisible());
+      const TPreviewView& view = preview->View();
+      // Ringed as the preview of the choices rings them: each group at its worst.
+      QCOMPARE(view.Scene().Markers.size(), static_cast<size_t>(list.topLevelItemCount()));
+      QVERIFY(Distance(view.Centre(), PositionOf(*list.topLevelItem(0))) < 0.5);
+      QCOMPARE(view.Sides(), TPreviewSides::Top);  // the conflict's side alone
+      // With the bottom alone shown, a double-click on a top conflict shows the top.
+      Child<QComboBox>(*preview, "ComboPreviewSide").setCurrentIndex(static_cast<int>(TPreviewSides::Bottom));
+      QTreeWidgetItem& second = *list.topLevelItem(1);
+      list.setCurrentItem(&second);
+      const QPoint at = list.visualItemRect(&second).center();
+      QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);  // as the first click of the two
+      QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, at);
+      QCOMPARE(view.Sides(), TPreviewSides::Top);
+      QVERIFY(Distance(view.Centre(), PositionOf(second)) < 0.5);
+      // While the question waits, the preview still takes the mouse, as the
+      // window system hands it over: a click on a ring zooms in.
+      auto& shown = const_cast<TPreviewView&>(view);
+      shown.Fit();
+      const double scale = shown.Scale();
+      const QPoint ring = shown.mapTo(preview, shown.ViewPointOf(shown.Scene().Markers[0].Centre).toPoint());
+      QTest::mouseClick(preview->windowHandle(), Qt::LeftButton, {}, ring);
+      QVERIFY(shown.Scale() > 4 * scale);
+      checked = true;
+    };
+    QTest::mouseClick(form->findChild<QPushButton*>("BtnOK"), Qt::LeftButton);
+    QVERIFY(checked);
     form->close();
   }
 };

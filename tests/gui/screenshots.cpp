@@ -11,6 +11,7 @@
 
 #include "gui_test_support.h"
 #include "large_board.h"
+#include "preview_view.h"
 #include "preview_window.h"
 
 using namespace coppervent;
@@ -79,7 +80,7 @@ private slots:
     QTest::mouseClick(previewed->findChild<QPushButton*>("BtnPreview"), Qt::LeftButton);
     TFormPreview* preview = previewed->findChild<TFormPreview*>();
     QVERIFY(preview != nullptr);
-    QVERIFY(QTest::qWaitFor([&] { return preview->Updates() > 0; }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return preview->Updates() > 0 && !preview->View().Busy(); }, 10000));
     QVERIFY(preview->grab().save(QDir(folder).filePath(PictureName("preview-window"))));
     previewed->close();
   }

@@ -52,6 +52,7 @@ inline constexpr std::string_view LabelSwell = "Mask Swell";
 inline constexpr std::string_view ButtonOK = "OK";
 inline constexpr std::string_view ButtonCancel = "Cancel";
 inline constexpr std::string_view ButtonPreview = "Preview";
+inline constexpr std::string_view ButtonShowInPreview = "Show in preview";
 inline constexpr std::string_view RegionSegments = "Selected Segments";
 inline constexpr std::string_view RegionTraces = "Selected Traces";
 inline constexpr std::string_view RegionNets = "Selected Nets";
@@ -112,6 +113,13 @@ inline constexpr std::string_view CountGroup = "group";
 // After the first groups in the terminal.
 inline constexpr std::string_view ConflictMoreGroups = "\xe2\x80\xa6 and %s more groups (every pair: --report FILE)";
 inline constexpr std::string_view ConflictPictureEmpty = "Select a group to see its worst conflict.";
+// The picture's legend, and how to move about in it.
+inline constexpr std::string_view ConflictLegendItem = "Opening's copper";
+inline constexpr std::string_view ConflictLegendOther = "Other item";
+inline constexpr std::string_view ConflictLegendAround = "Copper around";
+inline constexpr std::string_view ConflictLegendOpening = "Mask opening";
+inline constexpr std::string_view ConflictLegendGap = "Gap";
+inline constexpr std::string_view ConflictPictureHint = "Wheel: zoom \xC2\xB7 drag: move \xC2\xB7 double-click: fit";
 inline constexpr std::string_view ConflictExposes = "exposes";
 inline constexpr std::string_view ConflictWeb = "web";
 inline constexpr std::string_view NoNet = "(no net)";
@@ -263,7 +271,15 @@ inline constexpr std::string_view PreviewConflicts = "Conflicts (%d)";
 inline constexpr std::string_view PreviewTitle = "%s \xE2\x80\x94 mask swell %s %s";
 // The preview window: its caption, and how to move about in it.
 inline constexpr std::string_view PreviewCaption = "Preview";
-inline constexpr std::string_view PreviewHint = "Wheel: zoom \xC2\xB7 drag: move \xC2\xB7 double-click: whole board";
+inline constexpr std::string_view PreviewHint =
+    "Wheel: zoom \xC2\xB7 drag: move \xC2\xB7 click a ring: zoom in on it \xC2\xB7 double-click: whole board \xC2\xB7 Esc: close";
+// Over the old picture while the new one is worked out and drawn.
+inline constexpr std::string_view PreviewDrawing = "Drawing\xE2\x80\xA6";
+// The choice of side.
+inline constexpr std::string_view PreviewSideLabel = "Side:";
+inline constexpr std::string_view PreviewSideBoth = "Both";
+inline constexpr std::string_view PreviewSideTop = "Top";
+inline constexpr std::string_view PreviewSideBottom = "Bottom";
 // A conflict's tooltip: the item, the kind of conflict, the other item.
 inline constexpr std::string_view PreviewConflictTitle = "%s %s %s";
 

@@ -45,6 +45,8 @@ struct TConflictGroups {
   size_t CountOf(TConflictKind kind) const;
   // Every pair, by position, where they were kept; else each group's worst.
   std::vector<TConflict> Pairs() const;
+  // Each group's worst, by position, as the preview rings them.
+  std::vector<TConflict> Worst() const;
 };
 
 // The order conflicts are listed in: by position, then by the items.

@@ -54,6 +54,14 @@ std::vector<TConflict> TConflictGroups::Pairs() const {
   return pairs;
 }
 
+std::vector<TConflict> TConflictGroups::Worst() const {
+  std::vector<TConflict> worst;
+  worst.reserve(Groups.size());
+  for (const TConflictGroup& group : Groups) worst.push_back(group.Worst);
+  std::sort(worst.begin(), worst.end(), ByPosition);
+  return worst;
+}
+
 bool ByPosition(const TConflict& a, const TConflict& b) {
   auto key = [](const TConflict& c) {
     return std::make_tuple(c.At.x, c.At.y, c.OtherAt.x, c.OtherAt.y, static_cast<int>(c.Kind),

@@ -4,6 +4,7 @@
 // fraction of a pixel still shows as a line apart from the copper's edge.
 #include "presentation/preview.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/texts.h"
@@ -23,7 +24,7 @@ constexpr TLayerStyle Styles[plCount] = {
     {"#e0662b", texts::PreviewTopCopper, false},     {"#4fd98a", texts::PreviewBottomOpen, true},
     {"#b8f56a", texts::PreviewTopOpen, true},        {"#a6f4ff", texts::PreviewBottomOpening, true},
     {"#fff27a", texts::PreviewTopOpening, true},     {"#ff8af0", texts::PreviewOtherOpening, true},
-    {"#ff5a5a", texts::PreviewReplaced, true},
+    {"#ff5a5a", texts::PreviewReplaced, true},       {"#ff5a5a", texts::PreviewReplaced, true},
 };
 
 constexpr double OpeningFillOpacity = 0.3;
@@ -90,34 +91,47 @@ void DrawStruckThrough(const TPreviewScene& scene, TPreviewLayer layer, IPreview
   canvas.EndLayer();
 }
 
+bool LayerShown(const TPreviewScene& scene, int layer, TPreviewSides sides) {
+  return scene.Present[layer] && SideShown(PreviewLayerSide(static_cast<TPreviewLayer>(layer)), sides);
+}
+
 }  // namespace
 
-void DrawPreview(const TPreviewScene& scene, IPreviewCanvas& canvas, double pixelsPerUnit) {
+void DrawPreview(const TPreviewScene& scene, IPreviewCanvas& canvas, double pixelsPerUnit, TPreviewSides sides) {
   const double pixel = 1 / pixelsPerUnit;
   for (int layer = 0; layer < plCount; ++layer) {
-    if (!scene.Present[layer]) continue;
+    if (!LayerShown(scene, layer, sides)) continue;
     if (Styles[layer].Opening)
       DrawOpenings(scene, static_cast<TPreviewLayer>(layer), canvas, OutlinePixels * pixel);
     else
       DrawCopper(scene, static_cast<TPreviewLayer>(layer), canvas);
-    if (layer == plReplaced) DrawStruckThrough(scene, plReplaced, canvas, OutlinePixels * pixel);
+    if (layer == plBottomReplaced || layer == plTopReplaced)
+      DrawStruckThrough(scene, static_cast<TPreviewLayer>(layer), canvas, OutlinePixels * pixel);
   }
   // A ring a few pixels wider than the gap, so that a conflict shows at any scale.
   for (const TPreviewMarker& marker : scene.Markers)
-    canvas.Ring(marker.Centre, marker.Radius + PreviewRingPixels * pixel, RingLinePixels * pixel, PreviewConflictColour,
-                marker.Title);
+    if (SideShown(marker.Side, sides))
+      canvas.Ring(marker.Centre, marker.Radius + PreviewRingPixels * pixel, RingLinePixels * pixel,
+                  PreviewConflictColour, marker.Title);
 }
 
-std::vector<TPreviewLegendEntry> PreviewLegend(const TPreviewScene& scene) {
+std::vector<TPreviewLegendEntry> PreviewLegend(const TPreviewScene& scene, TPreviewSides sides) {
   std::vector<TPreviewLegendEntry> entries;
   for (int layer = 0; layer < plCount; ++layer) {
-    if (!scene.Present[layer]) continue;
+    if (!LayerShown(scene, layer, sides)) continue;
+    // Both sides' removed openings look alike: one entry for them.
+    if (!entries.empty() && entries.back().Label == Styles[layer].Label) continue;
     const bool bottom = layer == plBottomOpen || layer == plBottomOpening;
     const bool top = layer == plTopOpen || layer == plTopOpening;
     const std::string_view under = bottom ? Styles[plBottomCopper].Colour : top ? Styles[plTopCopper].Colour : "";
     entries.push_back({Styles[layer].Label, Styles[layer].Colour, under, Styles[layer].Opening});
   }
   return entries;
+}
+
+size_t ShownMarkers(const TPreviewScene& scene, TPreviewSides sides) {
+  return static_cast<size_t>(std::count_if(scene.Markers.begin(), scene.Markers.end(),
+                                           [&](const TPreviewMarker& m) { return SideShown(m.Side, sides); }));
 }
 
 }  // namespace coppervent

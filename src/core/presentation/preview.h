@@ -32,8 +32,10 @@ public:
 };
 
 // pixelsPerUnit: the scale the canvas draws at, so that outlines and markers
-// keep their size in pixels however far the board is zoomed.
-void DrawPreview(const TPreviewScene& scene, IPreviewCanvas& canvas, double pixelsPerUnit);
+// keep their size in pixels however far the board is zoomed. sides: the
+// layers and conflicts of which sides are drawn.
+void DrawPreview(const TPreviewScene& scene, IPreviewCanvas& canvas, double pixelsPerUnit,
+                 TPreviewSides sides = TPreviewSides::Both);
 
 struct TPreviewLegendEntry {
   std::string_view Label;
@@ -42,9 +44,11 @@ struct TPreviewLegendEntry {
   bool Opening = false;
 };
 
-// One entry per layer the scene holds, in drawing order. The conflicts' entry
-// is not among them: PreviewConflictColour with texts::PreviewConflicts.
-std::vector<TPreviewLegendEntry> PreviewLegend(const TPreviewScene& scene);
+// One entry per layer the scene holds and sides show, in drawing order. The
+// conflicts' entry is not among them: PreviewConflictColour with
+// texts::PreviewConflicts, and the count of ShownMarkers.
+std::vector<TPreviewLegendEntry> PreviewLegend(const TPreviewScene& scene, TPreviewSides sides = TPreviewSides::Both);
+size_t ShownMarkers(const TPreviewScene& scene, TPreviewSides sides);
 inline constexpr std::string_view PreviewConflictColour = "#ff3030";
 // How far, in pixels, a conflict's ring stands off its two nearest points.
 inline constexpr double PreviewRingPixels = 7;

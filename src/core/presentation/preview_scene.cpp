@@ -122,7 +122,7 @@ void AddMaskShapes(TPreviewScene& scene, const std::string& shapes, TPreviewLaye
     const std::string layer = shape.AttributeText("Layer");
     const TPreviewLayer kind = layer == MaskLayerName(smlTop)      ? top
                                : layer == MaskLayerName(smlBottom) ? bottom
-                               : top == plReplaced                 ? plReplaced
+                               : top == plTopReplaced              ? plTopReplaced
                                                                    : plOtherOpening;
     const TXmlAttribute width = shape.Attribute("LineWidth");
     AddFigure(scene, kind, shape.AttributeText("Type"), points, width ? TextToFloat(width.Value()) : 0);
@@ -163,7 +163,8 @@ void AddMarkers(TPreviewScene& scene, const std::vector<TConflict>& conflicts) {
     if (!Finite(c.At) || !Finite(c.OtherAt)) continue;
     const std::string_view kind = c.Kind == TConflictKind::Exposes ? texts::ConflictExposes : texts::ConflictWeb;
     scene.Markers.push_back(
-        {{(c.At.x + c.OtherAt.x) / 2, (c.At.y + c.OtherAt.y) / 2},
+        {c.Side,
+         {(c.At.x + c.OtherAt.x) / 2, (c.At.y + c.OtherAt.y) / 2},
          std::hypot(c.At.x - c.OtherAt.x, c.At.y - c.OtherAt.y) / 2,
          texts::Format(texts::PreviewConflictTitle, {ConflictItemText(c.Item), kind, ConflictItemText(c.Other)})});
     scene.Extent.Take(c.At, 0);
@@ -195,7 +196,7 @@ TPreviewScene MakePreviewScene(const TBoard& board, const TBoardDocument& docume
   std::string before, replaced;
   for (size_t i = 0; i < texts.size(); ++i) (removed[i] ? replaced : before) += texts[i];
   AddMaskShapes(scene, before, plTopOpen, plBottomOpen);
-  AddMaskShapes(scene, replaced, plReplaced, plReplaced);
+  AddMaskShapes(scene, replaced, plTopReplaced, plBottomReplaced);
   if (plan) AddPlannedOpenings(scene, *plan);
   AddMarkers(scene, conflicts);
   return scene;

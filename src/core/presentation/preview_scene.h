@@ -8,6 +8,7 @@
 #include "geometry/point.h"
 #include "checks/exposure.h"
 #include "board/board.h"
+#include "board/mask_side.h"
 #include "exchange/board_document.h"
 #include "openings/opening_plan.h"
 
@@ -24,9 +25,39 @@ enum TPreviewLayer {
   plBottomOpening,
   plTopOpening,
   plOtherOpening,
-  plReplaced,  // the openings of an earlier run the save removes: struck through, over the new ones
+  // The openings of an earlier run the save removes: struck through, over the new ones.
+  plBottomReplaced,
+  plTopReplaced,
   plCount
 };
+
+// The side of the board a layer belongs to; inner copper and openings on no
+// mask layer belong to neither.
+constexpr TSolderMaskLayer PreviewLayerSide(TPreviewLayer layer) {
+  switch (layer) {
+    case plBottomCopper:
+    case plBottomOpen:
+    case plBottomOpening:
+    case plBottomReplaced: return smlBottom;
+    case plTopCopper:
+    case plTopOpen:
+    case plTopOpening:
+    case plTopReplaced: return smlTop;
+    case plInnerCopper:
+    case plOtherOpening:
+    case plCount: return smlNone;
+  }
+  return smlNone;
+}
+
+// What a preview shows: both sides over each other, or one side alone.
+enum class TPreviewSides { Both, Top, Bottom };
+
+// Whether what belongs to side is drawn when sides are shown: one side shows
+// its own alone, both show everything.
+constexpr bool SideShown(TSolderMaskLayer side, TPreviewSides sides) {
+  return sides == TPreviewSides::Both || (sides == TPreviewSides::Top ? side == smlTop : side == smlBottom);
+}
 
 struct TPreviewFigure {
   TPreviewLayer Layer = plTopCopper;
@@ -37,6 +68,7 @@ struct TPreviewFigure {
 };
 
 struct TPreviewMarker {
+  TSolderMaskLayer Side = smlNone;  // the conflict's
   TDPoint Centre;
   double Radius = 0;  // half the distance between the conflict's two nearest points
   std::string Title;  // the item, the kind, the other item

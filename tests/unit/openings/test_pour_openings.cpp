@@ -118,7 +118,7 @@ TEST_F(PourOpenings, APolygonThatCrossesItselfIsLeftOutAndTheRestWritten) {
     ASSERT_EQ(result.Outcome, TRunOutcome::Done);
     ASSERT_EQ(Ui.Rows.size(), 1u);
     ASSERT_EQ(Ui.Rows[0].Shapes.size(), 1u);
-    EXPECT_EQ(Ui.Rows[0].Shapes[0][0], "Polygon");
+    EXPECT_EQ(Ui.Rows[0].Shapes[0][1], "Polygon");
     ASSERT_EQ(result.LeftOut.size(), 1u);
     EXPECT_EQ(result.LeftOut[0].Item.Shape, 3);
     EXPECT_EQ(result.LeftOut[0].Reason, "outline crosses itself");

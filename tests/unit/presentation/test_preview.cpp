@@ -8,7 +8,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <regex>
+#include <set>
 
 #include "presentation/preview.h"
 #include "run/run_preview.h"
@@ -134,7 +136,7 @@ TEST(PreviewTest, TheOpeningsOfAnEarlierRunToBeReplacedAreStruckThrough) {
     EXPECT_TRUE(scene.Present[plTopOpening]);
     EXPECT_EQ(scene.Present[plTopOpen], !replace);
     size_t struck = 0;
-    for (const TPreviewFigure& figure : scene.Figures) struck += figure.Layer == plReplaced;
+    for (const TPreviewFigure& figure : scene.Figures) struck += figure.Layer == plBottomReplaced || figure.Layer == plTopReplaced;
     EXPECT_EQ(struck, replace ? static_cast<size_t>(written.Elements()) : 0u);
     EXPECT_EQ(PreviewSvg(scene).find("Earlier run, removed") != std::string::npos, replace);
   }
@@ -162,6 +164,52 @@ TEST(PreviewTest, PreviewingTheChoicesWritesNothingAndChangesNoLaterRun) {
   EXPECT_EQ(afterPreview.ExcludedSegments, alone.ExcludedSegments);
   EXPECT_GT(alone.ExcludedSegments, 0);
   EXPECT_EQ(ReadBytes(previewed.Path), ReadBytes(plain.Path));
+}
+
+// What the renderer hands a canvas: the colour of each layer, and the rings.
+class TRecordingCanvas final : public IPreviewCanvas {
+public:
+  void BeginLayer(std::string_view colour, double) override { Layers.emplace_back(colour); }
+  void Stroke(std::span<const TDPoint>, double, bool) override {}
+  void Fill(std::span<const TDPoint>) override {}
+  void BeginCut() override {}
+  void EndLayer() override {}
+  void Ring(const TDPoint&, double, double, std::string_view, const std::string&) override { ++Rings; }
+  std::vector<std::string> Layers;
+  size_t Rings = 0;
+};
+
+// One side shows its own copper, openings and conflicts alone; both show all.
+TEST(PreviewTest, OneSideShowsItsOwnLayersAndConflictsAlone) {
+  TLoaded board;
+  Load(board, 0.05);
+  std::string fault;
+  const TPreviewScene scene = PreviewChoices(testing::Choosing(board.State, riSelectedNets), fault);
+  const std::vector<std::string> top = {"#e0662b", "#fff27a"}, bottom = {"#3f7fd6", "#a6f4ff"};
+  std::map<TPreviewSides, TRecordingCanvas> drawn;
+  for (const TPreviewSides sides : {TPreviewSides::Both, TPreviewSides::Top, TPreviewSides::Bottom}) {
+    DrawPreview(scene, drawn[sides], 10, sides);
+    EXPECT_EQ(drawn[sides].Rings, ShownMarkers(scene, sides));
+    // A legend entry for each layer drawn (an opening is drawn as two layers of its colour).
+    EXPECT_EQ(PreviewLegend(scene, sides).size(),
+              std::set<std::string>(drawn[sides].Layers.begin(), drawn[sides].Layers.end()).size());
+  }
+  auto holds = [](const TRecordingCanvas& canvas, const std::string& colour) {
+    return std::find(canvas.Layers.begin(), canvas.Layers.end(), colour) != canvas.Layers.end();
+  };
+  for (const std::string& colour : top) {
+    EXPECT_TRUE(holds(drawn[TPreviewSides::Top], colour) && holds(drawn[TPreviewSides::Both], colour)) << colour;
+    EXPECT_FALSE(holds(drawn[TPreviewSides::Bottom], colour)) << colour;
+  }
+  for (const std::string& colour : bottom) {
+    EXPECT_TRUE(holds(drawn[TPreviewSides::Bottom], colour) && holds(drawn[TPreviewSides::Both], colour)) << colour;
+    EXPECT_FALSE(holds(drawn[TPreviewSides::Top], colour)) << colour;
+  }
+  EXPECT_FALSE(holds(drawn[TPreviewSides::Top], "#8a8a8a")) << "inner copper belongs to neither side";
+  // The board has conflicts on both sides.
+  EXPECT_GT(drawn[TPreviewSides::Top].Rings, 0u);
+  EXPECT_GT(drawn[TPreviewSides::Bottom].Rings, 0u);
+  EXPECT_EQ(drawn[TPreviewSides::Top].Rings + drawn[TPreviewSides::Bottom].Rings, scene.Markers.size());
 }
 
 }  // namespace
