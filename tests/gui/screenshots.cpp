@@ -1,5 +1,5 @@
-// Refreshes the pictures of the windows in docs/ from the demo board (and the
-// conflict dialog from a board made to conflict):
+// Refreshes the pictures of the windows in docs/ from the real board of the
+// fixtures, as users see them on a board of their own:
 //   COPPERVENT_SCREENSHOTS=docs build/tests/screenshots
 // and at the scales of high-resolution screens, as main-window@1.5x.png, ...:
 //   QT_SCALE_FACTOR=1.5 COPPERVENT_SCREENSHOTS=docs build/tests/screenshots
@@ -34,7 +34,8 @@ private slots:
     QApplication::setQuitOnLastWindowClosed(false);
     QTemporaryDir dir;
     TModalDriver driver;
-    auto form = OpenWindow(CopyFixture(COPPERVENT_EXAMPLES "/demo-board.xml", dir.path().toStdString()));
+    const std::string board = COPPERVENT_FIXTURES "/boards/buspirate6-rev2b.xml";
+    auto form = OpenWindow(CopyFixture(board, dir.path().toStdString()));
     QVERIFY(form->Waiting());
     QVERIFY(form->grab().save(QDir(folder).filePath(PictureName("main-window"))));
 
@@ -49,11 +50,12 @@ private slots:
     QVERIFY(saved);
     form->close();
 
-    // The conflict question, on a board whose openings come too close to another net's.
-    auto crowded = OpenWindow(CopyFixture(COPPERVENT_FIXTURES "/exposure/conflicts.xml", dir.path().toStdString()));
+    // The conflict question at a swell of 0.05 mm, where some openings come too
+    // close to another net's.
+    auto crowded = OpenWindow(CopyFixture(board, dir.path().toStdString()));
     QVERIFY(crowded->Waiting());
     crowded->findChild<QComboBox*>("ComboSolderMaskRegion")->setCurrentIndex(2);
-    crowded->findChild<QLineEdit*>("EditSolderMaskSwell")->setText("0,12");
+    crowded->findChild<QLineEdit*>("EditSolderMaskSwell")->setText("0,05");
     saved = false;
     driver.OnConflicts = [&](TFormConflicts& dialog) {
       saved = dialog.grab().save(QDir(folder).filePath(PictureName("conflict-dialog")));
@@ -72,8 +74,8 @@ private slots:
     QVERIFY(reading->grab().save(QDir(folder).filePath(PictureName("main-window-reading"))));
     reading->close();
 
-    // The preview of the demo board's nets at a swell of 0.05 mm.
-    auto previewed = OpenWindow(CopyFixture(COPPERVENT_EXAMPLES "/demo-board.xml", dir.path().toStdString()));
+    // The preview of the board's nets at a swell of 0.05 mm.
+    auto previewed = OpenWindow(CopyFixture(board, dir.path().toStdString()));
     QVERIFY(previewed->Waiting());
     previewed->findChild<QComboBox*>("ComboSolderMaskRegion")->setCurrentIndex(2);
     previewed->findChild<QLineEdit*>("EditSolderMaskSwell")->setText("0,05");
