@@ -3,6 +3,8 @@
 // of items in conflict, and the groups people read them in.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -36,14 +38,24 @@ struct TConflictGroup {
   std::vector<TConflict> Pairs;  // by position; only when they were asked for
 };
 
+class TConflictSpool;
+
+// What becomes of the pairs beside their groups: nothing (the groups count them
+// and keep their worst), kept in the groups (the window's dialog opens a group
+// into its pairs), or spooled to a temporary file as they are found (a report
+// lists every pair, and there may be millions).
+enum class TConflictPairs { GroupsOnly, Kept, Spooled };
+
 struct TConflictGroups {
   std::vector<TConflictGroup> Groups;  // worst first
   bool PairsKept = false;
+  std::vector<std::shared_ptr<const TConflictSpool>> Spools;  // the pairs, where they were spooled
 
   bool Empty() const { return Groups.empty(); }
   size_t Count() const;
   size_t CountOf(TConflictKind kind) const;
-  // Every pair, by position, where they were kept; else each group's worst.
+  // Every pair, by position, where they were kept or spooled; else each group's worst.
+  void ForEachPair(const std::function<void(const TConflict&)>& take) const;
   std::vector<TConflict> Pairs() const;
 };
 
@@ -53,11 +65,11 @@ bool ByPosition(const TConflict& a, const TConflict& b);
 // The groups of both, worst first (the two sides' checks).
 TConflictGroups JoinGroups(TConflictGroups a, TConflictGroups b);
 
-// Gathers the pairs of items in conflict into their groups. Memory grows with
-// the groups, and with the pairs only where they are kept.
+// Gathers the pairs of items in conflict into their groups as they are found.
+// Memory grows with the groups, and with the pairs only where they are kept.
 class TConflictGrouper {
 public:
-  explicit TConflictGrouper(bool keepPairs) : FKeepPairs(keepPairs) {}
+  explicit TConflictGrouper(TConflictPairs pairs);
 
   // One pair of items and kind, each given once.
   void Add(const TConflict& conflict);
@@ -75,6 +87,7 @@ private:
   };
 
   bool FKeepPairs;
+  std::shared_ptr<TConflictSpool> FSpool;  // where the pairs are spooled
   std::unordered_map<TKey, size_t, THash> FIndex;
   std::vector<TConflictGroup> FGroups;
 };

@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "board/nets.h"
+#include "checks/conflict_spool.h"
 
 namespace coppervent {
 
@@ -42,7 +43,13 @@ size_t TConflictGroups::CountOf(TConflictKind kind) const {
   return count;
 }
 
-std::vector<TConflict> TConflictGroups::Pairs() const {
+void TConflictGroups::ForEachPair(const std::function<void(const TConflict&)>& take) const {
+  if (!Spools.empty()) {
+    std::vector<const TConflictSpool*> spools;
+    for (const auto& spool : Spools) spools.push_back(spool.get());
+    TConflictSpool::ForEachByPosition(spools, take);
+    return;
+  }
   std::vector<TConflict> pairs;
   for (const TConflictGroup& group : Groups) {
     if (PairsKept)
@@ -51,6 +58,12 @@ std::vector<TConflict> TConflictGroups::Pairs() const {
       pairs.push_back(group.Worst);
   }
   std::sort(pairs.begin(), pairs.end(), ByPosition);
+  for (const TConflict& pair : pairs) take(pair);
+}
+
+std::vector<TConflict> TConflictGroups::Pairs() const {
+  std::vector<TConflict> pairs;
+  ForEachPair([&](const TConflict& pair) { pairs.push_back(pair); });
   return pairs;
 }
 
@@ -72,6 +85,10 @@ size_t TConflictGrouper::THash::operator()(const TKey& k) const {
   return h(k.Net) * 31 + h(k.OtherNet) * 7 + static_cast<size_t>(k.Kind * 3 + k.Side);
 }
 
+TConflictGrouper::TConflictGrouper(TConflictPairs pairs)
+    : FKeepPairs(pairs == TConflictPairs::Kept),
+      FSpool(pairs == TConflictPairs::Spooled ? std::make_shared<TConflictSpool>() : nullptr) {}
+
 void TConflictGrouper::Add(const TConflict& conflict) {
   uintptr_t net = NetKey(conflict.Item), other = NetKey(conflict.Other);
   // A web lies between two openings alike: A to B is B to A.
@@ -84,11 +101,16 @@ void TConflictGrouper::Add(const TConflict& conflict) {
   if (conflict.Gap < group.Worst.Gap || (conflict.Gap == group.Worst.Gap && ByPosition(conflict, group.Worst)))
     group.Worst = conflict;
   if (FKeepPairs) group.Pairs.push_back(conflict);
+  if (FSpool) FSpool->Add(conflict);
 }
 
 TConflictGroups TConflictGrouper::Finish() && {
   TConflictGroups result;
   result.PairsKept = FKeepPairs;
+  if (FSpool) {
+    FSpool->Finish();
+    result.Spools.push_back(std::move(FSpool));
+  }
   result.Groups = std::move(FGroups);
   for (TConflictGroup& group : result.Groups) std::sort(group.Pairs.begin(), group.Pairs.end(), ByPosition);
   std::sort(result.Groups.begin(), result.Groups.end(), WorstFirst);
@@ -98,6 +120,7 @@ TConflictGroups TConflictGrouper::Finish() && {
 
 TConflictGroups JoinGroups(TConflictGroups a, TConflictGroups b) {
   a.PairsKept = a.PairsKept && b.PairsKept;
+  std::move(b.Spools.begin(), b.Spools.end(), std::back_inserter(a.Spools));
   std::move(b.Groups.begin(), b.Groups.end(), std::back_inserter(a.Groups));
   std::sort(a.Groups.begin(), a.Groups.end(), WorstFirst);
   return a;

@@ -33,7 +33,7 @@ public:
       : FBoard(board), FPlan(plan), FMinWeb(minWeb), FLayer(layer), FStore(board.Tolerances) {}
 
   // The groups of the side.
-  TConflictGroups Run(const TOpenedWidths& opened, bool keepPairs);
+  TConflictGroups Run(const TOpenedWidths& opened, TConflictPairs pairs);
 
 private:
   // The least gap of the item being queried to each other item, by the other's
@@ -55,10 +55,10 @@ private:
   TPieces FOpenings;
 };
 
-TConflictGroups TSideCheck::Run(const TOpenedWidths& opened, bool keepPairs) {
+TConflictGroups TSideCheck::Run(const TOpenedWidths& opened, TConflictPairs pairs) {
   CollectSegments(opened);
   CollectShapes();
-  TConflictGrouper grouper(keepPairs);
+  TConflictGrouper grouper(pairs);
   if (FOpenings.empty()) return std::move(grouper).Finish();
   CheckExposes(grouper);
   if (FMinWeb > 0) CheckWebs(grouper);
@@ -177,21 +177,21 @@ void TSideCheck::Measure(TNearest& nearest, TConflictKind kind, const TPiece& op
 }  // namespace
 
 TConflictGroups FindConflictGroups(const TBoard& board, const TOpeningPlan& plan, double minWeb,
-                                   bool keepPairs) {
+                                   TConflictPairs pairs) {
   TOpenedWidths opened;
   opened.reserve(plan.Openings.size() + plan.Openings.size() / 2);
   for (const TPlannedOpening& opening : plan.Openings)
     for (const TOpenedSegment& segment : opening.OpenedSegments()) opened.emplace(segment.Segment, segment.Width);
   // Each side's check reads the board model and the plan only.
   auto top = std::async(std::launch::async, [&] {
-    return TSideCheck(board, plan, minWeb, smlTop).Run(opened, keepPairs);
+    return TSideCheck(board, plan, minWeb, smlTop).Run(opened, pairs);
   });
-  TConflictGroups bottom = TSideCheck(board, plan, minWeb, smlBottom).Run(opened, keepPairs);
+  TConflictGroups bottom = TSideCheck(board, plan, minWeb, smlBottom).Run(opened, pairs);
   return JoinGroups(std::move(bottom), top.get());
 }
 
 std::vector<TConflict> FindConflicts(const TBoard& board, const TOpeningPlan& plan, double minWeb) {
-  return FindConflictGroups(board, plan, minWeb, true).Pairs();
+  return FindConflictGroups(board, plan, minWeb, TConflictPairs::Kept).Pairs();
 }
 
 }  // namespace coppervent

@@ -143,7 +143,7 @@ private:
   void CheckPlan() {
     if (FOptions.CheckConflicts)
       FResult.Conflicts =
-          FindConflictGroups(FState.Board, *FResult.Plan, MinWebOf(FState), FOptions.KeepConflictPairs);
+          FindConflictGroups(FState.Board, *FResult.Plan, MinWebOf(FState), FOptions.ConflictPairs);
     CheckOpeningsFitCopper(*FResult.Plan);
   }
 

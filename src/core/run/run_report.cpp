@@ -2,7 +2,11 @@
 // not UTF-8 is replaced rather than refused, so the report is always written.
 #include "run/run_report.h"
 
+#include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
 
 namespace coppervent {
 
@@ -59,12 +63,29 @@ json OpeningJson(const TPlannedOpening& opening) {
   return entry;
 }
 
-json OpeningsJson(const TRunResult& result) {
-  json openings = json::array();
-  if (result.Plan)
-    for (const TPlannedOpening& opening : result.Plan->Openings)
-      if (!opening.InFile) openings.push_back(OpeningJson(opening));
-  return openings;
+// The report's lists that grow with the board are written an entry at a time,
+// so that none is held whole as JSON: a board where everything overlaps has
+// millions of conflicts.
+using TEntryOutput = std::function<void(const json&)>;
+using TEntries = std::function<void(const TEntryOutput&)>;
+
+// A member of the report: its value, or its entries one by one.
+struct TMember {
+  json Value;
+  TEntries Entries;
+};
+
+// By name: the order nlohmann-json writes an object's members in.
+using TMembers = std::map<std::string, TMember>;
+
+TMember ListOf(TEntries entries) { return TMember{json(), std::move(entries)}; }
+
+TMember OpeningsList(const TRunResult& result) {
+  return ListOf([&result](const TEntryOutput& out) {
+    if (result.Plan)
+      for (const TPlannedOpening& opening : result.Plan->Openings)
+        if (!opening.InFile) out(OpeningJson(opening));
+  });
 }
 
 const char* KindName(TConflictKind kind) { return kind == TConflictKind::Exposes ? "exposes" : "web"; }
@@ -76,46 +97,105 @@ json ConflictJson(const TConflict& c) {
           {"gap", c.Gap}};
 }
 
+json GroupJson(const TConflictGroup& group) {
+  auto net = [](const TCopperItem& item) { return item.Net ? json(item.Net->Name()) : json(nullptr); };
+  return {{"kind", KindName(group.Kind)},    {"side", SideName(group.Side)}, {"net", net(group.Worst.Item)},
+          {"other_net", net(group.Worst.Other)}, {"count", group.Count},        {"worst", ConflictJson(group.Worst)}};
+}
+
+TMembers ReportMembers(const TProgramState& state, const TRunOptions& options, const TRunResult& result,
+                       const TReportEnd& end) {
+  TMembers report;
+  report["dry_run"].Value = options.DryRun;
+  report["outcome"].Value = OutcomeName(end.Outcome);
+  report["exit_code"].Value = end.ExitCode;
+  report["file"].Value = state.Document.SourceFileName;
+  report["units"].Value = state.Board.SourceUnits;
+  report["region"].Value = RegionName(state.Choices.Region);
+  report["swell"].Value = state.Choices.Swell;
+  report["min_web"].Value = options.CheckConflicts ? json(MinWebOf(state)) : json(nullptr);
+  // Elements, and the items they open: a joined run opens several segments.
+  report["written"].Value = {{"openings", result.Elements()},
+                             {"segments", result.SegmentsOpened()},
+                             {"shapes", result.ShapesOpened()}};
+  report["openings"] = OpeningsList(result);
+  report["already_open"].Value = result.AlreadyOpen();
+  report["left_out_counts"].Value = {{"segments", result.ExcludedSegments},
+                                     {"shapes", result.ExcludedShapes},
+                                     {"inner_layer_segments", result.InnerLayerSegments}};
+  report["left_out"] = ListOf([&result](const TEntryOutput& out) {
+    for (const TLeftOut& item : result.LeftOut) out({{"item", ItemJson(item.Item)}, {"reason", item.Reason}});
+  });
+  report["conflicts"] = ListOf([&result](const TEntryOutput& out) {
+    result.Conflicts.ForEachPair([&](const TConflict& c) { out(ConflictJson(c)); });
+  });
+  report["groups"] = ListOf([&result](const TEntryOutput& out) {
+    for (const TConflictGroup& group : result.Conflicts.Groups) out(GroupJson(group));
+  });
+  return report;
+}
+
+// Writes the members as nlohmann-json's dump with an indent of 2 writes the
+// object they make, byte for byte, one value at a time.
+class TReportWriter {
+public:
+  explicit TReportWriter(const TReportOutput& put) : FPut(put) {}
+
+  void Write(const TMembers& members) {
+    FPut("{\n");
+    size_t left = members.size();
+    for (const auto& [name, member] : members) {
+      FText = "  " + json(name).dump() + ": ";
+      FPut(FText);
+      if (member.Entries)
+        WriteList(member.Entries);
+      else
+        WriteValue(member.Value, 2);
+      FPut(--left > 0 ? ",\n" : "\n");
+    }
+    FPut("}\n");
+  }
+
+private:
+  // A member's list, its entries one level further in.
+  void WriteList(const TEntries& entries) {
+    bool first = true;
+    entries([&](const json& entry) {
+      FPut(first ? "[\n    " : ",\n    ");
+      first = false;
+      WriteValue(entry, 4);
+    });
+    FPut(first ? "[]" : "\n  ]");
+  }
+
+  // The value as dump writes it at that indent. JSON escapes line breaks
+  // within strings, so every one in the text is a break between lines.
+  void WriteValue(const json& value, size_t indent) {
+    const std::string text = value.dump(2, ' ', false, json::error_handler_t::replace);
+    FText.clear();
+    for (const char c : text) {
+      FText += c;
+      if (c == '\n') FText.append(indent, ' ');
+    }
+    FPut(FText);
+  }
+
+  const TReportOutput& FPut;  // borrowed
+  std::string FText;
+};
+
 }  // namespace
 
-std::string RunReportJson(const TProgramState& state, const TRunOptions& options,
-                          const TRunResult& result, const TReportEnd& end) {
-  json report;
-  report["dry_run"] = options.DryRun;
-  report["outcome"] = OutcomeName(end.Outcome);
-  report["exit_code"] = end.ExitCode;
-  report["file"] = state.Document.SourceFileName;
-  report["units"] = state.Board.SourceUnits;
-  report["region"] = RegionName(state.Choices.Region);
-  report["swell"] = state.Choices.Swell;
-  report["min_web"] = options.CheckConflicts ? json(MinWebOf(state)) : json(nullptr);
-  // Elements, and the items they open: a joined run opens several segments.
-  report["written"] = {{"openings", result.Elements()},
-                       {"segments", result.SegmentsOpened()},
-                       {"shapes", result.ShapesOpened()}};
-  report["openings"] = OpeningsJson(result);
-  report["already_open"] = result.AlreadyOpen();
-  report["left_out_counts"] = {{"segments", result.ExcludedSegments},
-                               {"shapes", result.ExcludedShapes},
-                               {"inner_layer_segments", result.InnerLayerSegments}};
-  json leftOut = json::array();
-  for (const TLeftOut& item : result.LeftOut) leftOut.push_back({{"item", ItemJson(item.Item)}, {"reason", item.Reason}});
-  report["left_out"] = std::move(leftOut);
-  json conflicts = json::array();
-  for (const TConflict& c : result.Conflicts.Pairs()) conflicts.push_back(ConflictJson(c));
-  report["conflicts"] = std::move(conflicts);
-  json groups = json::array();
-  for (const TConflictGroup& group : result.Conflicts.Groups) {
-    auto net = [](const TCopperItem& item) { return item.Net ? json(item.Net->Name()) : json(nullptr); };
-    groups.push_back({{"kind", KindName(group.Kind)},
-                      {"side", SideName(group.Side)},
-                      {"net", net(group.Worst.Item)},
-                      {"other_net", net(group.Worst.Other)},
-                      {"count", group.Count},
-                      {"worst", ConflictJson(group.Worst)}});
-  }
-  report["groups"] = std::move(groups);
-  return report.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+void WriteRunReport(const TProgramState& state, const TRunOptions& options, const TRunResult& result,
+                    const TReportEnd& end, const TReportOutput& put) {
+  TReportWriter(put).Write(ReportMembers(state, options, result, end));
+}
+
+std::string RunReportJson(const TProgramState& state, const TRunOptions& options, const TRunResult& result,
+                          const TReportEnd& end) {
+  std::string text;
+  WriteRunReport(state, options, result, end, [&](std::string_view piece) { text += piece; });
+  return text;
 }
 
 }  // namespace coppervent
