@@ -1,6 +1,7 @@
 #pragma once
 // What the exposure check finds, as values the views render later: each pair
 // of items in conflict, and the groups people read them in.
+#include <boost/container/deque.hpp>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -38,6 +39,14 @@ struct TConflictGroup {
   std::vector<TConflict> Pairs;  // by position; only when they were asked for
 };
 
+// Groups in blocks of a megabyte: a board where everything overlaps has
+// hundreds of thousands, and an array of them would come fresh from the system
+// each time it grew (the allocator serves huge blocks apart), twice as large
+// as it holds.
+using TConflictGroupList =
+    boost::container::deque<TConflictGroup, void,
+                            boost::container::deque_options_t<boost::container::block_bytes<size_t{1} << 20>>>;
+
 class TConflictSpool;
 
 // What becomes of the pairs beside their groups: nothing (the groups count them
@@ -47,7 +56,7 @@ class TConflictSpool;
 enum class TConflictPairs { GroupsOnly, Kept, Spooled };
 
 struct TConflictGroups {
-  std::vector<TConflictGroup> Groups;  // worst first
+  TConflictGroupList Groups;  // worst first
   bool PairsKept = false;
   std::vector<std::shared_ptr<const TConflictSpool>> Spools;  // the pairs, where they were spooled
 
@@ -62,9 +71,6 @@ struct TConflictGroups {
 // The order conflicts are listed in: by position, then by the items.
 bool ByPosition(const TConflict& a, const TConflict& b);
 
-// The groups of both, worst first (the two sides' checks).
-TConflictGroups JoinGroups(TConflictGroups a, TConflictGroups b);
-
 // Gathers the pairs of items in conflict into their groups as they are found.
 // Memory grows with the groups, and with the pairs only where they are kept.
 class TConflictGrouper {
@@ -73,6 +79,9 @@ public:
 
   // One pair of items and kind, each given once.
   void Add(const TConflict& conflict);
+  // Takes over the groups and the pairs of another grouper of the same pairs,
+  // as its groups leave it: the two checks of a board's sides.
+  void Absorb(TConflictGrouper&& other);
   // The groups gathered, worst first.
   TConflictGroups Finish() &&;
 
@@ -85,11 +94,13 @@ private:
   struct THash {
     size_t operator()(const TKey& k) const;
   };
+  static TKey KeyOf(const TConflict& conflict);
 
   bool FKeepPairs;
-  std::shared_ptr<TConflictSpool> FSpool;  // where the pairs are spooled
+  std::shared_ptr<TConflictSpool> FSpool;  // where this grouper's own pairs are spooled
+  std::vector<std::shared_ptr<const TConflictSpool>> FAbsorbedSpools;
   std::unordered_map<TKey, size_t, THash> FIndex;
-  std::vector<TConflictGroup> FGroups;
+  TConflictGroupList FGroups;
 };
 
 }  // namespace coppervent

@@ -23,10 +23,13 @@ uintptr_t NetKey(const TCopperItem& item) {
   return (static_cast<uintptr_t>(item.Shape) << 1) | 1;
 }
 
-bool WorstFirst(const TConflictGroup& a, const TConflictGroup& b) {
-  if (a.Worst.Gap != b.Worst.Gap) return a.Worst.Gap < b.Worst.Gap;
-  return ByPosition(a.Worst, b.Worst);
+// The lesser gap, or of two alike the first by position.
+bool Worse(const TConflict& a, const TConflict& b) {
+  if (a.Gap != b.Gap) return a.Gap < b.Gap;
+  return ByPosition(a, b);
 }
+
+bool WorstFirst(const TConflictGroup& a, const TConflictGroup& b) { return Worse(a.Worst, b.Worst); }
 
 }  // namespace
 
@@ -68,6 +71,10 @@ std::vector<TConflict> TConflictGroups::Pairs() const {
 }
 
 bool ByPosition(const TConflict& a, const TConflict& b) {
+  // Most pairs differ in x already: decided without making the keys. The
+  // same answer as the keys' order, which begins with it.
+  if (a.At.x < b.At.x) return true;
+  if (b.At.x < a.At.x) return false;
   auto key = [](const TConflict& c) {
     return std::make_tuple(c.At.x, c.At.y, c.OtherAt.x, c.OtherAt.y, static_cast<int>(c.Kind),
                            static_cast<int>(c.Side), c.Item.Shape, c.Item.Trace, c.Item.Segment, c.Other.Shape,
@@ -89,41 +96,57 @@ TConflictGrouper::TConflictGrouper(TConflictPairs pairs)
     : FKeepPairs(pairs == TConflictPairs::Kept),
       FSpool(pairs == TConflictPairs::Spooled ? std::make_shared<TConflictSpool>() : nullptr) {}
 
-void TConflictGrouper::Add(const TConflict& conflict) {
+TConflictGrouper::TKey TConflictGrouper::KeyOf(const TConflict& conflict) {
   uintptr_t net = NetKey(conflict.Item), other = NetKey(conflict.Other);
   // A web lies between two openings alike: A to B is B to A.
   if (conflict.Kind == TConflictKind::Web && other < net) std::swap(net, other);
-  const TKey key{static_cast<int>(conflict.Kind), static_cast<int>(conflict.Side), net, other};
-  const auto [at, added] = FIndex.try_emplace(key, FGroups.size());
+  return TKey{static_cast<int>(conflict.Kind), static_cast<int>(conflict.Side), net, other};
+}
+
+void TConflictGrouper::Add(const TConflict& conflict) {
+  const auto [at, added] = FIndex.try_emplace(KeyOf(conflict), FGroups.size());
   if (added) FGroups.push_back(TConflictGroup{conflict.Kind, conflict.Side, 0, conflict, {}});
   TConflictGroup& group = FGroups[at->second];
   ++group.Count;
-  if (conflict.Gap < group.Worst.Gap || (conflict.Gap == group.Worst.Gap && ByPosition(conflict, group.Worst)))
-    group.Worst = conflict;
+  if (Worse(conflict, group.Worst)) group.Worst = conflict;
   if (FKeepPairs) group.Pairs.push_back(conflict);
   if (FSpool) FSpool->Add(conflict);
+}
+
+void TConflictGrouper::Absorb(TConflictGrouper&& other) {
+  other.FIndex = {};
+  for (; !other.FGroups.empty(); other.FGroups.pop_front()) {
+    TConflictGroup& group = other.FGroups.front();
+    const auto [at, added] = FIndex.try_emplace(KeyOf(group.Worst), FGroups.size());
+    if (added) {
+      FGroups.push_back(std::move(group));
+      continue;
+    }
+    TConflictGroup& into = FGroups[at->second];
+    into.Count += group.Count;
+    if (Worse(group.Worst, into.Worst)) into.Worst = group.Worst;
+    into.Pairs.insert(into.Pairs.end(), group.Pairs.begin(), group.Pairs.end());
+  }
+  if (other.FSpool) {
+    other.FSpool->Finish();
+    FAbsorbedSpools.push_back(std::move(other.FSpool));
+  }
+  std::move(other.FAbsorbedSpools.begin(), other.FAbsorbedSpools.end(), std::back_inserter(FAbsorbedSpools));
 }
 
 TConflictGroups TConflictGrouper::Finish() && {
   TConflictGroups result;
   result.PairsKept = FKeepPairs;
+  FIndex = {};
   if (FSpool) {
     FSpool->Finish();
-    result.Spools.push_back(std::move(FSpool));
+    FAbsorbedSpools.push_back(std::move(FSpool));
   }
+  result.Spools = std::move(FAbsorbedSpools);
+  for (TConflictGroup& group : FGroups) std::sort(group.Pairs.begin(), group.Pairs.end(), ByPosition);
+  std::sort(FGroups.begin(), FGroups.end(), WorstFirst);
   result.Groups = std::move(FGroups);
-  for (TConflictGroup& group : result.Groups) std::sort(group.Pairs.begin(), group.Pairs.end(), ByPosition);
-  std::sort(result.Groups.begin(), result.Groups.end(), WorstFirst);
-  FIndex.clear();
   return result;
-}
-
-TConflictGroups JoinGroups(TConflictGroups a, TConflictGroups b) {
-  a.PairsKept = a.PairsKept && b.PairsKept;
-  std::move(b.Spools.begin(), b.Spools.end(), std::back_inserter(a.Spools));
-  std::move(b.Groups.begin(), b.Groups.end(), std::back_inserter(a.Groups));
-  std::sort(a.Groups.begin(), a.Groups.end(), WorstFirst);
-  return a;
 }
 
 }  // namespace coppervent

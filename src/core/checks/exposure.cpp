@@ -33,7 +33,7 @@ public:
       : FBoard(board), FPlan(plan), FMinWeb(minWeb), FLayer(layer), FStore(board.Tolerances) {}
 
   // The groups of the side.
-  TConflictGroups Run(const TOpenedWidths& opened, TConflictPairs pairs);
+  TConflictGrouper Run(const TOpenedWidths& opened, TConflictPairs pairs);
 
 private:
   // The least gap of the item being queried to each other item, by the other's
@@ -55,14 +55,14 @@ private:
   TPieces FOpenings;
 };
 
-TConflictGroups TSideCheck::Run(const TOpenedWidths& opened, TConflictPairs pairs) {
+TConflictGrouper TSideCheck::Run(const TOpenedWidths& opened, TConflictPairs pairs) {
   CollectSegments(opened);
   CollectShapes();
   TConflictGrouper grouper(pairs);
-  if (FOpenings.empty()) return std::move(grouper).Finish();
+  if (FOpenings.empty()) return grouper;
   CheckExposes(grouper);
   if (FMinWeb > 0) CheckWebs(grouper);
-  return std::move(grouper).Finish();
+  return grouper;
 }
 
 // Every segment on the side is copper; those the plan opens are openings too.
@@ -186,8 +186,9 @@ TConflictGroups FindConflictGroups(const TBoard& board, const TOpeningPlan& plan
   auto top = std::async(std::launch::async, [&] {
     return TSideCheck(board, plan, minWeb, smlTop).Run(opened, pairs);
   });
-  TConflictGroups bottom = TSideCheck(board, plan, minWeb, smlBottom).Run(opened, pairs);
-  return JoinGroups(std::move(bottom), top.get());
+  TConflictGrouper groups = TSideCheck(board, plan, minWeb, smlBottom).Run(opened, pairs);
+  groups.Absorb(top.get());
+  return std::move(groups).Finish();
 }
 
 std::vector<TConflict> FindConflicts(const TBoard& board, const TOpeningPlan& plan, double minWeb) {
