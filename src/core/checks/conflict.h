@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "board/copper.h"
@@ -43,9 +42,8 @@ struct TConflictGroup {
 // hundreds of thousands, and an array of them would come fresh from the system
 // each time it grew (the allocator serves huge blocks apart), twice as large
 // as it holds.
-using TConflictGroupList =
-    boost::container::deque<TConflictGroup, void,
-                            boost::container::deque_options_t<boost::container::block_bytes<size_t{1} << 20>>>;
+using TMegabyteBlocks = boost::container::deque_options_t<boost::container::block_bytes<size_t{1} << 20>>;
+using TConflictGroupList = boost::container::deque<TConflictGroup, void, TMegabyteBlocks>;
 
 class TConflictSpool;
 
@@ -80,7 +78,8 @@ public:
   // One pair of items and kind, each given once.
   void Add(const TConflict& conflict);
   // Takes over the groups and the pairs of another grouper of the same pairs,
-  // as its groups leave it: the two checks of a board's sides.
+  // as its groups leave it: the checks of a board's sides and of stretches of
+  // its openings, found on threads of their own.
   void Absorb(TConflictGrouper&& other);
   // The groups gathered, worst first.
   TConflictGroups Finish() &&;
@@ -91,15 +90,21 @@ private:
     uintptr_t Net, OtherNet;
     bool operator==(const TKey&) const = default;
   };
-  struct THash {
-    size_t operator()(const TKey& k) const;
-  };
   static TKey KeyOf(const TConflict& conflict);
+  static size_t HashOf(const TKey& key);
+  TConflictGroup& GroupOf(const TConflict& conflict);
+  void Rehash();
+  void JoinAlike();
+  void SortWorstFirst();
 
   bool FKeepPairs;
-  std::shared_ptr<TConflictSpool> FSpool;  // where this grouper's own pairs are spooled
+  bool FSpoolPairs;
+  std::shared_ptr<TConflictSpool> FSpool;  // where this grouper's own pairs are spooled, from the first
   std::vector<std::shared_ptr<const TConflictSpool>> FAbsorbedSpools;
-  std::unordered_map<TKey, size_t, THash> FIndex;
+  // The groups by their keys, open addressed: 1 + the group's place, or 0 for
+  // none. Four bytes a slot, where a map's node takes fifty: a board where
+  // everything overlaps has hundreds of thousands of groups.
+  std::vector<uint32_t> FSlots;
   TConflictGroupList FGroups;
 };
 

@@ -87,14 +87,44 @@ bool ByPosition(const TConflict& a, const TConflict& b) {
   return std::make_pair(name(a.Item.Net), name(a.Other.Net)) < std::make_pair(name(b.Item.Net), name(b.Other.Net));
 }
 
-size_t TConflictGrouper::THash::operator()(const TKey& k) const {
-  const std::hash<uintptr_t> h;
-  return h(k.Net) * 31 + h(k.OtherNet) * 7 + static_cast<size_t>(k.Kind * 3 + k.Side);
+// The nets' keys are pointers, their low bits alike: mixed, as splitmix64 does.
+size_t TConflictGrouper::HashOf(const TKey& key) {
+  uint64_t x = key.Net * 0x9E3779B97F4A7C15ull ^ (key.OtherNet + static_cast<uint64_t>(key.Kind * 3 + key.Side));
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  return static_cast<size_t>(x ^ (x >> 31));
+}
+
+// The group of the conflict's key, made when there is none yet.
+TConflictGroup& TConflictGrouper::GroupOf(const TConflict& conflict) {
+  if (FGroups.size() * 2 >= FSlots.size()) Rehash();
+  const TKey key = KeyOf(conflict);
+  const size_t mask = FSlots.size() - 1;
+  for (size_t s = HashOf(key) & mask;; s = (s + 1) & mask) {
+    if (FSlots[s] == 0) {
+      FGroups.push_back(TConflictGroup{conflict.Kind, conflict.Side, 0, conflict, {}});
+      FSlots[s] = static_cast<uint32_t>(FGroups.size());
+      return FGroups.back();
+    }
+    TConflictGroup& group = FGroups[FSlots[s] - 1];
+    if (KeyOf(group.Worst) == key) return group;
+  }
+}
+
+void TConflictGrouper::Rehash() {
+  std::vector<uint32_t> slots(std::max<size_t>(64, FSlots.size() * 2));
+  while (slots.size() <= FGroups.size() * 2) slots.resize(slots.size() * 2);
+  const size_t mask = slots.size() - 1;
+  for (size_t g = 0; g < FGroups.size(); ++g) {
+    size_t s = HashOf(KeyOf(FGroups[g].Worst)) & mask;
+    while (slots[s] != 0) s = (s + 1) & mask;
+    slots[s] = static_cast<uint32_t>(g + 1);
+  }
+  FSlots = std::move(slots);
 }
 
 TConflictGrouper::TConflictGrouper(TConflictPairs pairs)
-    : FKeepPairs(pairs == TConflictPairs::Kept),
-      FSpool(pairs == TConflictPairs::Spooled ? std::make_shared<TConflictSpool>() : nullptr) {}
+    : FKeepPairs(pairs == TConflictPairs::Kept), FSpoolPairs(pairs == TConflictPairs::Spooled) {}
 
 TConflictGrouper::TKey TConflictGrouper::KeyOf(const TConflict& conflict) {
   uintptr_t net = NetKey(conflict.Item), other = NetKey(conflict.Other);
@@ -104,29 +134,22 @@ TConflictGrouper::TKey TConflictGrouper::KeyOf(const TConflict& conflict) {
 }
 
 void TConflictGrouper::Add(const TConflict& conflict) {
-  const auto [at, added] = FIndex.try_emplace(KeyOf(conflict), FGroups.size());
-  if (added) FGroups.push_back(TConflictGroup{conflict.Kind, conflict.Side, 0, conflict, {}});
-  TConflictGroup& group = FGroups[at->second];
+  TConflictGroup& group = GroupOf(conflict);
   ++group.Count;
   if (Worse(conflict, group.Worst)) group.Worst = conflict;
   if (FKeepPairs) group.Pairs.push_back(conflict);
-  if (FSpool) FSpool->Add(conflict);
+  if (FSpoolPairs) {
+    if (!FSpool) FSpool = std::make_shared<TConflictSpool>();
+    FSpool->Add(conflict);
+  }
 }
 
 void TConflictGrouper::Absorb(TConflictGrouper&& other) {
-  other.FIndex = {};
-  for (; !other.FGroups.empty(); other.FGroups.pop_front()) {
-    TConflictGroup& group = other.FGroups.front();
-    const auto [at, added] = FIndex.try_emplace(KeyOf(group.Worst), FGroups.size());
-    if (added) {
-      FGroups.push_back(std::move(group));
-      continue;
-    }
-    TConflictGroup& into = FGroups[at->second];
-    into.Count += group.Count;
-    if (Worse(group.Worst, into.Worst)) into.Worst = group.Worst;
-    into.Pairs.insert(into.Pairs.end(), group.Pairs.begin(), group.Pairs.end());
-  }
+  // Groups of one key that both hold are joined when the groups are finished;
+  // the table of keys is made again at the next Add.
+  FSlots = {};
+  other.FSlots = {};
+  for (; !other.FGroups.empty(); other.FGroups.pop_front()) FGroups.push_back(std::move(other.FGroups.front()));
   if (other.FSpool) {
     other.FSpool->Finish();
     FAbsorbedSpools.push_back(std::move(other.FSpool));
@@ -134,17 +157,68 @@ void TConflictGrouper::Absorb(TConflictGrouper&& other) {
   std::move(other.FAbsorbedSpools.begin(), other.FAbsorbedSpools.end(), std::back_inserter(FAbsorbedSpools));
 }
 
+// The groups of one key (from the groupers absorbed) joined into the first of
+// them; the others are left with no pairs counted.
+void TConflictGrouper::JoinAlike() {
+  // In blocks, as the groups are: an array of them would come fresh from the system.
+  boost::container::deque<std::pair<TKey, uint32_t>, void, TMegabyteBlocks> keys;
+  for (size_t g = 0; g < FGroups.size(); ++g) keys.emplace_back(KeyOf(FGroups[g].Worst), static_cast<uint32_t>(g));
+  const auto tie = [](const TKey& k) { return std::tie(k.Kind, k.Side, k.Net, k.OtherNet); };
+  std::sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
+    return std::make_pair(tie(a.first), a.second) < std::make_pair(tie(b.first), b.second);
+  });
+  for (size_t lead = 0, k = 1; k < keys.size(); ++k) {
+    if (!(keys[k].first == keys[lead].first)) {
+      lead = k;
+      continue;
+    }
+    TConflictGroup& into = FGroups[keys[lead].second];
+    TConflictGroup& group = FGroups[keys[k].second];
+    into.Count += group.Count;
+    if (Worse(group.Worst, into.Worst)) into.Worst = group.Worst;
+    into.Pairs.insert(into.Pairs.end(), group.Pairs.begin(), group.Pairs.end());
+    group = TConflictGroup{};
+  }
+}
+
+// Worst first, the groups left empty by JoinAlike dropped. The groups are
+// moved in place along the cycles of their new order: no second list of them.
+void TConflictGrouper::SortWorstFirst() {
+  std::vector<uint32_t> order;  // order[i]: the group that goes to place i
+  order.reserve(FGroups.size());
+  for (size_t g = 0; g < FGroups.size(); ++g)
+    if (FGroups[g].Count > 0) order.push_back(static_cast<uint32_t>(g));
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return WorstFirst(FGroups[a], FGroups[b]); });
+  const size_t kept = order.size();
+  for (size_t g = 0; g < FGroups.size(); ++g)
+    if (FGroups[g].Count == 0) order.push_back(static_cast<uint32_t>(g));
+  std::vector<bool> placed(FGroups.size());
+  for (size_t start = 0; start < FGroups.size(); ++start) {
+    if (placed[start]) continue;
+    TConflictGroup first = std::move(FGroups[start]);
+    size_t at = start;
+    for (; order[at] != start; at = order[at]) {
+      FGroups[at] = std::move(FGroups[order[at]]);
+      placed[at] = true;
+    }
+    FGroups[at] = std::move(first);
+    placed[at] = true;
+  }
+  FGroups.resize(kept);
+}
+
 TConflictGroups TConflictGrouper::Finish() && {
   TConflictGroups result;
   result.PairsKept = FKeepPairs;
-  FIndex = {};
+  FSlots = {};
   if (FSpool) {
     FSpool->Finish();
     FAbsorbedSpools.push_back(std::move(FSpool));
   }
   result.Spools = std::move(FAbsorbedSpools);
+  JoinAlike();
   for (TConflictGroup& group : FGroups) std::sort(group.Pairs.begin(), group.Pairs.end(), ByPosition);
-  std::sort(FGroups.begin(), FGroups.end(), WorstFirst);
+  SortWorstFirst();
   result.Groups = std::move(FGroups);
   return result;
 }

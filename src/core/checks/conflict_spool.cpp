@@ -29,7 +29,7 @@ namespace {
 // One run of a spool, read a block at a time.
 class TConflictSpool::TRunReader {
 public:
-  static constexpr size_t BlockPairs = 1024;
+  static constexpr size_t BlockPairs = 256;
 
   TRunReader(int fd, const TRun& run) : FFd(fd), FNext(run.First), FEnd(run.First + run.Count) { Refill(); }
 

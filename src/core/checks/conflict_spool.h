@@ -16,7 +16,7 @@ namespace coppervent {
 class TConflictSpool {
 public:
   // Pairs kept in memory before they are sorted and written as a run.
-  static constexpr size_t DefaultRunPairs = size_t{1} << 16;
+  static constexpr size_t DefaultRunPairs = size_t{1} << 14;
 
   // Raises ECoppervent when no temporary file can be made.
   explicit TConflictSpool(size_t runPairs = DefaultRunPairs);

@@ -9,8 +9,12 @@
 #include <cmath>
 #include <cstdint>
 #include <future>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "base/texts.h"
 #include "base/units.h"
@@ -22,8 +26,28 @@ namespace coppervent {
 
 namespace {
 
-// The width of each segment's opening, by the segment.
-using TOpenedWidths = std::unordered_map<const TLineSegment*, double>;
+// The width of each segment's opening, by the segment: sorted, a third of
+// what a map of them takes.
+class TOpenedWidths {
+public:
+  explicit TOpenedWidths(const TOpeningPlan& plan) {
+    for (const TPlannedOpening& opening : plan.Openings)
+      for (const TOpenedSegment& segment : opening.OpenedSegments()) FWidths.emplace_back(segment.Segment, segment.Width);
+    // A segment opened twice keeps its first width.
+    std::stable_sort(FWidths.begin(), FWidths.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    FWidths.erase(std::unique(FWidths.begin(), FWidths.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+                  FWidths.end());
+  }
+
+  const double* Find(const TLineSegment* segment) const {
+    const auto at = std::lower_bound(FWidths.begin(), FWidths.end(), segment,
+                                     [](const auto& entry, const TLineSegment* s) { return entry.first < s; });
+    return at != FWidths.end() && at->first == segment ? &at->second : nullptr;
+  }
+
+private:
+  std::vector<std::pair<const TLineSegment*, double>> FWidths;
+};
 
 // The check of one side: the sides share no copper and no openings, so each
 // has a check of its own and the two run at once. Reads the board model only.
@@ -33,7 +57,11 @@ public:
       : FBoard(board), FPlan(plan), FMinWeb(minWeb), FLayer(layer), FStore(board.Tolerances) {}
 
   // The groups of the side.
-  TConflictGrouper Run(const TOpenedWidths& opened, TConflictPairs pairs);
+  // The conflicts of the side, found on threads at once, each joining what
+  // it found into all (under joining) as it ends: the memory a thread took is
+  // given back by that thread, for the others to take again.
+  void Run(const TOpenedWidths& opened, TConflictPairs pairs, size_t threads, TConflictGrouper& all,
+           std::mutex& joining);
 
 private:
   // The least gap of the item being queried to each other item, by the other's
@@ -42,8 +70,13 @@ private:
 
   void CollectSegments(const TOpenedWidths& opened);
   void CollectShapes();
-  void CheckExposes(TConflictGrouper& grouper) const;
-  void CheckWebs(TConflictGrouper& grouper) const;
+  std::vector<size_t> Cuts(size_t threads) const;
+  template <class TCheck>
+  void OnStretches(const std::vector<size_t>& cuts, TConflictPairs pairs, TConflictGrouper& all,
+                   std::mutex& joining, TCheck check) const;
+  // The conflicts of the openings [from, to).
+  void CheckExposes(const TPieceIndex& copper, size_t from, size_t to, TConflictGrouper& grouper) const;
+  void CheckWebs(const TPieceIndex& openings, size_t from, size_t to, TConflictGrouper& grouper) const;
   void Measure(TNearest& nearest, TConflictKind kind, const TPiece& opening, const TPiece& other) const;
 
   const TBoard& FBoard;  // borrowed, as is the plan
@@ -55,14 +88,19 @@ private:
   TPieces FOpenings;
 };
 
-TConflictGrouper TSideCheck::Run(const TOpenedWidths& opened, TConflictPairs pairs) {
+void TSideCheck::Run(const TOpenedWidths& opened, TConflictPairs pairs, size_t threads, TConflictGrouper& all,
+                     std::mutex& joining) {
   CollectSegments(opened);
   CollectShapes();
-  TConflictGrouper grouper(pairs);
-  if (FOpenings.empty()) return grouper;
-  CheckExposes(grouper);
-  if (FMinWeb > 0) CheckWebs(grouper);
-  return grouper;
+  if (FOpenings.empty()) return;
+  // One thread a stretch for both checks: each thread takes memory of its own.
+  const TPieceIndex copper(FStore, FCopper);
+  const std::optional<TPieceIndex> openings =
+      FMinWeb > 0 ? std::optional<TPieceIndex>(std::in_place, FStore, FOpenings) : std::nullopt;
+  OnStretches(Cuts(threads), pairs, all, joining, [&](size_t from, size_t to, TConflictGrouper& found) {
+    CheckExposes(copper, from, to, found);
+    if (openings) CheckWebs(*openings, from, to, found);
+  });
 }
 
 // Every segment on the side is copper; those the plan opens are openings too.
@@ -77,8 +115,7 @@ void TSideCheck::CollectSegments(const TOpenedWidths& opened) {
         if (segment.Side() != FLayer) continue;
         const uint32_t item = FStore.AddItem(TCopperItem{&net, static_cast<int>(t), static_cast<int>(s), -1});
         FStore.AddSegment(FCopper, item, segment, segment.Width());
-        if (const auto found = opened.find(&segment); found != opened.end())
-          FStore.AddSegment(FOpenings, item, segment, found->second);
+        if (const double* width = opened.Find(&segment)) FStore.AddSegment(FOpenings, item, segment, *width);
       }
     }
   }
@@ -106,10 +143,39 @@ void TSideCheck::CollectShapes() {
   }
 }
 
-void TSideCheck::CheckExposes(TConflictGrouper& grouper) const {
-  const TPieceIndex copper(FStore, FCopper);
+// The openings cut into as many stretches of whole items as there are
+// threads: cuts[k] .. cuts[k + 1].
+std::vector<size_t> TSideCheck::Cuts(size_t threads) const {
+  std::vector<size_t> cuts{0};
+  for (size_t k = 1; k < threads; ++k) {
+    size_t at = std::max(cuts.back(), FOpenings.size() * k / threads);
+    while (at > cuts.back() && at < FOpenings.size() && FOpenings[at].Item == FOpenings[at - 1].Item) ++at;
+    if (at > cuts.back() && at < FOpenings.size()) cuts.push_back(at);
+  }
+  cuts.push_back(FOpenings.size());
+  return cuts;
+}
+
+// check(from, to, grouper) on each stretch of the openings, on a thread each,
+// each with a grouper of its own.
+template <class TCheck>
+void TSideCheck::OnStretches(const std::vector<size_t>& cuts, TConflictPairs pairs, TConflictGrouper& all,
+                             std::mutex& joining, TCheck check) const {
+  std::vector<std::future<void>> stretches;
+  for (size_t k = 0; k + 1 < cuts.size(); ++k) {
+    stretches.push_back(std::async(std::launch::async, [&, k] {
+      TConflictGrouper found(pairs);
+      check(cuts[k], cuts[k + 1], found);
+      const std::lock_guard lock(joining);
+      all.Absorb(std::move(found));
+    }));
+  }
+  for (auto& stretch : stretches) stretch.get();
+}
+
+void TSideCheck::CheckExposes(const TPieceIndex& copper, size_t from, size_t to, TConflictGrouper& grouper) const {
   TNearest nearest;
-  copper.ForEachItemToQuery(FOpenings, 0, [&](size_t begin, size_t end) {
+  copper.ForEachItemToQuery(FOpenings, from, to, 0, [&](size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i) {
       const TPiece& opening = FOpenings[i];
       if (!BoxFinite(FStore.BoxOf(opening, 0))) continue;
@@ -122,10 +188,9 @@ void TSideCheck::CheckExposes(TConflictGrouper& grouper) const {
   });
 }
 
-void TSideCheck::CheckWebs(TConflictGrouper& grouper) const {
-  const TPieceIndex openings(FStore, FOpenings);
+void TSideCheck::CheckWebs(const TPieceIndex& openings, size_t from, size_t to, TConflictGrouper& grouper) const {
   TNearest nearest;
-  openings.ForEachItemToQuery(FOpenings, FMinWeb, [&](size_t begin, size_t end) {
+  openings.ForEachItemToQuery(FOpenings, from, to, FMinWeb, [&](size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i) {
       const TPiece& opening = FOpenings[i];
       if (!BoxFinite(FStore.BoxOf(opening, FMinWeb))) continue;
@@ -178,17 +243,19 @@ void TSideCheck::Measure(TNearest& nearest, TConflictKind kind, const TPiece& op
 
 TConflictGroups FindConflictGroups(const TBoard& board, const TOpeningPlan& plan, double minWeb,
                                    TConflictPairs pairs) {
-  TOpenedWidths opened;
-  opened.reserve(plan.Openings.size() + plan.Openings.size() / 2);
-  for (const TPlannedOpening& opening : plan.Openings)
-    for (const TOpenedSegment& segment : opening.OpenedSegments()) opened.emplace(segment.Segment, segment.Width);
-  // Each side's check reads the board model and the plan only.
+  const TOpenedWidths opened(plan);
+  // Each side's check reads the board model and the plan only. Two threads a
+  // side: each thread more takes megabytes of the allocator's own, and on a
+  // board where everything overlaps the memory counts as much as the time.
+  const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency() / 2, 1, 2);
+  TConflictGrouper all(pairs);
+  std::mutex joining;
   auto top = std::async(std::launch::async, [&] {
-    return TSideCheck(board, plan, minWeb, smlTop).Run(opened, pairs);
+    TSideCheck(board, plan, minWeb, smlTop).Run(opened, pairs, threads, all, joining);
   });
-  TConflictGrouper groups = TSideCheck(board, plan, minWeb, smlBottom).Run(opened, pairs);
-  groups.Absorb(top.get());
-  return std::move(groups).Finish();
+  TSideCheck(board, plan, minWeb, smlBottom).Run(opened, pairs, threads, all, joining);
+  top.get();
+  return std::move(all).Finish();
 }
 
 std::vector<TConflict> FindConflicts(const TBoard& board, const TOpeningPlan& plan, double minWeb) {
