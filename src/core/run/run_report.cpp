@@ -2,11 +2,15 @@
 // not UTF-8 is replaced rather than refused, so the report is always written.
 #include "run/run_report.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include "run/batch_texts.h"
 
 namespace coppervent {
 
@@ -63,11 +67,15 @@ json OpeningJson(const TPlannedOpening& opening) {
   return entry;
 }
 
-// The report's lists that grow with the board are written an entry at a time,
-// so that none is held whole as JSON: a board where everything overlaps has
-// millions of conflicts.
+// The report's lists that grow with the board are written a batch of entries
+// at a time, so that none is held whole as JSON: a board where everything
+// overlaps has millions of conflicts. A batch makes its entries on a thread of
+// its own, handing each to its output in turn.
 using TEntryOutput = std::function<void(const json&)>;
-using TEntries = std::function<void(const TEntryOutput&)>;
+using TBatch = std::function<void(const TEntryOutput&)>;
+using TBatchOutput = std::function<void(TBatch)>;
+// A list's batches, in order.
+using TEntries = std::function<void(const TBatchOutput&)>;
 
 // A member of the report: its value, or its entries one by one.
 struct TMember {
@@ -80,11 +88,28 @@ using TMembers = std::map<std::string, TMember>;
 
 TMember ListOf(TEntries entries) { return TMember{json(), std::move(entries)}; }
 
+// Entries in a batch: a few thousand, a megabyte or two of text.
+constexpr size_t BatchEntries = 2048;
+
+// The list that entry(i, out) makes for each of the first count items, each
+// item giving an entry or none.
+template <class TEntry>
+TMember ListOf(size_t count, TEntry entry) {
+  return ListOf([count, entry](const TBatchOutput& out) {
+    for (size_t from = 0; from < count; from += BatchEntries) {
+      const size_t to = std::min(count, from + BatchEntries);
+      out([from, to, entry](const TEntryOutput& put) {
+        for (size_t i = from; i < to; ++i) entry(i, put);
+      });
+    }
+  });
+}
+
 TMember OpeningsList(const TRunResult& result) {
-  return ListOf([&result](const TEntryOutput& out) {
-    if (result.Plan)
-      for (const TPlannedOpening& opening : result.Plan->Openings)
-        if (!opening.InFile) out(OpeningJson(opening));
+  const size_t count = result.Plan ? result.Plan->Openings.size() : 0;
+  return ListOf(count, [&result](size_t i, const TEntryOutput& out) {
+    const TPlannedOpening& opening = result.Plan->Openings[i];
+    if (!opening.InFile) out(OpeningJson(opening));
   });
 }
 
@@ -101,6 +126,25 @@ json GroupJson(const TConflictGroup& group) {
   auto net = [](const TCopperItem& item) { return item.Net ? json(item.Net->Name()) : json(nullptr); };
   return {{"kind", KindName(group.Kind)},    {"side", SideName(group.Side)}, {"net", net(group.Worst.Item)},
           {"other_net", net(group.Worst.Other)}, {"count", group.Count},        {"worst", ConflictJson(group.Worst)}};
+}
+
+// The pairs by position, as they come back from where they were kept, in
+// batches of a few thousand.
+TMember ConflictsList(const TConflictGroups& conflicts) {
+  return ListOf([&conflicts](const TBatchOutput& out) {
+    std::vector<TConflict> pairs;
+    const auto send = [&] {
+      out([pairs = std::move(pairs)](const TEntryOutput& entry) {
+        for (const TConflict& c : pairs) entry(ConflictJson(c));
+      });
+      pairs.clear();
+    };
+    conflicts.ForEachPair([&](const TConflict& c) {
+      pairs.push_back(c);
+      if (pairs.size() == BatchEntries) send();
+    });
+    if (!pairs.empty()) send();
+  });
 }
 
 TMembers ReportMembers(const TProgramState& state, const TRunOptions& options, const TRunResult& result,
@@ -123,14 +167,13 @@ TMembers ReportMembers(const TProgramState& state, const TRunOptions& options, c
   report["left_out_counts"].Value = {{"segments", result.ExcludedSegments},
                                      {"shapes", result.ExcludedShapes},
                                      {"inner_layer_segments", result.InnerLayerSegments}};
-  report["left_out"] = ListOf([&result](const TEntryOutput& out) {
-    for (const TLeftOut& item : result.LeftOut) out({{"item", ItemJson(item.Item)}, {"reason", item.Reason}});
+  report["left_out"] = ListOf(result.LeftOut.size(), [&result](size_t i, const TEntryOutput& out) {
+    const TLeftOut& item = result.LeftOut[i];
+    out({{"item", ItemJson(item.Item)}, {"reason", item.Reason}});
   });
-  report["conflicts"] = ListOf([&result](const TEntryOutput& out) {
-    result.Conflicts.ForEachPair([&](const TConflict& c) { out(ConflictJson(c)); });
-  });
-  report["groups"] = ListOf([&result](const TEntryOutput& out) {
-    for (const TConflictGroup& group : result.Conflicts.Groups) out(GroupJson(group));
+  report["conflicts"] = ConflictsList(result.Conflicts);
+  report["groups"] = ListOf(result.Conflicts.Groups.size(), [&result](size_t i, const TEntryOutput& out) {
+    out(GroupJson(result.Conflicts.Groups[i]));
   });
   return report;
 }
@@ -157,27 +200,45 @@ public:
   }
 
 private:
-  // A member's list, its entries one level further in.
+  // Threads that make the batches' texts.
+  static constexpr size_t BatchThreads = 4;
+
+  // A member's list, its entries one level further in. The batches become
+  // their texts on threads of their own; the texts are written in order.
   void WriteList(const TEntries& entries) {
     bool first = true;
-    entries([&](const json& entry) {
+    TBatchTexts texts(BatchThreads, [&](const std::string& text) {
+      if (text.empty()) return;
       FPut(first ? "[\n    " : ",\n    ");
       first = false;
-      WriteValue(entry, 4);
+      FPut(text);
     });
+    entries([&](TBatch batch) {
+      texts.Give([batch = std::move(batch)](std::string& text) {
+        batch([&](const json& entry) {
+          if (!text.empty()) text += ",\n    ";
+          AppendValue(text, entry, 4);
+        });
+      });
+    });
+    texts.Finish();
     FPut(first ? "[]" : "\n  ]");
+  }
+
+  void WriteValue(const json& value, size_t indent) {
+    FText.clear();
+    AppendValue(FText, value, indent);
+    FPut(FText);
   }
 
   // The value as dump writes it at that indent. JSON escapes line breaks
   // within strings, so every one in the text is a break between lines.
-  void WriteValue(const json& value, size_t indent) {
+  static void AppendValue(std::string& to, const json& value, size_t indent) {
     const std::string text = value.dump(2, ' ', false, json::error_handler_t::replace);
-    FText.clear();
     for (const char c : text) {
-      FText += c;
-      if (c == '\n') FText.append(indent, ' ');
+      to += c;
+      if (c == '\n') to.append(indent, ' ');
     }
-    FPut(FText);
   }
 
   const TReportOutput& FPut;  // borrowed
