@@ -160,20 +160,22 @@ void TConflictGrouper::Absorb(TConflictGrouper&& other) {
 // The groups of one key (from the groupers absorbed) joined into the first of
 // them; the others are left with no pairs counted.
 void TConflictGrouper::JoinAlike() {
-  // In blocks, as the groups are: an array of them would come fresh from the system.
-  boost::container::deque<std::pair<TKey, uint32_t>, void, TMegabyteBlocks> keys;
-  for (size_t g = 0; g < FGroups.size(); ++g) keys.emplace_back(KeyOf(FGroups[g].Worst), static_cast<uint32_t>(g));
-  const auto tie = [](const TKey& k) { return std::tie(k.Kind, k.Side, k.Net, k.OtherNet); };
-  std::sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
-    return std::make_pair(tie(a.first), a.second) < std::make_pair(tie(b.first), b.second);
-  });
-  for (size_t lead = 0, k = 1; k < keys.size(); ++k) {
-    if (!(keys[k].first == keys[lead].first)) {
+  // The groups' places sorted by key, the keys worked out as they are
+  // compared: four bytes a group, where the keys themselves would take thirty.
+  std::vector<uint32_t> byKey(FGroups.size());
+  for (size_t g = 0; g < byKey.size(); ++g) byKey[g] = static_cast<uint32_t>(g);
+  const auto tie = [&](uint32_t g) {
+    const TKey k = KeyOf(FGroups[g].Worst);
+    return std::make_tuple(k.Kind, k.Side, k.Net, k.OtherNet, g);
+  };
+  std::sort(byKey.begin(), byKey.end(), [&](uint32_t a, uint32_t b) { return tie(a) < tie(b); });
+  for (size_t lead = 0, k = 1; k < byKey.size(); ++k) {
+    TConflictGroup& into = FGroups[byKey[lead]];
+    TConflictGroup& group = FGroups[byKey[k]];
+    if (!(KeyOf(group.Worst) == KeyOf(into.Worst))) {
       lead = k;
       continue;
     }
-    TConflictGroup& into = FGroups[keys[lead].second];
-    TConflictGroup& group = FGroups[keys[k].second];
     into.Count += group.Count;
     if (Worse(group.Worst, into.Worst)) into.Worst = group.Worst;
     into.Pairs.insert(into.Pairs.end(), group.Pairs.begin(), group.Pairs.end());

@@ -156,21 +156,21 @@ std::vector<size_t> TSideCheck::Cuts(size_t threads) const {
   return cuts;
 }
 
-// check(from, to, grouper) on each stretch of the openings, on a thread each,
-// each with a grouper of its own.
+// check(from, to, grouper) on each stretch of the openings, each with a
+// grouper of its own: the first on this thread, the others on a thread each.
 template <class TCheck>
 void TSideCheck::OnStretches(const std::vector<size_t>& cuts, TConflictPairs pairs, TConflictGrouper& all,
                              std::mutex& joining, TCheck check) const {
-  std::vector<std::future<void>> stretches;
-  for (size_t k = 0; k + 1 < cuts.size(); ++k) {
-    stretches.push_back(std::async(std::launch::async, [&, k] {
-      TConflictGrouper found(pairs);
-      check(cuts[k], cuts[k + 1], found);
-      const std::lock_guard lock(joining);
-      all.Absorb(std::move(found));
-    }));
-  }
-  for (auto& stretch : stretches) stretch.get();
+  const auto stretch = [&](size_t k) {
+    TConflictGrouper found(pairs);
+    check(cuts[k], cuts[k + 1], found);
+    const std::lock_guard lock(joining);
+    all.Absorb(std::move(found));
+  };
+  std::vector<std::future<void>> others;
+  for (size_t k = 1; k + 1 < cuts.size(); ++k) others.push_back(std::async(std::launch::async, stretch, k));
+  stretch(0);
+  for (auto& other : others) other.get();
 }
 
 void TSideCheck::CheckExposes(const TPieceIndex& copper, size_t from, size_t to, TConflictGrouper& grouper) const {
