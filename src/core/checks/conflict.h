@@ -92,9 +92,8 @@ private:
   };
   static TKey KeyOf(const TConflict& conflict);
   static size_t HashOf(const TKey& key);
-  TConflictGroup& GroupOf(const TConflict& conflict);
+  uint32_t& SlotOf(const TKey& key);
   void Rehash();
-  void JoinAlike();
   void SortWorstFirst();
 
   bool FKeepPairs;

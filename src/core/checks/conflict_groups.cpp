@@ -95,20 +95,12 @@ size_t TConflictGrouper::HashOf(const TKey& key) {
   return static_cast<size_t>(x ^ (x >> 31));
 }
 
-// The group of the conflict's key, made when there is none yet.
-TConflictGroup& TConflictGrouper::GroupOf(const TConflict& conflict) {
+// The key's slot: 1 + the place of its group, or 0 where its group is to go.
+uint32_t& TConflictGrouper::SlotOf(const TKey& key) {
   if (FGroups.size() * 2 >= FSlots.size()) Rehash();
-  const TKey key = KeyOf(conflict);
   const size_t mask = FSlots.size() - 1;
-  for (size_t s = HashOf(key) & mask;; s = (s + 1) & mask) {
-    if (FSlots[s] == 0) {
-      FGroups.push_back(TConflictGroup{conflict.Kind, conflict.Side, 0, conflict, {}});
-      FSlots[s] = static_cast<uint32_t>(FGroups.size());
-      return FGroups.back();
-    }
-    TConflictGroup& group = FGroups[FSlots[s] - 1];
-    if (KeyOf(group.Worst) == key) return group;
-  }
+  for (size_t s = HashOf(key) & mask;; s = (s + 1) & mask)
+    if (FSlots[s] == 0 || KeyOf(FGroups[FSlots[s] - 1].Worst) == key) return FSlots[s];
 }
 
 void TConflictGrouper::Rehash() {
@@ -134,7 +126,12 @@ TConflictGrouper::TKey TConflictGrouper::KeyOf(const TConflict& conflict) {
 }
 
 void TConflictGrouper::Add(const TConflict& conflict) {
-  TConflictGroup& group = GroupOf(conflict);
+  uint32_t& slot = SlotOf(KeyOf(conflict));
+  if (slot == 0) {
+    FGroups.push_back(TConflictGroup{conflict.Kind, conflict.Side, 0, conflict, {}});
+    slot = static_cast<uint32_t>(FGroups.size());
+  }
+  TConflictGroup& group = FGroups[slot - 1];
   ++group.Count;
   if (Worse(conflict, group.Worst)) group.Worst = conflict;
   if (FKeepPairs) group.Pairs.push_back(conflict);
@@ -145,11 +142,20 @@ void TConflictGrouper::Add(const TConflict& conflict) {
 }
 
 void TConflictGrouper::Absorb(TConflictGrouper&& other) {
-  // Groups of one key that both hold are joined when the groups are finished;
-  // the table of keys is made again at the next Add.
-  FSlots = {};
   other.FSlots = {};
-  for (; !other.FGroups.empty(); other.FGroups.pop_front()) FGroups.push_back(std::move(other.FGroups.front()));
+  for (; !other.FGroups.empty(); other.FGroups.pop_front()) {
+    TConflictGroup& group = other.FGroups.front();
+    uint32_t& slot = SlotOf(KeyOf(group.Worst));
+    if (slot == 0) {
+      FGroups.push_back(std::move(group));
+      slot = static_cast<uint32_t>(FGroups.size());
+      continue;
+    }
+    TConflictGroup& into = FGroups[slot - 1];
+    into.Count += group.Count;
+    if (Worse(group.Worst, into.Worst)) into.Worst = group.Worst;
+    into.Pairs.insert(into.Pairs.end(), group.Pairs.begin(), group.Pairs.end());
+  }
   if (other.FSpool) {
     other.FSpool->Finish();
     FAbsorbedSpools.push_back(std::move(other.FSpool));
@@ -157,43 +163,12 @@ void TConflictGrouper::Absorb(TConflictGrouper&& other) {
   std::move(other.FAbsorbedSpools.begin(), other.FAbsorbedSpools.end(), std::back_inserter(FAbsorbedSpools));
 }
 
-// The groups of one key (from the groupers absorbed) joined into the first of
-// them; the others are left with no pairs counted.
-void TConflictGrouper::JoinAlike() {
-  // The groups' places sorted by key, the keys worked out as they are
-  // compared: four bytes a group, where the keys themselves would take thirty.
-  std::vector<uint32_t> byKey(FGroups.size());
-  for (size_t g = 0; g < byKey.size(); ++g) byKey[g] = static_cast<uint32_t>(g);
-  const auto tie = [&](uint32_t g) {
-    const TKey k = KeyOf(FGroups[g].Worst);
-    return std::make_tuple(k.Kind, k.Side, k.Net, k.OtherNet, g);
-  };
-  std::sort(byKey.begin(), byKey.end(), [&](uint32_t a, uint32_t b) { return tie(a) < tie(b); });
-  for (size_t lead = 0, k = 1; k < byKey.size(); ++k) {
-    TConflictGroup& into = FGroups[byKey[lead]];
-    TConflictGroup& group = FGroups[byKey[k]];
-    if (!(KeyOf(group.Worst) == KeyOf(into.Worst))) {
-      lead = k;
-      continue;
-    }
-    into.Count += group.Count;
-    if (Worse(group.Worst, into.Worst)) into.Worst = group.Worst;
-    into.Pairs.insert(into.Pairs.end(), group.Pairs.begin(), group.Pairs.end());
-    group = TConflictGroup{};
-  }
-}
-
-// Worst first, the groups left empty by JoinAlike dropped. The groups are
-// moved in place along the cycles of their new order: no second list of them.
+// Worst first. The groups are moved in place along the cycles of their new
+// order: no second list of them.
 void TConflictGrouper::SortWorstFirst() {
-  std::vector<uint32_t> order;  // order[i]: the group that goes to place i
-  order.reserve(FGroups.size());
-  for (size_t g = 0; g < FGroups.size(); ++g)
-    if (FGroups[g].Count > 0) order.push_back(static_cast<uint32_t>(g));
+  std::vector<uint32_t> order(FGroups.size());  // order[i]: the group that goes to place i
+  for (size_t g = 0; g < order.size(); ++g) order[g] = static_cast<uint32_t>(g);
   std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return WorstFirst(FGroups[a], FGroups[b]); });
-  const size_t kept = order.size();
-  for (size_t g = 0; g < FGroups.size(); ++g)
-    if (FGroups[g].Count == 0) order.push_back(static_cast<uint32_t>(g));
   std::vector<bool> placed(FGroups.size());
   for (size_t start = 0; start < FGroups.size(); ++start) {
     if (placed[start]) continue;
@@ -206,7 +181,6 @@ void TConflictGrouper::SortWorstFirst() {
     FGroups[at] = std::move(first);
     placed[at] = true;
   }
-  FGroups.resize(kept);
 }
 
 TConflictGroups TConflictGrouper::Finish() && {
@@ -218,7 +192,6 @@ TConflictGroups TConflictGrouper::Finish() && {
     FAbsorbedSpools.push_back(std::move(FSpool));
   }
   result.Spools = std::move(FAbsorbedSpools);
-  JoinAlike();
   for (TConflictGroup& group : FGroups) std::sort(group.Pairs.begin(), group.Pairs.end(), ByPosition);
   SortWorstFirst();
   result.Groups = std::move(FGroups);
