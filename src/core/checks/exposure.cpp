@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <future>
 #include <mutex>
-#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -93,14 +92,20 @@ void TSideCheck::Run(const TOpenedWidths& opened, TConflictPairs pairs, size_t t
   CollectSegments(opened);
   CollectShapes();
   if (FOpenings.empty()) return;
-  // One thread a stretch for both checks: each thread takes memory of its own.
-  const TPieceIndex copper(FStore, FCopper);
-  const std::optional<TPieceIndex> openings =
-      FMinWeb > 0 ? std::optional<TPieceIndex>(std::in_place, FStore, FOpenings) : std::nullopt;
-  OnStretches(Cuts(threads), pairs, all, joining, [&](size_t from, size_t to, TConflictGrouper& found) {
-    CheckExposes(copper, from, to, found);
-    if (openings) CheckWebs(*openings, from, to, found);
-  });
+  // The two checks in turn, each with its index alone.
+  const std::vector<size_t> cuts = Cuts(threads);
+  {
+    const TPieceIndex copper(FStore, FCopper);
+    OnStretches(cuts, pairs, all, joining, [&](size_t from, size_t to, TConflictGrouper& found) {
+      CheckExposes(copper, from, to, found);
+    });
+  }
+  if (FMinWeb > 0) {
+    const TPieceIndex openings(FStore, FOpenings);
+    OnStretches(cuts, pairs, all, joining, [&](size_t from, size_t to, TConflictGrouper& found) {
+      CheckWebs(openings, from, to, found);
+    });
+  }
 }
 
 // Every segment on the side is copper; those the plan opens are openings too.

@@ -10,7 +10,6 @@ namespace bgi = boost::geometry::index;
 
 TPieceIndex::TPieceIndex(const TPieceStore& store, const TPieces& pieces) : FStore(store) {
   FRunPieces.reserve(pieces.size());
-  FBoxes.reserve(pieces.size());
   std::vector<TEntry> boxes;
   TPieceBox run;
   const TNet* net = nullptr;

@@ -62,7 +62,8 @@ private:
   const TPieceStore& FStore;  // borrowed
   TTree FTree;
   std::vector<uint32_t> FRunPieces;  // run k: FRunPieces[FRunStart[k] .. FRunStart[k + 1])
-  std::vector<TPieceBox> FBoxes;     // the box of each of FRunPieces, worked out once
+  // The box of each of FRunPieces, worked out once; in blocks, as the pieces are.
+  boost::container::deque<TPieceBox, void, TMegabyteBlocks> FBoxes;
   std::vector<uint32_t> FRunStart{0};
   std::vector<const TNet*> FRunNets;  // each run's net: its pieces' items
 };
