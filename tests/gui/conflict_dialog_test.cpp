@@ -108,7 +108,8 @@ private slots:
     TRecordingUi ui;
     QVERIFY(LoadBoard(state, Board.string(), ui));
     state.Choices.Swell = 0.35;
-    const TConflictGroups groups = FindConflictGroups(state.Board, testing::PlanOf(state, riSelectedNets), 0.1, TConflictPairs::Kept);
+    const TConflictGroups groups =
+        FindConflictGroups(state.Board, testing::PlanOf(state, riSelectedNets), 0.1, TConflictPairs::Kept);
     {
       TFormConflicts dialog(nullptr, {});
       QVERIFY(dialog.minimumSize() != dialog.maximumSize());

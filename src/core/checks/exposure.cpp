@@ -31,11 +31,13 @@ class TOpenedWidths {
 public:
   explicit TOpenedWidths(const TOpeningPlan& plan) {
     for (const TPlannedOpening& opening : plan.Openings)
-      for (const TOpenedSegment& segment : opening.OpenedSegments()) FWidths.emplace_back(segment.Segment, segment.Width);
+      for (const TOpenedSegment& segment : opening.OpenedSegments())
+        FWidths.emplace_back(segment.Segment, segment.Width);
     // A segment opened twice keeps its first width.
-    std::stable_sort(FWidths.begin(), FWidths.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    FWidths.erase(std::unique(FWidths.begin(), FWidths.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
-                  FWidths.end());
+    const auto before = [](const auto& a, const auto& b) { return a.first < b.first; };
+    const auto same = [](const auto& a, const auto& b) { return a.first == b.first; };
+    std::stable_sort(FWidths.begin(), FWidths.end(), before);
+    FWidths.erase(std::unique(FWidths.begin(), FWidths.end(), same), FWidths.end());
   }
 
   const double* Find(const TLineSegment* segment) const {
