@@ -58,7 +58,8 @@ int InProcess(int runs, double swell, double minWeb, const std::string& board) {
   TConflictGroups found;
   for (int r = 0; r < runs; ++r) {
     start = std::chrono::steady_clock::now();
-    found = FindConflictGroups(state.Board, plan, ConvertUnits(luMm, state.Board.FileUnits, minWeb), false);
+    found = FindConflictGroups(state.Board, plan, ConvertUnits(luMm, state.Board.FileUnits, minWeb),
+                               TConflictPairs::GroupsOnly);
     best = std::min(best, Seconds(start));
   }
   std::printf("check: %.2f s best of %d, %zu conflicts in %zu groups\n", best, runs, found.Count(),

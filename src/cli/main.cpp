@@ -38,8 +38,10 @@ TRunOptions ApplyCommandLine(const TCliOptions& options, TProgramState& state) {
   state.DisplayDecimalSeparator = '.';
   TRunOptions runOptions = options.Run;
   runOptions.CheckConflicts = !options.NoCheck;
-  // Every pair goes into the report and the picture; the terminal shows groups.
-  runOptions.KeepConflictPairs = !options.ReportPath.empty() || !options.Preview.empty();
+  // Every pair goes into the report and the picture, spooled as the check finds
+  // them (there may be millions); the terminal shows groups.
+  const bool listed = !options.ReportPath.empty() || !options.Preview.empty();
+  runOptions.ConflictPairs = listed ? TConflictPairs::Spooled : TConflictPairs::GroupsOnly;
   // A question the command line does not answer (no --yes) stops the run at
   // the save, so that the preview draws the openings that would be written and
   // the report lists everything the run found.
@@ -68,9 +70,14 @@ TReportEnd EndOf(const TRunResult& result) {
 // line asks for; returns the exit code.
 int Run(const TCliOptions& options, TProgramState& state, IUserInterface& terminal, TProgressMeter& meter) {
   const TRunOptions runOptions = ApplyCommandLine(options, state);
+  // Written as it is made: its conflicts are read back from where the check
+  // spooled them, and never held whole.
   const auto saveReport = [&](const TRunResult& result, const TReportEnd& end) {
-    if (!options.ReportPath.empty())
-      SaveText(options.ReportPath, RunReportJson(state, runOptions, result, end));
+    if (options.ReportPath.empty()) return;
+    SaveAtomically(options.ReportPath, [&](TSaveStream& out) {
+      WriteRunReport(state, runOptions, result, end, [&](std::string_view text) { out.Put(text.data(), text.size()); });
+      return !out.Failed();
+    });
   };
   // The report and the picture are saved just before the board, also at a
   // question's stop: one that cannot be saved leaves the board untouched, or a

@@ -109,7 +109,8 @@ private slots:
     TRecordingUi ui;
     QVERIFY(LoadBoard(state, Board.string(), ui));
     state.Choices.Swell = 0.35;
-    const TConflictGroups groups = FindConflictGroups(state.Board, testing::PlanOf(state, riSelectedNets), 0.1, true);
+    const TConflictGroups groups =
+        FindConflictGroups(state.Board, testing::PlanOf(state, riSelectedNets), 0.1, TConflictPairs::Kept);
     {
       TFormConflicts dialog(nullptr, {});
       QVERIFY(dialog.minimumSize() != dialog.maximumSize());
@@ -151,7 +152,7 @@ private slots:
       QVERIFY(LoadBoard(state, board.string(), ui));
       state.Choices.Swell = board == Board ? 0.35 : 0.05;
       const TOpeningPlan plan = testing::PlanOf(state, riSelectedNets);
-      const TConflictGroups groups = FindConflictGroups(state.Board, plan, 0.1, true);
+      const TConflictGroups groups = FindConflictGroups(state.Board, plan, 0.1, TConflictPairs::Kept);
       TFormConflicts dialog(nullptr, [&](const TConflict& c) { return ConflictScene(state.Board, plan, c); });
       dialog.resize(900, 420);
       dialog.FillConflictList(groups, {});

@@ -205,6 +205,8 @@ inline constexpr std::string_view CannotWriteTemporary = "cannot write \"%s\"";
 inline constexpr std::string_view DocumentNotWritten = "the document could not be written";
 inline constexpr std::string_view CannotFlushTemporary = "cannot flush \"%s\" to disk";
 inline constexpr std::string_view CannotCloseTemporary = "cannot close \"%s\"";
+// The pairs of items in conflict that a report lists, kept aside while the run goes on.
+inline constexpr std::string_view CannotSpoolConflicts = "Cannot keep the conflicts found in a temporary file: %s.";
 inline constexpr std::string_view CannotReplace = "cannot replace \"%s\"";
 inline constexpr std::string_view UnknownError = "unknown error";
 

@@ -1,9 +1,11 @@
 #pragma once
 // What the exposure check finds, as values the views render later: each pair
 // of items in conflict, and the groups people read them in.
+#include <boost/container/deque.hpp>
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "board/copper.h"
@@ -36,14 +38,31 @@ struct TConflictGroup {
   std::vector<TConflict> Pairs;  // by position; only when they were asked for
 };
 
+// Groups in blocks of a megabyte: a board where everything overlaps has
+// hundreds of thousands, and an array of them would come fresh from the system
+// each time it grew (the allocator serves huge blocks apart), twice as large
+// as it holds.
+using TMegabyteBlocks = boost::container::deque_options_t<boost::container::block_bytes<size_t{1} << 20>>;
+using TConflictGroupList = boost::container::deque<TConflictGroup, void, TMegabyteBlocks>;
+
+class TConflictSpool;
+
+// What becomes of the pairs beside their groups: nothing (the groups count them
+// and keep their worst), kept in the groups (the window's dialog opens a group
+// into its pairs), or spooled to a temporary file as they are found (a report
+// lists every pair, and there may be millions).
+enum class TConflictPairs { GroupsOnly, Kept, Spooled };
+
 struct TConflictGroups {
-  std::vector<TConflictGroup> Groups;  // worst first
+  TConflictGroupList Groups;  // worst first
   bool PairsKept = false;
+  std::vector<std::shared_ptr<const TConflictSpool>> Spools;  // the pairs, where they were spooled
 
   bool Empty() const { return Groups.empty(); }
   size_t Count() const;
   size_t CountOf(TConflictKind kind) const;
-  // Every pair, by position, where they were kept; else each group's worst.
+  // Every pair, by position, where they were kept or spooled; else each group's worst.
+  void ForEachPair(const std::function<void(const TConflict&)>& take) const;
   std::vector<TConflict> Pairs() const;
   // Each group's worst, by position, as the preview rings them.
   std::vector<TConflict> Worst() const;
@@ -52,17 +71,18 @@ struct TConflictGroups {
 // The order conflicts are listed in: by position, then by the items.
 bool ByPosition(const TConflict& a, const TConflict& b);
 
-// The groups of both, worst first (the two sides' checks).
-TConflictGroups JoinGroups(TConflictGroups a, TConflictGroups b);
-
-// Gathers the pairs of items in conflict into their groups. Memory grows with
-// the groups, and with the pairs only where they are kept.
+// Gathers the pairs of items in conflict into their groups as they are found.
+// Memory grows with the groups, and with the pairs only where they are kept.
 class TConflictGrouper {
 public:
-  explicit TConflictGrouper(bool keepPairs) : FKeepPairs(keepPairs) {}
+  explicit TConflictGrouper(TConflictPairs pairs);
 
   // One pair of items and kind, each given once.
   void Add(const TConflict& conflict);
+  // Takes over the groups and the pairs of another grouper of the same pairs,
+  // as its groups leave it: the checks of a board's sides and of stretches of
+  // its openings, found on threads of their own.
+  void Absorb(TConflictGrouper&& other);
   // The groups gathered, worst first.
   TConflictGroups Finish() &&;
 
@@ -72,13 +92,21 @@ private:
     uintptr_t Net, OtherNet;
     bool operator==(const TKey&) const = default;
   };
-  struct THash {
-    size_t operator()(const TKey& k) const;
-  };
+  static TKey KeyOf(const TConflict& conflict);
+  static size_t HashOf(const TKey& key);
+  uint32_t& SlotOf(const TKey& key);
+  void Rehash();
+  void SortWorstFirst();
 
   bool FKeepPairs;
-  std::unordered_map<TKey, size_t, THash> FIndex;
-  std::vector<TConflictGroup> FGroups;
+  bool FSpoolPairs;
+  std::shared_ptr<TConflictSpool> FSpool;  // where this grouper's own pairs are spooled, from the first
+  std::vector<std::shared_ptr<const TConflictSpool>> FAbsorbedSpools;
+  // The groups by their keys, open addressed: 1 + the group's place, or 0 for
+  // none. Four bytes a slot, where a map's node takes fifty: a board where
+  // everything overlaps has hundreds of thousands of groups.
+  std::vector<uint32_t> FSlots;
+  TConflictGroupList FGroups;
 };
 
 }  // namespace coppervent

@@ -9,8 +9,11 @@
 #include <cmath>
 #include <cstdint>
 #include <future>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "base/texts.h"
 #include "base/units.h"
@@ -22,8 +25,30 @@ namespace coppervent {
 
 namespace {
 
-// The width of each segment's opening, by the segment.
-using TOpenedWidths = std::unordered_map<const TLineSegment*, double>;
+// The width of each segment's opening, by the segment: sorted, a third of
+// what a map of them takes.
+class TOpenedWidths {
+public:
+  explicit TOpenedWidths(const TOpeningPlan& plan) {
+    for (const TPlannedOpening& opening : plan.Openings)
+      for (const TOpenedSegment& segment : opening.OpenedSegments())
+        FWidths.emplace_back(segment.Segment, segment.Width);
+    // A segment opened twice keeps its first width.
+    const auto before = [](const auto& a, const auto& b) { return a.first < b.first; };
+    const auto same = [](const auto& a, const auto& b) { return a.first == b.first; };
+    std::stable_sort(FWidths.begin(), FWidths.end(), before);
+    FWidths.erase(std::unique(FWidths.begin(), FWidths.end(), same), FWidths.end());
+  }
+
+  const double* Find(const TLineSegment* segment) const {
+    const auto at = std::lower_bound(FWidths.begin(), FWidths.end(), segment,
+                                     [](const auto& entry, const TLineSegment* s) { return entry.first < s; });
+    return at != FWidths.end() && at->first == segment ? &at->second : nullptr;
+  }
+
+private:
+  std::vector<std::pair<const TLineSegment*, double>> FWidths;
+};
 
 // The check of one side: the sides share no copper and no openings, so each
 // has a check of its own and the two run at once. Reads the board model only.
@@ -33,7 +58,11 @@ public:
       : FBoard(board), FPlan(plan), FMinWeb(minWeb), FLayer(layer), FStore(board.Tolerances) {}
 
   // The groups of the side.
-  TConflictGroups Run(const TOpenedWidths& opened, bool keepPairs);
+  // The conflicts of the side, found on threads at once, each joining what
+  // it found into all (under joining) as it ends: the memory a thread took is
+  // given back by that thread, for the others to take again.
+  void Run(const TOpenedWidths& opened, TConflictPairs pairs, size_t threads, TConflictGrouper& all,
+           std::mutex& joining);
 
 private:
   // The least gap of the item being queried to each other item, by the other's
@@ -42,8 +71,13 @@ private:
 
   void CollectSegments(const TOpenedWidths& opened);
   void CollectShapes();
-  void CheckExposes(TConflictGrouper& grouper) const;
-  void CheckWebs(TConflictGrouper& grouper) const;
+  std::vector<size_t> Cuts(size_t threads) const;
+  template <class TCheck>
+  void OnStretches(const std::vector<size_t>& cuts, TConflictPairs pairs, TConflictGrouper& all,
+                   std::mutex& joining, TCheck check) const;
+  // The conflicts of the openings [from, to).
+  void CheckExposes(const TPieceIndex& copper, size_t from, size_t to, TConflictGrouper& grouper) const;
+  void CheckWebs(const TPieceIndex& openings, size_t from, size_t to, TConflictGrouper& grouper) const;
   void Measure(TNearest& nearest, TConflictKind kind, const TPiece& opening, const TPiece& other) const;
 
   const TBoard& FBoard;  // borrowed, as is the plan
@@ -55,14 +89,25 @@ private:
   TPieces FOpenings;
 };
 
-TConflictGroups TSideCheck::Run(const TOpenedWidths& opened, bool keepPairs) {
+void TSideCheck::Run(const TOpenedWidths& opened, TConflictPairs pairs, size_t threads, TConflictGrouper& all,
+                     std::mutex& joining) {
   CollectSegments(opened);
   CollectShapes();
-  TConflictGrouper grouper(keepPairs);
-  if (FOpenings.empty()) return std::move(grouper).Finish();
-  CheckExposes(grouper);
-  if (FMinWeb > 0) CheckWebs(grouper);
-  return std::move(grouper).Finish();
+  if (FOpenings.empty()) return;
+  // The two checks in turn, each with its index alone.
+  const std::vector<size_t> cuts = Cuts(threads);
+  {
+    const TPieceIndex copper(FStore, FCopper);
+    OnStretches(cuts, pairs, all, joining, [&](size_t from, size_t to, TConflictGrouper& found) {
+      CheckExposes(copper, from, to, found);
+    });
+  }
+  if (FMinWeb > 0) {
+    const TPieceIndex openings(FStore, FOpenings);
+    OnStretches(cuts, pairs, all, joining, [&](size_t from, size_t to, TConflictGrouper& found) {
+      CheckWebs(openings, from, to, found);
+    });
+  }
 }
 
 // Every segment on the side is copper; those the plan opens are openings too.
@@ -77,8 +122,7 @@ void TSideCheck::CollectSegments(const TOpenedWidths& opened) {
         if (segment.Side() != FLayer) continue;
         const uint32_t item = FStore.AddItem(TCopperItem{&net, static_cast<int>(t), static_cast<int>(s), -1});
         FStore.AddSegment(FCopper, item, segment, segment.Width());
-        if (const auto found = opened.find(&segment); found != opened.end())
-          FStore.AddSegment(FOpenings, item, segment, found->second);
+        if (const double* width = opened.Find(&segment)) FStore.AddSegment(FOpenings, item, segment, *width);
       }
     }
   }
@@ -106,10 +150,39 @@ void TSideCheck::CollectShapes() {
   }
 }
 
-void TSideCheck::CheckExposes(TConflictGrouper& grouper) const {
-  const TPieceIndex copper(FStore, FCopper);
+// The openings cut into as many stretches of whole items as there are
+// threads: cuts[k] .. cuts[k + 1].
+std::vector<size_t> TSideCheck::Cuts(size_t threads) const {
+  std::vector<size_t> cuts{0};
+  for (size_t k = 1; k < threads; ++k) {
+    size_t at = std::max(cuts.back(), FOpenings.size() * k / threads);
+    while (at > cuts.back() && at < FOpenings.size() && FOpenings[at].Item == FOpenings[at - 1].Item) ++at;
+    if (at > cuts.back() && at < FOpenings.size()) cuts.push_back(at);
+  }
+  cuts.push_back(FOpenings.size());
+  return cuts;
+}
+
+// check(from, to, grouper) on each stretch of the openings, each with a
+// grouper of its own: the first on this thread, the others on a thread each.
+template <class TCheck>
+void TSideCheck::OnStretches(const std::vector<size_t>& cuts, TConflictPairs pairs, TConflictGrouper& all,
+                             std::mutex& joining, TCheck check) const {
+  const auto stretch = [&](size_t k) {
+    TConflictGrouper found(pairs);
+    check(cuts[k], cuts[k + 1], found);
+    const std::lock_guard lock(joining);
+    all.Absorb(std::move(found));
+  };
+  std::vector<std::future<void>> others;
+  for (size_t k = 1; k + 1 < cuts.size(); ++k) others.push_back(std::async(std::launch::async, stretch, k));
+  stretch(0);
+  for (auto& other : others) other.get();
+}
+
+void TSideCheck::CheckExposes(const TPieceIndex& copper, size_t from, size_t to, TConflictGrouper& grouper) const {
   TNearest nearest;
-  copper.ForEachItemToQuery(FOpenings, 0, [&](size_t begin, size_t end) {
+  copper.ForEachItemToQuery(FOpenings, from, to, 0, [&](size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i) {
       const TPiece& opening = FOpenings[i];
       if (!BoxFinite(FStore.BoxOf(opening, 0))) continue;
@@ -122,10 +195,9 @@ void TSideCheck::CheckExposes(TConflictGrouper& grouper) const {
   });
 }
 
-void TSideCheck::CheckWebs(TConflictGrouper& grouper) const {
-  const TPieceIndex openings(FStore, FOpenings);
+void TSideCheck::CheckWebs(const TPieceIndex& openings, size_t from, size_t to, TConflictGrouper& grouper) const {
   TNearest nearest;
-  openings.ForEachItemToQuery(FOpenings, FMinWeb, [&](size_t begin, size_t end) {
+  openings.ForEachItemToQuery(FOpenings, from, to, FMinWeb, [&](size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i) {
       const TPiece& opening = FOpenings[i];
       if (!BoxFinite(FStore.BoxOf(opening, FMinWeb))) continue;
@@ -177,21 +249,24 @@ void TSideCheck::Measure(TNearest& nearest, TConflictKind kind, const TPiece& op
 }  // namespace
 
 TConflictGroups FindConflictGroups(const TBoard& board, const TOpeningPlan& plan, double minWeb,
-                                   bool keepPairs) {
-  TOpenedWidths opened;
-  opened.reserve(plan.Openings.size() + plan.Openings.size() / 2);
-  for (const TPlannedOpening& opening : plan.Openings)
-    for (const TOpenedSegment& segment : opening.OpenedSegments()) opened.emplace(segment.Segment, segment.Width);
-  // Each side's check reads the board model and the plan only.
+                                   TConflictPairs pairs) {
+  const TOpenedWidths opened(plan);
+  // Each side's check reads the board model and the plan only. Two threads a
+  // side: each thread more takes megabytes of the allocator's own, and on a
+  // board where everything overlaps the memory counts as much as the time.
+  const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency() / 2, 1, 2);
+  TConflictGrouper all(pairs);
+  std::mutex joining;
   auto top = std::async(std::launch::async, [&] {
-    return TSideCheck(board, plan, minWeb, smlTop).Run(opened, keepPairs);
+    TSideCheck(board, plan, minWeb, smlTop).Run(opened, pairs, threads, all, joining);
   });
-  TConflictGroups bottom = TSideCheck(board, plan, minWeb, smlBottom).Run(opened, keepPairs);
-  return JoinGroups(std::move(bottom), top.get());
+  TSideCheck(board, plan, minWeb, smlBottom).Run(opened, pairs, threads, all, joining);
+  top.get();
+  return std::move(all).Finish();
 }
 
 std::vector<TConflict> FindConflicts(const TBoard& board, const TOpeningPlan& plan, double minWeb) {
-  return FindConflictGroups(board, plan, minWeb, true).Pairs();
+  return FindConflictGroups(board, plan, minWeb, TConflictPairs::Kept).Pairs();
 }
 
 }  // namespace coppervent

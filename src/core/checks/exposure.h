@@ -14,9 +14,9 @@ namespace coppervent {
 // Every conflict of the plan's openings (the elements the file holds already
 // among them): the segments and the shapes' pieces. A minWeb of 0 or less
 // turns the web check off. Each pair of items and kind counts once, in its
-// group; the pairs themselves are kept only with keepPairs.
+// group; the pairs themselves are kept or spooled as pairs says.
 TConflictGroups FindConflictGroups(const TBoard& board, const TOpeningPlan& plan, double minWeb,
-                                   bool keepPairs);
+                                   TConflictPairs pairs);
 
 // Every pair, sorted by position.
 std::vector<TConflict> FindConflicts(const TBoard& board, const TOpeningPlan& plan, double minWeb);

@@ -8,7 +8,7 @@ namespace coppervent {
 namespace bg = boost::geometry;
 namespace bgi = boost::geometry::index;
 
-TPieceIndex::TPieceIndex(const TPieceStore& store, const TPieces& pieces) : FStore(store), FPieces(pieces) {
+TPieceIndex::TPieceIndex(const TPieceStore& store, const TPieces& pieces) : FStore(store) {
   FRunPieces.reserve(pieces.size());
   std::vector<TEntry> boxes;
   TPieceBox run;
@@ -18,6 +18,7 @@ TPieceIndex::TPieceIndex(const TPieceStore& store, const TPieces& pieces) : FSto
     if (count == 0) return;
     boxes.emplace_back(run, static_cast<uint32_t>(FRunStart.size() - 1));
     FRunStart.push_back(static_cast<uint32_t>(FRunPieces.size()));
+    FRunNets.push_back(net);
     count = 0;
   };
   for (size_t i = 0; i < pieces.size(); ++i) {
@@ -32,6 +33,7 @@ TPieceIndex::TPieceIndex(const TPieceStore& store, const TPieces& pieces) : FSto
       bg::expand(run, box);
     }
     FRunPieces.push_back(static_cast<uint32_t>(i));
+    FBoxes.push_back(box);
     ++count;
   }
   close();
@@ -51,10 +53,9 @@ bool TPieceIndex::ItemMayConflict(const TPieces& queried, size_t begin, size_t e
   if (!BoxFinite(all)) return true;
   const size_t limit = 16 * (end - begin) + 64;
   size_t hits = 0;
-  for (auto it = FTree.qbegin(bgi::intersects(all)); it != FTree.qend(); ++it) {
-    const uint32_t first = FRunPieces[FRunStart[it->second]];
-    if (++hits > limit || FStore.MayConflict(queried[begin].Item, FPieces[first].Item)) return true;
-  }
+  const TNet* net = FStore.Item(queried[begin].Item).Net;
+  for (auto it = FTree.qbegin(bgi::intersects(all)); it != FTree.qend(); ++it)
+    if (++hits > limit || FRunNets[it->second] != net) return true;
   return false;
 }
 

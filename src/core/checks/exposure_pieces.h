@@ -45,7 +45,6 @@ static_assert(sizeof(TPiece) == 48);
 // parsed tree gave back, where one array of that size would come fresh from the
 // system (the allocator serves huge blocks apart) and one grown step by step
 // would copy itself over and over.
-using TMegabyteBlocks = boost::container::deque_options_t<boost::container::block_bytes<size_t{1} << 20>>;
 using TPieces = boost::container::deque<TPiece, void, TMegabyteBlocks>;
 using TCopperItems = boost::container::deque<TCopperItem, void, TMegabyteBlocks>;
 

@@ -144,11 +144,13 @@ private:
   // An opening that misses its copper would be our fault, not the user's: the
   // run stops before anything is asked or saved. The two checks take turns:
   // each spreads over the cores itself, and together their memory would add up.
+  // The coverage first: what it takes is given back before the conflicts,
+  // which stay to the end of the run, are found.
   void CheckPlan() {
+    CheckOpeningsFitCopper(*FResult.Plan);
     if (FOptions.CheckConflicts)
       FResult.Conflicts =
-          FindConflictGroups(FState.Board, *FResult.Plan, MinWebOf(FState), FOptions.KeepConflictPairs);
-    CheckOpeningsFitCopper(*FResult.Plan);
+          FindConflictGroups(FState.Board, *FResult.Plan, MinWebOf(FState), FOptions.ConflictPairs);
   }
 
   // True to go on. Before anything is saved: "No" goes back to the window, as

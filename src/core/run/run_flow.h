@@ -25,9 +25,11 @@ struct TRunOptions {
   std::string OutputPath;  // empty: replace SourceFileName
   bool DryRun = false;     // check (and ask), write nothing
   bool CheckConflicts = true;  // false: no check of the openings against other nets at all
-  // false: the conflicts are counted in their groups, only each group's worst
-  // kept; a board where everything overlaps has millions of pairs.
-  bool KeepConflictPairs = true;
+  // Beside the groups, the pairs themselves: kept for a dialog that shows
+  // them, spooled for a report that lists them, or only counted in their
+  // groups (each group's worst kept); a board where everything overlaps has
+  // millions of pairs.
+  TConflictPairs ConflictPairs = TConflictPairs::Kept;
   // A "No" stops the run just before the save instead of at its question: the
   // plan is made and checked as after "Yes", so that the result (and what the
   // before-save call makes of it) is complete, and nothing is saved. A front

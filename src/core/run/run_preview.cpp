@@ -37,7 +37,7 @@ TPreviewScene PreviewChoices(TProgramState& state, std::string& fault) {
   TPreviewUserInterface ui(fault);
   TRunOptions options;
   options.DryRun = true;
-  options.KeepConflictPairs = false;
+  options.ConflictPairs = TConflictPairs::GroupsOnly;
   const TRunResult result = RunMaskJob(state, ui, options);
   // Pairs are not kept: each group is ringed once, at its worst conflict.
   return PreviewOf(state, result.Plan.get(), result.Conflicts.Pairs());

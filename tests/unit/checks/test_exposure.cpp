@@ -141,7 +141,8 @@ std::vector<std::string> Groups(const std::string& xml, double swell, bool keepP
   EXPECT_TRUE(load->Ok) << (load->Ui.Messages.empty() ? "" : load->Ui.Messages[0]);
   TProgramState& state = *load->State;
   state.Choices.Swell = swell;
-  const TConflictGroups groups = FindConflictGroups(state.Board, testing::PlanOf(state, riSelectedNets), 0.1, keepPairs);
+  const TConflictGroups groups = FindConflictGroups(state.Board, testing::PlanOf(state, riSelectedNets), 0.1,
+                                                   keepPairs ? TConflictPairs::Kept : TConflictPairs::GroupsOnly);
   auto net = [](const TCopperItem& item) { return item.Net ? item.Net->Name() : ItemText(item); };
   std::vector<std::string> found;
   for (const TConflictGroup& g : groups.Groups) {
