@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "geometry/boundary_distance.h"
+#include "geometry/true_offset/shallow_concavities.h"
 
 namespace coppervent {
 
@@ -228,7 +229,9 @@ std::optional<TArea> AreaOfRing(const TDPointList& ring) {
   return frame->ToArea(tree);
 }
 
-std::optional<TArea> TrueOffset(const TDPointList& ring, double ASwell) {
+namespace {
+
+std::optional<TArea> OffsetArea(const TDPointList& ring, double ASwell, bool thinned) {
   const std::optional<TFrame> frame = TFrame::Around({&ring}, ASwell);
   if (!frame) return std::nullopt;
   // The non-zero rule reads a fractured ring as its outline and holes: the two
@@ -243,11 +246,25 @@ std::optional<TArea> TrueOffset(const TDPointList& ring, double ASwell) {
   cl::Paths clean;
   NonZeroUnion(frame->ToPath(ring), clean);
   OrientLowestPath(clean);
+  if (thinned) {
+    const double tolerance = ShallowConcavityFraction * std::abs(ASwell) * frame->Scale();
+    for (cl::Path& path : clean) DropShallowConcavities(path, ASwell, tolerance);
+    clean.erase(std::remove_if(clean.begin(), clean.end(), [](const cl::Path& path) { return path.empty(); }),
+                clean.end());
+  }
   cl::ClipperOffset offset(ASwell < 0 ? InwardMitreLimit : MitreLimit);
   offset.AddPaths(clean, cl::jtMiter, cl::etClosedPolygon);
   cl::PolyTree tree;
   offset.Execute(tree, ASwell * frame->Scale());
   return frame->ToArea(tree);
+}
+
+}  // namespace
+
+std::optional<TArea> TrueOffset(const TDPointList& ring, double ASwell) { return OffsetArea(ring, ASwell, true); }
+
+std::optional<TArea> TrueOffsetOfEveryCorner(const TDPointList& ring, double ASwell) {
+  return OffsetArea(ring, ASwell, false);
 }
 
 int HoleCount(const TArea& area) {
