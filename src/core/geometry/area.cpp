@@ -247,8 +247,11 @@ std::optional<TArea> OffsetArea(const TDPointList& ring, double ASwell, bool thi
   NonZeroUnion(frame->ToPath(ring), clean);
   OrientLowestPath(clean);
   if (thinned) {
+    // A mitre as long as the limit, its edge turned by the angle allowed,
+    // moves by about half the tolerance.
     const double tolerance = ShallowConcavityFraction * std::abs(ASwell) * frame->Scale();
-    for (cl::Path& path : clean) DropShallowConcavities(path, ASwell, tolerance);
+    const double turn = ShallowConcavityFraction / (2 * (ASwell < 0 ? InwardMitreLimit : MitreLimit));
+    for (cl::Path& path : clean) DropShallowConcavities(path, ASwell, tolerance, turn);
     clean.erase(std::remove_if(clean.begin(), clean.end(), [](const cl::Path& path) { return path.empty(); }),
                 clean.end());
   }
