@@ -100,7 +100,36 @@ TDPointList Stairs(int n) {
   return ring;
 }
 
-enum TFamily { Wavy, CombUp, CombTurned, ZigzagCircle, Staircase };
+// A pour with a grid of slots, dense both ways: slots 0.3 by 0.15 mm on a
+// pitch of 0.45 by 0.3 mm, fractured as hosts write fills: a cut along the
+// middle of each row from the outline's left edge, out over the upper halves
+// of the row's slots and back under their lower halves; eight points a slot.
+TDPointList Slots(int n) {
+  const int slots = std::max(1, n / 8);
+  const int columns = static_cast<int>(std::ceil(std::sqrt(slots)));
+  const int rows = (slots + columns - 1) / columns;
+  const double width = 0.15 + 0.45 * columns, height = 0.15 + 0.3 * rows;
+  TDPointList ring{{0, 0}, {width, 0}, {width, height}, {0, height}};
+  for (int r = rows - 1; r >= 0; --r) {
+    const double bottom = 0.15 + 0.3 * r, middle = bottom + 0.075, top = bottom + 0.15;
+    const auto left = [](int c) { return 0.15 + 0.45 * c; };
+    ring.Add({0, middle});
+    // Out along the row over the slots' upper halves, back under their lower ones.
+    for (int c = 0; c < columns; ++c)
+      for (const TDPoint& p : {TDPoint(left(c), middle), TDPoint(left(c), top), TDPoint(left(c) + 0.3, top),
+                               TDPoint(left(c) + 0.3, middle)})
+        ring.Add(p);
+    for (int c = columns - 1; c >= 0; --c) {
+      if (c < columns - 1) ring.Add({left(c) + 0.3, middle});
+      for (const TDPoint& p : {TDPoint(left(c) + 0.3, bottom), TDPoint(left(c), bottom), TDPoint(left(c), middle)})
+        ring.Add(p);
+    }
+    ring.Add({0, middle});
+  }
+  return ring;
+}
+
+enum TFamily { Wavy, CombUp, CombTurned, ZigzagCircle, Staircase, SlotGrid };
 enum TCase { OutwardNoFlag, OutwardLoops, InwardNoFlag, InwardLoops, Out005, In005 };
 
 TDPointList Family(TFamily family, int n) {
@@ -110,6 +139,7 @@ TDPointList Family(TFamily family, int n) {
     case CombTurned: return Comb(n, true);
     case ZigzagCircle: return Zigzag(n);
     case Staircase: return Stairs(n);
+    case SlotGrid: return Slots(n);
   }
   return {};
 }
@@ -165,6 +195,49 @@ void Families(benchmark::internal::Benchmark* b) {
       for (int n : {16000, 64000}) b->Args({n, c, f});
   b->Unit(benchmark::kMillisecond);
 }
+
+// The true offset of every family, slots included, from 4 000 to 200 000
+// points at +-0.05 mm: "TrueVertex" is the written vertex offset, the
+// reference of its time; "TrueEveryCorner" Clipper's offset of the outline as
+// it stands; "TrueOffset" the product's, with the shallow concave corners
+// dropped first. Clipper takes minutes on some of the largest: pick with
+// --benchmark_filter.
+enum TTrueEngine { teVertex, teEveryCorner, teThinned };
+
+void TrueOffsetOf(benchmark::State& state, TTrueEngine engine) {
+  const int n = static_cast<int>(state.range(0));
+  const double swell = state.range(1) / 1000.0;
+  const TDPointList ring = Family(static_cast<TFamily>(state.range(2)), n);
+  size_t out = 0;
+  for (auto _ : state) {
+    if (engine == teVertex) {
+      TDPointList points = ring;
+      OffsetPolygon(points, swell, Tol);
+      out = points.size();
+    } else {
+      const std::optional<TArea> area = engine == teThinned ? TrueOffset(ring, swell) : TrueOffsetOfEveryCorner(ring, swell);
+      out = area ? area->size() * 1000000 + static_cast<size_t>(HoleCount(*area)) : 0;
+    }
+    benchmark::DoNotOptimize(out);
+  }
+  state.counters["points"] = static_cast<double>(ring.size());
+  state.counters["out"] = static_cast<double>(out);
+}
+
+void TrueVertex(benchmark::State& state) { TrueOffsetOf(state, teVertex); }
+void TrueEveryCorner(benchmark::State& state) { TrueOffsetOf(state, teEveryCorner); }
+void TrueThinned(benchmark::State& state) { TrueOffsetOf(state, teThinned); }
+
+void TrueSizes(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"n", "swell_um", "family"});
+  for (int f = Wavy; f <= SlotGrid; ++f)
+    for (int swell : {50, -50})
+      for (int n : {4000, 16000, 64000, 200000}) b->Args({n, swell, f});
+  b->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(TrueVertex)->Apply(TrueSizes);
+BENCHMARK(TrueEveryCorner)->Apply(TrueSizes);
+BENCHMARK(TrueThinned)->Name("TrueOffset")->Apply(TrueSizes);
 
 BENCHMARK(Indexed)->Apply([](benchmark::internal::Benchmark* b) { Sizes(b, 200000); });
 BENCHMARK(Plain)->Apply([](benchmark::internal::Benchmark* b) { Sizes(b, 16000); });
