@@ -17,7 +17,8 @@
 // the fills of about 100, 1 000 and 5 237 points (the largest), and the largest
 // with every edge cut in three (15 711 points, the same copper drawn finer).
 // "RealFillWritten" is the vertex offset alone, as it was the whole opening;
-// "RealFillTrue" the true offset as the rings written; "RealFillCompare" the
+// "RealFillTrue" the true offset as the rings written ("RealFillTrueEveryCorner"
+// with every corner of the outline offset); "RealFillCompare" the
 // check whether the vertex offset matches it; "RealFillOpening" all of it, as
 // a polygon's opening is made now.
 //
@@ -427,7 +428,7 @@ TDPointList RealFill(int n) {
   return *nearest;
 }
 
-enum TFillStep { fsWritten, fsTrue, fsCompare, fsOpening };
+enum TFillStep { fsWritten, fsTrue, fsTrueEveryCorner, fsCompare, fsOpening };
 
 void RealFillStep(benchmark::State& state, TFillStep step) {
   const TDPointList ring = RealFill(static_cast<int>(state.range(0)));
@@ -444,6 +445,10 @@ void RealFillStep(benchmark::State& state, TFillStep step) {
     } else if (step == fsTrue) {
       out = 0;
       for (const TAreaPiece& piece : TrueOffset(ring, swell).value_or(TArea{})) out += FracturedRing(piece).size();
+    } else if (step == fsTrueEveryCorner) {
+      out = 0;
+      for (const TAreaPiece& piece : TrueOffsetOfEveryCorner(ring, swell).value_or(TArea{}))
+        out += FracturedRing(piece).size();
     } else if (step == fsCompare) {
       const std::optional<TArea> read = AreaOfRing(written);
       out = read && SameArea(*read, exact, 0.05 * std::abs(swell) + AreaTolerance);
@@ -458,6 +463,7 @@ void RealFillStep(benchmark::State& state, TFillStep step) {
 
 void RealFillWritten(benchmark::State& state) { RealFillStep(state, fsWritten); }
 void RealFillTrue(benchmark::State& state) { RealFillStep(state, fsTrue); }
+void RealFillTrueEveryCorner(benchmark::State& state) { RealFillStep(state, fsTrueEveryCorner); }
 void RealFillCompare(benchmark::State& state) { RealFillStep(state, fsCompare); }
 void RealFillOpening(benchmark::State& state) { RealFillStep(state, fsOpening); }
 
@@ -469,6 +475,7 @@ void RealFillSizes(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(RealFillWritten)->Apply(RealFillSizes);
 BENCHMARK(RealFillTrue)->Apply(RealFillSizes);
+BENCHMARK(RealFillTrueEveryCorner)->Apply(RealFillSizes);
 BENCHMARK(RealFillCompare)->Apply(RealFillSizes);
 BENCHMARK(RealFillOpening)->Apply(RealFillSizes);
 

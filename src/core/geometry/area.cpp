@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "geometry/boundary_distance.h"
-#include "geometry/true_offset/shallow_concavities.h"
+#include "geometry/true_offset/raw_offset.h"
 
 namespace coppervent {
 
@@ -231,7 +231,7 @@ std::optional<TArea> AreaOfRing(const TDPointList& ring) {
 
 namespace {
 
-std::optional<TArea> OffsetArea(const TDPointList& ring, double ASwell, bool thinned) {
+std::optional<TArea> OffsetArea(const TDPointList& ring, double ASwell, bool everyCorner) {
   const std::optional<TFrame> frame = TFrame::Around({&ring}, ASwell);
   if (!frame) return std::nullopt;
   // The non-zero rule reads a fractured ring as its outline and holes: the two
@@ -246,28 +246,28 @@ std::optional<TArea> OffsetArea(const TDPointList& ring, double ASwell, bool thi
   cl::Paths clean;
   NonZeroUnion(frame->ToPath(ring), clean);
   OrientLowestPath(clean);
-  if (thinned) {
-    // A mitre as long as the limit, its edge turned by the angle allowed,
-    // moves by about half the tolerance.
-    const double tolerance = ShallowConcavityFraction * std::abs(ASwell) * frame->Scale();
-    const double turn = ShallowConcavityFraction / (2 * (ASwell < 0 ? InwardMitreLimit : MitreLimit));
-    for (cl::Path& path : clean) DropShallowConcavities(path, ASwell, tolerance, turn);
-    clean.erase(std::remove_if(clean.begin(), clean.end(), [](const cl::Path& path) { return path.empty(); }),
-                clean.end());
-  }
-  cl::ClipperOffset offset(ASwell < 0 ? InwardMitreLimit : MitreLimit);
-  offset.AddPaths(clean, cl::jtMiter, cl::etClosedPolygon);
+  const double limit = ASwell < 0 ? InwardMitreLimit : MitreLimit;
   cl::PolyTree tree;
-  offset.Execute(tree, ASwell * frame->Scale());
+  if (everyCorner) {
+    cl::ClipperOffset offset(limit);
+    offset.AddPaths(clean, cl::jtMiter, cl::etClosedPolygon);
+    offset.Execute(tree, ASwell * frame->Scale());
+  } else {
+    // ClipperOffset's own union, inward too: it reads the area inside a
+    // frame round everything by the negative rule, which is the same.
+    cl::Clipper clipper;
+    clipper.AddPaths(RawOffset(clean, ASwell * frame->Scale(), limit), cl::ptSubject, true);
+    clipper.Execute(cl::ctUnion, tree, cl::pftPositive, cl::pftPositive);
+  }
   return frame->ToArea(tree);
 }
 
 }  // namespace
 
-std::optional<TArea> TrueOffset(const TDPointList& ring, double ASwell) { return OffsetArea(ring, ASwell, true); }
+std::optional<TArea> TrueOffset(const TDPointList& ring, double ASwell) { return OffsetArea(ring, ASwell, false); }
 
 std::optional<TArea> TrueOffsetOfEveryCorner(const TDPointList& ring, double ASwell) {
-  return OffsetArea(ring, ASwell, false);
+  return OffsetArea(ring, ASwell, true);
 }
 
 int HoleCount(const TArea& area) {

@@ -37,17 +37,10 @@ std::optional<TArea> AreaOfRing(const TDPointList& ring);
 // Empty when an inward offset leaves nothing. None as for AreaOfRing.
 std::optional<TArea> TrueOffset(const TDPointList& ring, double ASwell);
 
-// The same with every corner of the outline offset as it stands: slower where
-// an outline has many shallow concave corners (see ShallowConcavityFraction).
-// The tests' reference.
+// The same by ClipperOffset itself, which puts a loop at every concave corner
+// (true_offset/raw_offset.h): slow where an outline has many of them. The
+// tests' reference.
 std::optional<TArea> TrueOffsetOfEveryCorner(const TDPointList& ring, double ASwell);
-
-// Before TrueOffset offsets an outline, runs of concave corners (seen from the
-// side the offset moves to) that stray from a chord by at most this fraction
-// of the swell are replaced by the chord (true_offset/shallow_concavities.h):
-// the opening moves by no more than that, a fiftieth of what the written
-// vertex offset may stray from it.
-inline constexpr double ShallowConcavityFraction = 1e-3;
 
 // The vertex offset's mitre reaches up to about this many swells outward (the
 // mitre at the needle limit, offset_detail::NeedleCos)...
