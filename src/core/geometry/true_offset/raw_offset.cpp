@@ -46,7 +46,8 @@ public:
     for (size_t j = 0; j < n; ++j) {
       const TNormal& a = FNormals[(j + n - 1) % n];
       const TNormal& b = FNormals[j];
-      FReach[j] = std::abs(FDelta) * std::min(1.0, std::abs(a.X * b.Y - b.X * a.Y));
+      const double sinA = a.X * b.Y - b.X * a.Y;
+      FReach[j] = sinA * FDelta < 0 ? std::abs(FDelta) * std::min(1.0, std::abs(sinA)) : 0;
     }
   }
 
@@ -118,7 +119,8 @@ private:
   double FMitre;  // ClipperOffset's: the least 1 + cos of a corner that is mitred
   std::vector<TNormal> FNormals;
   std::vector<double> FLengths;
-  // Of every corner: how far along its edges the strips' overlap there reaches.
+  // Of every concave corner: how far along its edges the overlap of their
+  // strips, where the loop lies, reaches; 0 at the others, which have none.
   std::vector<double> FReach;
   cl::Path FOut;
 };
