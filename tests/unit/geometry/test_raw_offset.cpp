@@ -22,17 +22,18 @@ namespace {
 const TTolerances Tol = TolerancesForUnits(luMm);
 constexpr double pi = std::numbers::pi;
 
-// The board's pours, as the host writes them (fractured).
-std::vector<TDPointList> RealFills() {
+// The pours of a board file, as the host writes them (fractured).
+std::vector<TDPointList> PoursOf(const std::filesystem::path& path) {
   TProgramState board;
   testing::TRecordingUi ui(true);
-  std::vector<TDPointList> fills;
-  const std::filesystem::path path = std::filesystem::path(COPPERVENT_FIXTURES) / "boards" / "buspirate6-rev2b.xml";
-  if (!LoadBoard(board, path.string(), ui)) return fills;
+  std::vector<TDPointList> pours;
+  if (!LoadBoard(board, path.string(), ui)) return pours;
   for (const auto& shape : board.Board.ShapeList)
-    if (shape->ShapeType() == stPolygon) fills.push_back(shape->Points());
-  return fills;
+    if (shape->ShapeType() == stPolygon) pours.push_back(shape->Points());
+  return pours;
 }
+
+const std::filesystem::path Fixtures(COPPERVENT_FIXTURES);
 
 // A pour with columns x rows slots 0.3 by 0.15 on a pitch of 0.45 by 0.3,
 // fractured: every slot cut to the outline's left edge.
@@ -127,9 +128,14 @@ void ExpectSameAsEveryCorner(const TDPointList& ring, double swell) {
 }
 
 TEST(RawOffset, TheTrueOffsetMatchesClipperOffsetOnTheRealPours) {
-  const std::vector<TDPointList> fills = RealFills();
+  // The real board's, and the small fractured ones of the openings' tests
+  // (two holes, a neck, a ring round a hole).
+  std::vector<TDPointList> fills = PoursOf(Fixtures / "boards" / "buspirate6-rev2b.xml");
   ASSERT_GT(fills.size(), 10u);
-  for (const double swell : {0.05, -0.05, 0.2, -0.1})
+  const std::vector<TDPointList> small = PoursOf(Fixtures / "openings" / "fractured-pours.xml");
+  ASSERT_EQ(small.size(), 3u);
+  fills.insert(fills.end(), small.begin(), small.end());
+  for (const double swell : {0.05, -0.05, 0.2, -0.1, 0.5, -0.3})
     for (size_t i = 0; i < fills.size(); ++i) {
       SCOPED_TRACE(::testing::Message() << "fill " << i << " swell " << swell);
       ExpectSameAsEveryCorner(fills[i], swell);
