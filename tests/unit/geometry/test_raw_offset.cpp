@@ -1,8 +1,9 @@
 // The true offset without ClipperOffset's loops at concave corners, against
-// ClipperOffset itself (the reference): the same pieces and holes, boundaries
-// within a millionth of a unit, areas equal to a millionth, on the real
-// board's pours, on outlines with many concave corners of every kind and on
-// fractured pours with many holes.
+// ClipperOffset itself (the reference): the same pieces and holes, each area
+// within a millionth of a unit of the other and equal to a millionth, on the
+// real board's pours and the small fractured ones, on outlines with many
+// concave corners of every kind, on small outlines at large swells and on
+// random ones.
 #include <gtest/gtest.h>
 
 #include <cmath>
