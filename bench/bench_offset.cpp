@@ -200,10 +200,10 @@ void Families(benchmark::internal::Benchmark* b) {
 // The true offset of every family, slots included, from 4 000 to 200 000
 // points at +-0.05 mm: "TrueVertex" is the written vertex offset, the
 // reference of its time; "TrueEveryCorner" Clipper's offset of the outline as
-// it stands; "TrueOffset" the product's, with the shallow concave corners
-// dropped first. Clipper takes minutes on some of the largest: pick with
-// --benchmark_filter.
-enum TTrueEngine { teVertex, teEveryCorner, teThinned };
+// it stands; "TrueOffset" the product's, the same outline without the loops
+// at concave corners that change nothing of the union. Clipper takes minutes
+// on some of the largest: pick with --benchmark_filter.
+enum TTrueEngine { teVertex, teEveryCorner, teLoopless };
 
 void TrueOffsetOf(benchmark::State& state, TTrueEngine engine) {
   const int n = static_cast<int>(state.range(0));
@@ -216,7 +216,7 @@ void TrueOffsetOf(benchmark::State& state, TTrueEngine engine) {
       OffsetPolygon(points, swell, Tol);
       out = points.size();
     } else {
-      const std::optional<TArea> area = engine == teThinned ? TrueOffset(ring, swell) : TrueOffsetOfEveryCorner(ring, swell);
+      const std::optional<TArea> area = engine == teLoopless ? TrueOffset(ring, swell) : TrueOffsetOfEveryCorner(ring, swell);
       out = area ? area->size() * 1000000 + static_cast<size_t>(HoleCount(*area)) : 0;
     }
     benchmark::DoNotOptimize(out);
@@ -227,7 +227,7 @@ void TrueOffsetOf(benchmark::State& state, TTrueEngine engine) {
 
 void TrueVertex(benchmark::State& state) { TrueOffsetOf(state, teVertex); }
 void TrueEveryCorner(benchmark::State& state) { TrueOffsetOf(state, teEveryCorner); }
-void TrueThinned(benchmark::State& state) { TrueOffsetOf(state, teThinned); }
+void TrueLoopless(benchmark::State& state) { TrueOffsetOf(state, teLoopless); }
 
 void TrueSizes(benchmark::internal::Benchmark* b) {
   b->ArgNames({"n", "swell_um", "family"});
@@ -238,7 +238,7 @@ void TrueSizes(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(TrueVertex)->Apply(TrueSizes);
 BENCHMARK(TrueEveryCorner)->Apply(TrueSizes);
-BENCHMARK(TrueThinned)->Name("TrueOffset")->Apply(TrueSizes);
+BENCHMARK(TrueLoopless)->Name("TrueOffset")->Apply(TrueSizes);
 
 BENCHMARK(Indexed)->Apply([](benchmark::internal::Benchmark* b) { Sizes(b, 200000); });
 BENCHMARK(Plain)->Apply([](benchmark::internal::Benchmark* b) { Sizes(b, 16000); });
