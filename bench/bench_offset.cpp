@@ -17,7 +17,8 @@
 // the fills of about 100, 1 000 and 5 237 points (the largest), and the largest
 // with every edge cut in three (15 711 points, the same copper drawn finer).
 // "RealFillWritten" is the vertex offset alone, as it was the whole opening;
-// "RealFillTrue" the true offset as the rings written; "RealFillCompare" the
+// "RealFillTrue" the true offset as the rings written ("RealFillTrueEveryCorner"
+// with every corner of the outline offset); "RealFillCompare" the
 // check whether the vertex offset matches it; "RealFillOpening" all of it, as
 // a polygon's opening is made now. "RealFillCheck" is the check before the
 // save, along the edges of the opening and the copper (coverage and reach);
@@ -104,7 +105,36 @@ TDPointList Stairs(int n) {
   return ring;
 }
 
-enum TFamily { Wavy, CombUp, CombTurned, ZigzagCircle, Staircase };
+// A pour with a grid of slots, dense both ways: slots 0.3 by 0.15 mm on a
+// pitch of 0.45 by 0.3 mm, fractured as hosts write fills: a cut along the
+// middle of each row from the outline's left edge, out over the upper halves
+// of the row's slots and back under their lower halves; eight points a slot.
+TDPointList Slots(int n) {
+  const int slots = std::max(1, n / 8);
+  const int columns = static_cast<int>(std::ceil(std::sqrt(slots)));
+  const int rows = (slots + columns - 1) / columns;
+  const double width = 0.15 + 0.45 * columns, height = 0.15 + 0.3 * rows;
+  TDPointList ring{{0, 0}, {width, 0}, {width, height}, {0, height}};
+  for (int r = rows - 1; r >= 0; --r) {
+    const double bottom = 0.15 + 0.3 * r, middle = bottom + 0.075, top = bottom + 0.15;
+    const auto left = [](int c) { return 0.15 + 0.45 * c; };
+    ring.Add({0, middle});
+    // Out along the row over the slots' upper halves, back under their lower ones.
+    for (int c = 0; c < columns; ++c)
+      for (const TDPoint& p : {TDPoint(left(c), middle), TDPoint(left(c), top), TDPoint(left(c) + 0.3, top),
+                               TDPoint(left(c) + 0.3, middle)})
+        ring.Add(p);
+    for (int c = columns - 1; c >= 0; --c) {
+      if (c < columns - 1) ring.Add({left(c) + 0.3, middle});
+      for (const TDPoint& p : {TDPoint(left(c) + 0.3, bottom), TDPoint(left(c), bottom), TDPoint(left(c), middle)})
+        ring.Add(p);
+    }
+    ring.Add({0, middle});
+  }
+  return ring;
+}
+
+enum TFamily { Wavy, CombUp, CombTurned, ZigzagCircle, Staircase, SlotGrid };
 enum TCase { OutwardNoFlag, OutwardLoops, InwardNoFlag, InwardLoops, Out005, In005 };
 
 TDPointList Family(TFamily family, int n) {
@@ -114,6 +144,7 @@ TDPointList Family(TFamily family, int n) {
     case CombTurned: return Comb(n, true);
     case ZigzagCircle: return Zigzag(n);
     case Staircase: return Stairs(n);
+    case SlotGrid: return Slots(n);
   }
   return {};
 }
@@ -169,6 +200,49 @@ void Families(benchmark::internal::Benchmark* b) {
       for (int n : {16000, 64000}) b->Args({n, c, f});
   b->Unit(benchmark::kMillisecond);
 }
+
+// The true offset of every family, slots included, from 4 000 to 200 000
+// points at +-0.05 mm: "TrueVertex" is the written vertex offset, the
+// reference of its time; "TrueEveryCorner" Clipper's offset of the outline as
+// it stands; "TrueOffset" the product's, the same outline without the loops
+// at concave corners that change nothing of the union. Clipper takes minutes
+// on some of the largest: pick with --benchmark_filter.
+enum TTrueEngine { teVertex, teEveryCorner, teLoopless };
+
+void TrueOffsetOf(benchmark::State& state, TTrueEngine engine) {
+  const int n = static_cast<int>(state.range(0));
+  const double swell = state.range(1) / 1000.0;
+  const TDPointList ring = Family(static_cast<TFamily>(state.range(2)), n);
+  size_t out = 0;
+  for (auto _ : state) {
+    if (engine == teVertex) {
+      TDPointList points = ring;
+      OffsetPolygon(points, swell, Tol);
+      out = points.size();
+    } else {
+      const std::optional<TArea> area = engine == teLoopless ? TrueOffset(ring, swell) : TrueOffsetOfEveryCorner(ring, swell);
+      out = area ? area->size() * 1000000 + static_cast<size_t>(HoleCount(*area)) : 0;
+    }
+    benchmark::DoNotOptimize(out);
+  }
+  state.counters["points"] = static_cast<double>(ring.size());
+  state.counters["out"] = static_cast<double>(out);
+}
+
+void TrueVertex(benchmark::State& state) { TrueOffsetOf(state, teVertex); }
+void TrueEveryCorner(benchmark::State& state) { TrueOffsetOf(state, teEveryCorner); }
+void TrueLoopless(benchmark::State& state) { TrueOffsetOf(state, teLoopless); }
+
+void TrueSizes(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"n", "swell_um", "family"});
+  for (int f = Wavy; f <= SlotGrid; ++f)
+    for (int swell : {50, -50})
+      for (int n : {4000, 16000, 64000, 200000}) b->Args({n, swell, f});
+  b->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(TrueVertex)->Apply(TrueSizes);
+BENCHMARK(TrueEveryCorner)->Apply(TrueSizes);
+BENCHMARK(TrueLoopless)->Name("TrueOffset")->Apply(TrueSizes);
 
 BENCHMARK(Indexed)->Apply([](benchmark::internal::Benchmark* b) { Sizes(b, 200000); });
 BENCHMARK(Plain)->Apply([](benchmark::internal::Benchmark* b) { Sizes(b, 16000); });
@@ -358,7 +432,7 @@ TDPointList RealFill(int n) {
   return *nearest;
 }
 
-enum TFillStep { fsWritten, fsTrue, fsCompare, fsOpening, fsCheck, fsClipperCheck };
+enum TFillStep { fsWritten, fsTrue, fsTrueEveryCorner, fsCompare, fsOpening, fsCheck, fsClipperCheck };
 
 void RealFillStep(benchmark::State& state, TFillStep step) {
   const TDPointList ring = RealFill(static_cast<int>(state.range(0)));
@@ -379,6 +453,10 @@ void RealFillStep(benchmark::State& state, TFillStep step) {
     } else if (step == fsTrue) {
       out = 0;
       for (const TAreaPiece& piece : TrueOffset(ring, swell).value_or(TArea{})) out += FracturedRing(piece).size();
+    } else if (step == fsTrueEveryCorner) {
+      out = 0;
+      for (const TAreaPiece& piece : TrueOffsetOfEveryCorner(ring, swell).value_or(TArea{}))
+        out += FracturedRing(piece).size();
     } else if (step == fsCompare) {
       const std::optional<TArea> read = AreaOfRing(written);
       out = read && SameArea(*read, exact, 0.05 * std::abs(swell) + AreaTolerance);
@@ -398,6 +476,7 @@ void RealFillStep(benchmark::State& state, TFillStep step) {
 
 void RealFillWritten(benchmark::State& state) { RealFillStep(state, fsWritten); }
 void RealFillTrue(benchmark::State& state) { RealFillStep(state, fsTrue); }
+void RealFillTrueEveryCorner(benchmark::State& state) { RealFillStep(state, fsTrueEveryCorner); }
 void RealFillCompare(benchmark::State& state) { RealFillStep(state, fsCompare); }
 void RealFillOpening(benchmark::State& state) { RealFillStep(state, fsOpening); }
 void RealFillCheck(benchmark::State& state) { RealFillStep(state, fsCheck); }
@@ -411,6 +490,7 @@ void RealFillSizes(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(RealFillWritten)->Apply(RealFillSizes);
 BENCHMARK(RealFillTrue)->Apply(RealFillSizes);
+BENCHMARK(RealFillTrueEveryCorner)->Apply(RealFillSizes);
 BENCHMARK(RealFillCompare)->Apply(RealFillSizes);
 BENCHMARK(RealFillOpening)->Apply(RealFillSizes);
 BENCHMARK(RealFillCheck)->Apply(RealFillSizes);

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <type_traits>
 #include <utility>
 
 #include "geometry/boundary_distance.h"
+#include "geometry/true_offset/raw_offset.h"
 
 namespace coppervent {
 
@@ -184,25 +184,19 @@ bool Covered(const cl::Paths& inner, const cl::Paths& outer, double tolerance, d
   return rest.empty() || Offset(rest, -tolerance * scale / 2).empty();
 }
 
-// The area a ring encloses by the non-zero rule, as Clipper's paths (or
-// tree). Clipper's own non-zero union gives the parts where the ring winds
-// the other way (a figure eight, a loop turned over) with outlines and holes
-// mixed up, so the ring is turned counter-clockwise and read by the positive
-// rule, which is right whenever it never winds the other way: then its own
-// area is exactly that of the result. Otherwise the parts where it does are
-// read apart, turned round, and joined to the rest.
-template <class TOut>
-void NonZeroUnion(cl::Path ring, TOut& out) {
+// The area a ring encloses by the non-zero rule, as Clipper's paths. Clipper's
+// own non-zero union gives the parts where the ring winds the other way (a
+// figure eight, a loop turned over) with outlines and holes mixed up, so the
+// ring is turned counter-clockwise and read by the positive rule, which is
+// right whenever it never winds the other way: then its own area is exactly
+// that of the result. Otherwise the parts where it does are read apart,
+// turned round, and joined to the rest.
+void NonZeroUnion(cl::Path ring, cl::Paths& out) {
   if (cl::Area(ring) < 0) cl::ReversePath(ring);
-  const auto unite = [](const cl::Paths& paths, TOut& into) {
-    cl::Clipper clipper;
-    clipper.AddPaths(paths, cl::ptSubject, true);
-    clipper.Execute(cl::ctUnion, into, cl::pftPositive, cl::pftPositive);
-  };
-  unite({ring}, out);
-  cl::Paths positive;
-  if constexpr (std::is_same_v<TOut, cl::PolyTree>) cl::PolyTreeToPaths(out, positive);
-  else positive = out;
+  cl::Clipper united;
+  united.AddPath(ring, cl::ptSubject, true);
+  united.Execute(cl::ctUnion, out, cl::pftPositive, cl::pftPositive);
+  cl::Paths positive = out;
   double area = 0;
   for (const cl::Path& path : positive) area += cl::Area(path);
   if (std::abs(area - cl::Area(ring)) <= 1e-9 * std::abs(area) + 1e6) return;  // rounding of crossings only
@@ -223,12 +217,23 @@ void NonZeroUnion(cl::Path ring, TOut& out) {
 std::optional<TArea> AreaOfRing(const TDPointList& ring) {
   const std::optional<TFrame> frame = TFrame::Around({&ring}, 0);
   if (!frame) return std::nullopt;
+  // First as paths, then their tree: Clipper's tree straight from a ring
+  // whose holes are cut to its outline works out, for every cut it joins,
+  // which outline each of the holes lies in again, and takes minutes on a
+  // pour of thousands of holes; from the paths, which have no cuts left, it
+  // takes a second union's time.
+  cl::Paths clean;
+  NonZeroUnion(frame->ToPath(ring), clean);
+  cl::Clipper clipper;
+  clipper.AddPaths(clean, cl::ptSubject, true);
   cl::PolyTree tree;
-  NonZeroUnion(frame->ToPath(ring), tree);
+  clipper.Execute(cl::ctUnion, tree, cl::pftNonZero, cl::pftNonZero);
   return frame->ToArea(tree);
 }
 
-std::optional<TArea> TrueOffset(const TDPointList& ring, double ASwell) {
+namespace {
+
+std::optional<TArea> OffsetArea(const TDPointList& ring, double ASwell, bool everyCorner) {
   const std::optional<TFrame> frame = TFrame::Around({&ring}, ASwell);
   if (!frame) return std::nullopt;
   // The non-zero rule reads a fractured ring as its outline and holes: the two
@@ -243,11 +248,28 @@ std::optional<TArea> TrueOffset(const TDPointList& ring, double ASwell) {
   cl::Paths clean;
   NonZeroUnion(frame->ToPath(ring), clean);
   OrientLowestPath(clean);
-  cl::ClipperOffset offset(ASwell < 0 ? InwardMitreLimit : MitreLimit);
-  offset.AddPaths(clean, cl::jtMiter, cl::etClosedPolygon);
+  const double limit = ASwell < 0 ? InwardMitreLimit : MitreLimit;
   cl::PolyTree tree;
-  offset.Execute(tree, ASwell * frame->Scale());
+  if (everyCorner) {
+    cl::ClipperOffset offset(limit);
+    offset.AddPaths(clean, cl::jtMiter, cl::etClosedPolygon);
+    offset.Execute(tree, ASwell * frame->Scale());
+  } else {
+    // ClipperOffset's own union, inward too: it reads the area inside a
+    // frame round everything by the negative rule, which is the same.
+    cl::Clipper clipper;
+    clipper.AddPaths(RawOffset(clean, ASwell * frame->Scale(), limit), cl::ptSubject, true);
+    clipper.Execute(cl::ctUnion, tree, cl::pftPositive, cl::pftPositive);
+  }
   return frame->ToArea(tree);
+}
+
+}  // namespace
+
+std::optional<TArea> TrueOffset(const TDPointList& ring, double ASwell) { return OffsetArea(ring, ASwell, false); }
+
+std::optional<TArea> TrueOffsetOfEveryCorner(const TDPointList& ring, double ASwell) {
+  return OffsetArea(ring, ASwell, true);
 }
 
 int HoleCount(const TArea& area) {

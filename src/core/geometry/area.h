@@ -41,6 +41,11 @@ std::optional<TArea> AreaOfRing(const TDPointList& ring);
 // Empty when an inward offset leaves nothing. None as for AreaOfRing.
 std::optional<TArea> TrueOffset(const TDPointList& ring, double ASwell);
 
+// The same by ClipperOffset itself, which puts a loop at every concave corner
+// (true_offset/raw_offset.h): slow where an outline has many of them. The
+// tests' reference.
+std::optional<TArea> TrueOffsetOfEveryCorner(const TDPointList& ring, double ASwell);
+
 // How far, in swells, an outward mitre may reach from its corner before the
 // corner is squared off. The vertex offset's own mitres reach up to about 44.7
 // swells (at the needle limit, offset_detail::NeedleCos): a spike that opens
