@@ -89,7 +89,17 @@ private slots:
     form->close();
   }
 
-  void closingDuringTheReadStopsItAndLeavesTheFile() {
+  // Closing the window, "Cancel" and Esc take effect during the read: it
+  // stops, the window closes, and the file keeps its bytes and its times.
+  void stoppingTheReadLeavesTheFile_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("close") << "close";
+    QTest::newRow("Cancel") << "Cancel";
+    QTest::newRow("Esc") << "Esc";
+  }
+
+  void stoppingTheReadLeavesTheFile() {
+    QFETCH(QString, how);
     QTemporaryDir dir;
     const std::filesystem::path path = CopyFixture(FLargeBoard, dir.path().toStdString());
     const TFileState before = TFileState::Of(path);
@@ -100,39 +110,11 @@ private slots:
     const TProgress& progress = form->State().Progress;
     QVERIFY(QTest::qWaitFor([&] { return progress.Now().NetsRead > 0; }, 10000));
     QVERIFY(form->Reading());
-    form->close();
-    QVERIFY(!form->isVisible());
-    QVERIFY(!form->Reading());
-    QVERIFY(!form->Waiting());
-    QCOMPARE(form->State().Board.NetList.Count(), 0);
-    QTest::qWait(100);
-    QVERIFY(driver.Messages.isEmpty());
-    QVERIFY(TFileState::Of(path) == before);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
-  }
-
-  // "Cancel" and Esc take effect during the read: it stops, the window closes,
-  // and the file keeps its bytes and its times.
-  void cancelDuringTheReadStopsIt_data() {
-    QTest::addColumn<bool>("escape");
-    QTest::newRow("Cancel") << false;
-    QTest::newRow("Esc") << true;
-  }
-
-  void cancelDuringTheReadStopsIt() {
-    QFETCH(bool, escape);
-    QTemporaryDir dir;
-    const std::filesystem::path path = CopyFixture(FLargeBoard, dir.path().toStdString());
-    const TFileState before = TFileState::Of(path);
-    TModalDriver driver;
-    auto form = std::make_unique<TFormMain>(path.string());
-    form->show();
-    const TProgress& progress = form->State().Progress;
-    QVERIFY(QTest::qWaitFor([&] { return progress.Now().NetsRead > 0; }, 10000));
-    QVERIFY(form->Reading());
     auto& cancel = *form->findChild<QPushButton*>("BtnCancel");
     QVERIFY(cancel.isEnabled());
-    if (escape)
+    if (how == "close")
+      form->close();
+    else if (how == "Esc")
       QTest::keyClick(form.get(), Qt::Key_Escape);
     else
       QTest::mouseClick(&cancel, Qt::LeftButton);
