@@ -2,7 +2,8 @@
 // Whether one set of rings keeps close to another: every vertex and every
 // edge's middle of the first within a distance of an edge of the second. The
 // edges of the second are sorted into a grid of cells at least that distance
-// wide, so each point looks at the edges of at most four cells.
+// wide and about an edge long, so each point looks at the few edges of the
+// nine cells around it.
 #include <vector>
 
 #include "geometry/point.h"
