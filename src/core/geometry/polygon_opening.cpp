@@ -1,6 +1,7 @@
 #include "geometry/polygon_opening.h"
 
 #include <cmath>
+#include <future>
 
 #include "geometry/area.h"
 #include "geometry/offset/offset.h"
@@ -27,6 +28,11 @@ bool WithinMitreReach(const TDPointList& written, const TDPointList& ring, doubl
                             TAreaSide::Inside);
 }
 
+// From this many points the true offset is worked out on a thread of its own
+// while the vertex offset runs: on a large pour the two are the longest step
+// of a run, and neither needs the other.
+constexpr size_t ConcurrentFrom = 20000;
+
 double Perimeter(const TDPointList& ring) {
   double length = 0;
   for (size_t i = 0; i < ring.size(); ++i) length += ring[i].Distance(ring[(i + 1) % ring.size()]);
@@ -36,9 +42,12 @@ double Perimeter(const TDPointList& ring) {
 }  // namespace
 
 std::vector<TDPointList> PolygonOpening(const TDPointList& ring, double ASwell, const TTolerances& tol) {
+  std::future<std::optional<TArea>> trueOffset = std::async(
+      ring.size() >= ConcurrentFrom ? std::launch::async : std::launch::deferred,
+      [&ring, ASwell] { return TrueOffset(ring, ASwell); });
   TDPointList written(ring);
   OffsetPolygon(written, ASwell, tol);
-  const std::optional<TArea> exact = TrueOffset(ring, ASwell);
+  const std::optional<TArea> exact = trueOffset.get();
   // Coordinates beyond what the area arithmetic takes: the vertex offset alone.
   if (!exact) return {written};
   // Kept only when the ring overlaps itself nowhere, so that its own area is
