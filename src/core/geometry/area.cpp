@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "geometry/boundary_distance.h"
+#include "geometry/true_offset/cut_removal.h"
 #include "geometry/true_offset/raw_offset.h"
 
 namespace coppervent {
@@ -184,33 +185,40 @@ bool Covered(const cl::Paths& inner, const cl::Paths& outer, double tolerance, d
   return rest.empty() || Offset(rest, -tolerance * scale / 2).empty();
 }
 
-// The area a ring encloses by the non-zero rule, as Clipper's paths. Clipper's
-// own non-zero union gives the parts where the ring winds the other way (a
-// figure eight, a loop turned over) with outlines and holes mixed up, so the
-// ring is turned counter-clockwise and read by the positive rule, which is
-// right whenever it never winds the other way: then its own area is exactly
-// that of the result. Otherwise the parts where it does are read apart,
-// turned round, and joined to the rest.
-void NonZeroUnion(cl::Path ring, cl::Paths& out) {
-  if (cl::Area(ring) < 0) cl::ReversePath(ring);
+// The area closed paths enclose together by the non-zero rule, as Clipper's
+// paths. Clipper's own non-zero union gives the parts where they wind the
+// other way (a figure eight, a loop turned over) with outlines and holes mixed
+// up, so the paths are turned counter-clockwise as a whole and read by the
+// positive rule, which is right whenever they never wind the other way: then
+// their own area is exactly that of the result. Otherwise the parts where
+// they do are read apart, turned round, and joined to the rest.
+double AreaOfPaths(const cl::Paths& paths) {
+  double area = 0;
+  for (const cl::Path& path : paths) area += cl::Area(path);
+  return area;
+}
+
+void NonZeroUnion(cl::Paths paths, cl::Paths& out) {
+  if (AreaOfPaths(paths) < 0)
+    for (cl::Path& path : paths) cl::ReversePath(path);
   cl::Clipper united;
-  united.AddPath(ring, cl::ptSubject, true);
+  united.AddPaths(paths, cl::ptSubject, true);
   united.Execute(cl::ctUnion, out, cl::pftPositive, cl::pftPositive);
   cl::Paths positive = out;
-  double area = 0;
-  for (const cl::Path& path : positive) area += cl::Area(path);
-  if (std::abs(area - cl::Area(ring)) <= 1e-9 * std::abs(area) + 1e6) return;  // rounding of crossings only
-  cl::Path reversed(ring);
-  cl::ReversePath(reversed);
+  const double area = AreaOfPaths(positive), drawn = AreaOfPaths(paths);
+  if (std::abs(area - drawn) <= 1e-9 * std::abs(area) + 1e6) return;  // rounding of crossings only
+  for (cl::Path& path : paths) cl::ReversePath(path);
   cl::Paths negative;
   cl::Clipper clipper;
-  clipper.AddPath(reversed, cl::ptSubject, true);
+  clipper.AddPaths(paths, cl::ptSubject, true);
   clipper.Execute(cl::ctUnion, negative, cl::pftPositive, cl::pftPositive);
   positive.insert(positive.end(), negative.begin(), negative.end());
   cl::Clipper joined;
   joined.AddPaths(positive, cl::ptSubject, true);
   joined.Execute(cl::ctUnion, out, cl::pftNonZero, cl::pftNonZero);
 }
+
+void NonZeroUnion(const cl::Path& ring, cl::Paths& out) { NonZeroUnion(cl::Paths{ring}, out); }
 
 }  // namespace
 
@@ -223,7 +231,7 @@ std::optional<TArea> AreaOfRing(const TDPointList& ring) {
   // pour of thousands of holes; from the paths, which have no cuts left, it
   // takes a second union's time.
   cl::Paths clean;
-  NonZeroUnion(frame->ToPath(ring), clean);
+  NonZeroUnion(WithoutCuts(frame->ToPath(ring)), clean);
   cl::Clipper clipper;
   clipper.AddPaths(clean, cl::ptSubject, true);
   cl::PolyTree tree;
@@ -245,8 +253,11 @@ std::optional<TArea> OffsetArea(const TDPointList& ring, double ASwell, bool eve
   // A plain union: Clipper's SimplifyPolygon also splits every touching
   // vertex apart, which costs most of the time on a fill with many holes and
   // changes nothing of the offset.
+  // The cuts taken out first (true_offset/cut_removal.h), but for the
+  // reference, which takes the ring as it stands.
   cl::Paths clean;
-  NonZeroUnion(frame->ToPath(ring), clean);
+  const cl::Path path = frame->ToPath(ring);
+  NonZeroUnion(everyCorner ? cl::Paths{path} : WithoutCuts(path), clean);
   OrientLowestPath(clean);
   const double limit = ASwell < 0 ? InwardMitreLimit : MitreLimit;
   cl::PolyTree tree;

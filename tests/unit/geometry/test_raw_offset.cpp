@@ -182,3 +182,36 @@ TEST(RawOffset, TheTrueOffsetMatchesClipperOffsetWhereLoopsCrowdAndOnRandomOutli
 
 }  // namespace
 }  // namespace coppervent
+
+namespace coppervent {
+namespace {
+
+// AreaOfRing takes a fill's cuts out before Clipper sees it: the area must be
+// the one the ring encloses as it stands (RingsWithin reads it so), with the
+// ring's own size, on the real pours, the small fractured ones, the grid of
+// slots and the outlines without cuts.
+TEST(CutRemoval, TheAreaOfARingIsTheSameWithItsCutsTakenOut) {
+  std::vector<TDPointList> rings = PoursOf(Fixtures / "boards" / "buspirate6-rev2b.xml");
+  const std::vector<TDPointList> small = PoursOf(Fixtures / "openings" / "fractured-pours.xml");
+  rings.insert(rings.end(), small.begin(), small.end());
+  const std::vector<TDPointList> made = MadeOutlines();
+  rings.insert(rings.end(), made.begin(), made.end());
+  rings.push_back(SlotGrid(30, 20));
+  for (size_t i = 0; i < rings.size(); ++i) {
+    SCOPED_TRACE(::testing::Message() << "ring " << i);
+    const std::optional<TArea> area = AreaOfRing(rings[i]);
+    ASSERT_TRUE(area);
+    const std::vector<TDPointList> pieces = FracturedRings(*area);
+    EXPECT_EQ(RingsWithin(Borrowed(pieces), {&rings[i]}, AreaTolerance), true);
+    EXPECT_EQ(RingsWithin({&rings[i]}, Borrowed(pieces), AreaTolerance), true);
+    const double size = std::abs(rings[i].SignedArea(Tol));
+    EXPECT_NEAR(AreaOf(*area, Tol), size, 1e-9 * size + 1e-12);
+  }
+  const std::optional<TArea> slots = AreaOfRing(SlotGrid(30, 20));
+  ASSERT_TRUE(slots);
+  EXPECT_EQ(slots->size(), 1u);
+  EXPECT_EQ(HoleCount(*slots), 600);
+}
+
+}  // namespace
+}  // namespace coppervent
