@@ -43,7 +43,28 @@ struct TConflictGroup {
 // each time it grew (the allocator serves huge blocks apart), twice as large
 // as it holds.
 using TMegabyteBlocks = boost::container::deque_options_t<boost::container::block_bytes<size_t{1} << 20>>;
-using TConflictGroupList = boost::container::deque<TConflictGroup, void, TMegabyteBlocks>;
+// The groups in blocks of a megabyte. Moved into by swapping: Boost's deque,
+// move-assigned, clears the deque it is assigned to, and an empty one by
+// arithmetic on its null block pointer (undefined, though harmless in practice).
+class TConflictGroupList : public boost::container::deque<TConflictGroup, void, TMegabyteBlocks> {
+  using TBase = boost::container::deque<TConflictGroup, void, TMegabyteBlocks>;
+
+public:
+  using TBase::TBase;
+  TConflictGroupList() = default;
+  TConflictGroupList(const TConflictGroupList&) = default;
+  TConflictGroupList(TConflictGroupList&&) noexcept = default;
+  TConflictGroupList& operator=(const TConflictGroupList& other) {
+    TConflictGroupList copy(other);
+    swap(copy);
+    return *this;
+  }
+  TConflictGroupList& operator=(TConflictGroupList&& other) noexcept {
+    TConflictGroupList taken(std::move(other));
+    swap(taken);
+    return *this;
+  }
+};
 
 class TConflictSpool;
 
