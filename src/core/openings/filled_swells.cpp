@@ -1,0 +1,145 @@
+// Filled openings' swells: each filled shape is paired with the file's filled
+// mask shapes of its kind, layer and point count lying near it (found through
+// the masks sorted by the centre of their box), and the swell is worked out
+// from each pair's outlines.
+#include "openings/filled_swells.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <span>
+
+#include "base/number_text.h"
+#include "base/units.h"
+
+namespace coppervent {
+
+namespace {
+
+// How far an opening's outline may lie from its copper's: far beyond any swell.
+constexpr double NearMm = 5;
+// How closely the estimate gives the swell: the offset's outline is written
+// to 15 digits, so far closer than this, yet a swell typed with a digit more
+// than it shows is told apart.
+constexpr double EstimateTolerance = 1e-6;
+
+struct TBox {
+  double Left = 0, Bottom = 0, Right = 0, Top = 0;
+  double CentreX() const { return (Left + Right) / 2; }
+  double CentreY() const { return (Bottom + Top) / 2; }
+  double Width() const { return Right - Left; }
+  double Height() const { return Top - Bottom; }
+};
+
+TBox BoxOf(std::span<const TDPoint> points) {
+  TBox box{points.front().x, points.front().y, points.front().x, points.front().y};
+  for (const TDPoint& p : points) {
+    box.Left = std::min(box.Left, p.x);
+    box.Right = std::max(box.Right, p.x);
+    box.Bottom = std::min(box.Bottom, p.y);
+    box.Top = std::max(box.Top, p.y);
+  }
+  return box;
+}
+
+// The neighbour of vertex i a step at a time in direction step (+1, -1),
+// skipping the points that coincide with it, as the offset finds it.
+const TDPoint& Neighbour(std::span<const TDPoint> ring, size_t i, int step, const TTolerances& tol) {
+  const size_t n = ring.size();
+  size_t k = i;
+  for (int steps = 0; steps < 101; ++steps) {
+    k = step > 0 ? (k + 1) % n : (k + n - 1) % n;
+    if (!Coincide(ring[k], ring[i], tol)) break;
+  }
+  return ring[k];
+}
+
+// The swell that moved vertex i of ring to q: the vertex offset moves a vertex
+// along its corner's bisector by the mitre distance, which this undoes.
+double VertexSwell(std::span<const TDPoint> ring, size_t i, const TDPoint& q, double area, const TTolerances& tol) {
+  const TDPoint& cur = ring[i];
+  const TDPoint u = Neighbour(ring, i, -1, tol) - cur;
+  const TDPoint w = Neighbour(ring, i, +1, tol) - cur;
+  const double c = u.AngleCos(w);
+  const double d = (q - cur).Length();
+  const double swell = c < 0.999 ? d * std::sqrt((1 - c) / 2 + tol.Epsilon) : d;
+  // Inside is to the left of an edge of a counter-clockwise ring.
+  const bool inside = w.Cross(q - cur) * area > 0;
+  return inside ? -swell : swell;
+}
+
+// The swell a mask shape of the same kind and point count lies at over a filled shape.
+double EstimateSwell(const TShapeBase& copper, const TFilledMask& mask, const TTolerances& tol) {
+  const std::span<const TDPoint> ring(copper.Points().data(), copper.Points().size());
+  if (copper.ShapeType() != stPolygon) {
+    const TBox from = BoxOf(ring), to = BoxOf(mask.Points);
+    return (to.Width() - from.Width() + to.Height() - from.Height()) / 4;
+  }
+  const double area = copper.Points().SignedArea(tol);
+  std::vector<double> swells;
+  for (size_t i = 0; i < ring.size(); ++i) swells.push_back(VertexSwell(ring, i, mask.Points[i], area, tol));
+  std::nth_element(swells.begin(), swells.begin() + static_cast<std::ptrdiff_t>(swells.size() / 2), swells.end());
+  return swells[swells.size() / 2];
+}
+
+// How many significant digits a number's shortest text has.
+int DigitsOf(double x) {
+  const std::string text = FloatToFileText(x);
+  int digits = 0, upToLast = 0;
+  for (const char ch : text) {
+    if (ch == 'E' || ch == 'e') break;
+    if (ch < '0' || ch > '9' || (digits == 0 && ch == '0')) continue;
+    ++digits;
+    if (ch != '0') upToLast = digits;
+  }
+  return upToLast;
+}
+
+// The swells the estimate may have been typed as: in each unit the simplest
+// decimal near it, converted back as a run converts the text typed; those of
+// the fewest digits, as a person types a swell.
+void AddTyped(double estimate, int fileUnits, std::vector<double>& swells) {
+  int fewest = 100;
+  std::vector<std::pair<int, double>> typed;
+  for (const int unit : {luInch, luMil, luMm}) {
+    const double value = ConvertUnits(fileUnits, unit, estimate);
+    const std::string text = FloatToFileText(SimplestWithin(value, std::abs(value) * EstimateTolerance));
+    const int digits = DigitsOf(TextToFloat(text));
+    typed.emplace_back(digits, ConvertUnits(unit, fileUnits, TextToFloat(text)));
+    fewest = std::min(fewest, digits);
+  }
+  for (const auto& [digits, swell] : typed)
+    if (digits == fewest && std::isfinite(swell)) swells.push_back(swell);
+}
+
+}  // namespace
+
+std::vector<double> FilledSwells(const TBoard& board, std::vector<TFilledMask> masks) {
+  std::vector<double> swells;
+  std::erase_if(masks, [](const TFilledMask& mask) { return mask.Points.empty(); });
+  std::vector<std::pair<double, size_t>> byCentre;  // of the masks' boxes, along x
+  for (size_t i = 0; i < masks.size(); ++i) byCentre.emplace_back(BoxOf(masks[i].Points).CentreX(), i);
+  std::sort(byCentre.begin(), byCentre.end());
+  const double near = std::abs(ConvertUnits(luMm, board.FileUnits, NearMm));
+  for (int s = 0; s < board.ShapeList.Count(); ++s) {
+    const TShapeBase& copper = *board.ShapeList[s];
+    if (!copper.IsFilled() || copper.Points().empty() || copper.Side() == smlNone) continue;
+    const TBox box = BoxOf(std::span<const TDPoint>(copper.Points().data(), copper.Points().size()));
+    const std::string_view layer = MaskLayerName(copper.Side());
+    const std::string_view type = ShapeTypeName(copper.ShapeType());
+    auto it = std::lower_bound(byCentre.begin(), byCentre.end(), std::pair{box.CentreX() - near, size_t{0}});
+    for (; it != byCentre.end() && it->first <= box.CentreX() + near; ++it) {
+      const TFilledMask& mask = masks[it->second];
+      if (mask.Layer != layer || mask.Type != type || mask.Points.size() != copper.Points().size()) continue;
+      const TBox over = BoxOf(mask.Points);
+      if (std::abs(over.CentreY() - box.CentreY()) > near || std::abs(over.Width() - box.Width()) > 2 * near ||
+          std::abs(over.Height() - box.Height()) > 2 * near)
+        continue;
+      if (const double estimate = EstimateSwell(copper, mask, board.Tolerances); std::isfinite(estimate))
+        AddTyped(estimate, board.FileUnits, swells);
+    }
+  }
+  return swells;
+}
+
+}  // namespace coppervent
