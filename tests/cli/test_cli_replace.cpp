@@ -107,7 +107,8 @@ TEST_F(CliReplaceTest, SwellsGivenInAnotherUnitAreFoundAndShownAsGiven) {
   EXPECT_EQ(Report()["replaced"][1]["swell"], 0.002);  // in the file's unit
 }
 
-// earlier-pour.xml: a selected pour and a selected filled rectangle, no
+// earlier-pour.xml: two selected pours (one opened by the true offset) and a
+// selected filled rectangle, no
 // segment: filled openings alone, which no line width tells the swell of, and
 // a mask polygon drawn by hand over the pour that no run writes. In a file in
 // mm and in one in inch, swells typed in mm and mil.
@@ -135,9 +136,9 @@ TEST_F(CliReplaceTest, FilledOpeningsAloneAreFoundAndAUsersPolygonStays) {
     const std::string first = ReadBytes(board);
     ASSERT_EQ(run(c.second).Code, 0);
     ASSERT_EQ(Report()["replaced"].size(), 1u);
-    EXPECT_EQ(Report()["replaced"][0]["count"], 2);
+    EXPECT_EQ(Report()["replaced"][0]["count"], 3);
     ASSERT_EQ(run(c.first).Code, 0);
-    EXPECT_EQ(Report()["replaced"][0]["count"], 2);
+    EXPECT_EQ(Report()["replaced"][0]["count"], 3);
     EXPECT_TRUE(ReadBytes(board) == first);
     EXPECT_EQ(Occurrences(first, hand), 1u);
   }

@@ -1,5 +1,5 @@
 // Filled openings' swells: each filled shape is paired with the file's filled
-// mask shapes of its kind, layer and point count lying near it (found through
+// mask shapes of its kind and layer lying near it (found through
 // the masks sorted by the centre of their box), and the swell is worked out
 // from each pair's outlines.
 #include "openings/filled_swells.h"
@@ -18,10 +18,12 @@ namespace {
 
 // How far an opening's outline may lie from its copper's: far beyond any swell.
 constexpr double NearMm = 5;
-// How closely the estimate gives the swell: the offset's outline is written
-// to 15 digits, so far closer than this, yet a swell typed with a digit more
-// than it shows is told apart.
+// How closely, relative to it, an estimate gives the swell: the vertex
+// offset's outline and a filled box are written to 15 digits, so far closer
+// than this; the true offset's lie on a grid. A swell typed with more digits
+// than these show is not found.
 constexpr double EstimateTolerance = 1e-6;
+constexpr double OutlineTolerance = 1e-4;
 
 struct TBox {
   double Left = 0, Bottom = 0, Right = 0, Top = 0;
@@ -68,18 +70,48 @@ double VertexSwell(std::span<const TDPoint> ring, size_t i, const TDPoint& q, do
   return inside ? -swell : swell;
 }
 
-// The swell a mask shape of the same kind and point count lies at over a filled shape.
-double EstimateSwell(const TShapeBase& copper, const TFilledMask& mask, const TTolerances& tol) {
+// The swell at which the outline of an opening lies from the copper's, as
+// the median over some of its points of their distance to the copper's
+// outline (inside: negative). So the true offset is read too, whose points
+// lie on a grid only some 1e-7 units fine.
+double OutlineSwell(const TDPointList& copper, std::span<const TDPoint> mask, const TTolerances& tol) {
+  constexpr size_t Samples = 32;
+  std::vector<double> swells;
+  const size_t step = std::max<size_t>(1, mask.size() / Samples);
+  for (size_t i = 0; i < mask.size(); i += step) {
+    double distance = INFINITY;
+    TDPoint closest;
+    for (size_t k = 0; k < copper.size(); ++k)
+      distance = std::min(distance, mask[i].DistanceToLine(copper[k], copper[(k + 1) % copper.size()], closest));
+    swells.push_back(mask[i].IsInPoly(copper, false, tol) ? -distance : distance);
+  }
+  std::nth_element(swells.begin(), swells.begin() + static_cast<std::ptrdiff_t>(swells.size() / 2), swells.end());
+  return swells[swells.size() / 2];
+}
+
+// A swell estimated, and how closely it gives the swell (relative).
+struct TEstimate {
+  double Swell = 0;
+  double Tolerance = 0;
+};
+
+// The swells a filled mask shape lies at over a filled shape of its kind: the
+// vertex offset's, where it has as many points, and the outline's distance.
+std::vector<TEstimate> EstimateSwells(const TShapeBase& copper, const TFilledMask& mask, const TTolerances& tol) {
   const std::span<const TDPoint> ring(copper.Points().data(), copper.Points().size());
   if (copper.ShapeType() != stPolygon) {
+    if (mask.Points.size() != ring.size()) return {};
     const TBox from = BoxOf(ring), to = BoxOf(mask.Points);
-    return (to.Width() - from.Width() + to.Height() - from.Height()) / 4;
+    return {{(to.Width() - from.Width() + to.Height() - from.Height()) / 4, EstimateTolerance}};
   }
+  std::vector<TEstimate> estimates{{OutlineSwell(copper.Points(), mask.Points, tol), OutlineTolerance}};
+  if (mask.Points.size() != ring.size()) return estimates;
   const double area = copper.Points().SignedArea(tol);
   std::vector<double> swells;
   for (size_t i = 0; i < ring.size(); ++i) swells.push_back(VertexSwell(ring, i, mask.Points[i], area, tol));
   std::nth_element(swells.begin(), swells.begin() + static_cast<std::ptrdiff_t>(swells.size() / 2), swells.end());
-  return swells[swells.size() / 2];
+  estimates.push_back({swells[swells.size() / 2], EstimateTolerance});
+  return estimates;
 }
 
 // How many significant digits a number's shortest text has.
@@ -98,12 +130,13 @@ int DigitsOf(double x) {
 // The swells the estimate may have been typed as: in each unit the simplest
 // decimal near it, converted back as a run converts the text typed; those of
 // the fewest digits, as a person types a swell.
-void AddTyped(double estimate, int fileUnits, std::vector<double>& swells) {
+void AddTyped(TEstimate estimate, int fileUnits, std::vector<double>& swells) {
+  if (!std::isfinite(estimate.Swell)) return;
   int fewest = 100;
   std::vector<std::pair<int, double>> typed;
   for (const int unit : {luInch, luMil, luMm}) {
-    const double value = ConvertUnits(fileUnits, unit, estimate);
-    const std::string text = FloatToFileText(SimplestWithin(value, std::abs(value) * EstimateTolerance));
+    const double value = ConvertUnits(fileUnits, unit, estimate.Swell);
+    const std::string text = FloatToFileText(SimplestWithin(value, std::abs(value) * estimate.Tolerance));
     const int digits = DigitsOf(TextToFloat(text));
     typed.emplace_back(digits, ConvertUnits(unit, fileUnits, TextToFloat(text)));
     fewest = std::min(fewest, digits);
@@ -130,12 +163,18 @@ std::vector<double> FilledSwells(const TBoard& board, std::vector<TFilledMask> m
     auto it = std::lower_bound(byCentre.begin(), byCentre.end(), std::pair{box.CentreX() - near, size_t{0}});
     for (; it != byCentre.end() && it->first <= box.CentreX() + near; ++it) {
       const TFilledMask& mask = masks[it->second];
-      if (mask.Layer != layer || mask.Type != type || mask.Points.size() != copper.Points().size()) continue;
+      if (mask.Layer != layer || mask.Type != type) continue;
       const TBox over = BoxOf(mask.Points);
+      // An opening's box lies out from its copper's on every side, or in on every side.
+      const double moves[] = {box.Left - over.Left, over.Right - box.Right, box.Bottom - over.Bottom,
+                              over.Top - box.Top};
+      if (std::ranges::any_of(moves, [](double m) { return m > 0; }) &&
+          std::ranges::any_of(moves, [](double m) { return m < 0; }))
+        continue;
       if (std::abs(over.CentreY() - box.CentreY()) > near || std::abs(over.Width() - box.Width()) > 2 * near ||
           std::abs(over.Height() - box.Height()) > 2 * near)
         continue;
-      if (const double estimate = EstimateSwell(copper, mask, board.Tolerances); std::isfinite(estimate))
+      for (const TEstimate& estimate : EstimateSwells(copper, mask, board.Tolerances))
         AddTyped(estimate, board.FileUnits, swells);
     }
   }
