@@ -70,23 +70,44 @@ double VertexSwell(std::span<const TDPoint> ring, size_t i, const TDPoint& q, do
   return inside ? -swell : swell;
 }
 
-// The swell at which the outline of an opening lies from the copper's, as
-// the median over some of its points of their distance to the copper's
-// outline (inside: negative). So the true offset is read too, whose points
-// lie on a grid only some 1e-7 units fine.
-double OutlineSwell(const TDPointList& copper, std::span<const TDPoint> mask, const TTolerances& tol) {
-  constexpr size_t Samples = 32;
-  std::vector<double> swells;
+// A mask point's signed distance to the copper's outline (inside: negative).
+double OutlineDistance(const TDPointList& copper, const TDPoint& p, const TTolerances& tol) {
+  double distance = INFINITY;
+  TDPoint closest;
+  for (size_t k = 0; k < copper.size(); ++k)
+    distance = std::min(distance, p.DistanceToLine(copper[k], copper[(k + 1) % copper.size()], closest));
+  return p.IsInPoly(copper, false, tol) ? -distance : distance;
+}
+
+// Whether most of the distances are the median's: every point of an offset
+// outline lies at the swell from the outline offset, but for a few of a
+// sharp corner's or a narrow neck's.
+bool MostAgree(std::vector<double> distances) {
+  std::nth_element(distances.begin(), distances.begin() + static_cast<std::ptrdiff_t>(distances.size() / 2),
+                   distances.end());
+  const double median = distances[distances.size() / 2];
+  const auto agree = std::ranges::count_if(
+      distances, [&](double d) { return std::abs(d - median) <= 1e-3 * std::abs(median) + 1e-6; });
+  return 4 * static_cast<size_t>(agree) >= 3 * distances.size();
+}
+
+// The swell at which the outline of an opening lies from the copper's: the
+// median over some of its points of their distance to the copper's outline.
+// So the true offset is read too, whose points lie on a grid only some 1e-7
+// units fine. Nothing when the points lie at no one distance (the outline is
+// not an offset of this copper); the first few tell most such apart.
+std::optional<double> OutlineSwell(const TDPointList& copper, std::span<const TDPoint> mask, const TTolerances& tol) {
+  constexpr size_t Samples = 32, First = 8;
   const size_t step = std::max<size_t>(1, mask.size() / Samples);
+  std::vector<double> distances;
   for (size_t i = 0; i < mask.size(); i += step) {
-    double distance = INFINITY;
-    TDPoint closest;
-    for (size_t k = 0; k < copper.size(); ++k)
-      distance = std::min(distance, mask[i].DistanceToLine(copper[k], copper[(k + 1) % copper.size()], closest));
-    swells.push_back(mask[i].IsInPoly(copper, false, tol) ? -distance : distance);
+    distances.push_back(OutlineDistance(copper, mask[i], tol));
+    if (distances.size() == First && !MostAgree(distances)) return std::nullopt;
   }
-  std::nth_element(swells.begin(), swells.begin() + static_cast<std::ptrdiff_t>(swells.size() / 2), swells.end());
-  return swells[swells.size() / 2];
+  if (!MostAgree(distances)) return std::nullopt;
+  std::nth_element(distances.begin(), distances.begin() + static_cast<std::ptrdiff_t>(distances.size() / 2),
+                   distances.end());
+  return distances[distances.size() / 2];
 }
 
 // A swell estimated, and how closely it gives the swell (relative).
@@ -101,10 +122,15 @@ std::vector<TEstimate> EstimateSwells(const TShapeBase& copper, const TFilledMas
   const std::span<const TDPoint> ring(copper.Points().data(), copper.Points().size());
   if (copper.ShapeType() != stPolygon) {
     if (mask.Points.size() != ring.size()) return {};
+    // The box moved out on every side by the swell.
     const TBox from = BoxOf(ring), to = BoxOf(mask.Points);
+    const double moves[] = {from.Left - to.Left, to.Right - from.Right, from.Bottom - to.Bottom, to.Top - from.Top};
+    if (!MostAgree({std::begin(moves), std::end(moves)})) return {};
     return {{(to.Width() - from.Width() + to.Height() - from.Height()) / 4, EstimateTolerance}};
   }
-  std::vector<TEstimate> estimates{{OutlineSwell(copper.Points(), mask.Points, tol), OutlineTolerance}};
+  const std::optional<double> outline = OutlineSwell(copper.Points(), mask.Points, tol);
+  if (!outline) return {};
+  std::vector<TEstimate> estimates{{*outline, OutlineTolerance}};
   if (mask.Points.size() != ring.size()) return estimates;
   const double area = copper.Points().SignedArea(tol);
   std::vector<double> swells;
