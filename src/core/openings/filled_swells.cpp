@@ -79,7 +79,7 @@ double OutlineDistance(const TDPointList& copper, const TDPoint& p, const TToler
   return p.IsInPoly(copper, false, tol) ? -distance : distance;
 }
 
-// Whether most of the distances are the median's: every point of an offset
+// Whether most of the distances are the median's: every edge of an offset
 // outline lies at the swell from the outline offset, but for a few of a
 // sharp corner's or a narrow neck's.
 bool MostAgree(std::vector<double> distances) {
@@ -92,7 +92,8 @@ bool MostAgree(std::vector<double> distances) {
 }
 
 // The swell at which the outline of an opening lies from the copper's: the
-// median over some of its points of their distance to the copper's outline.
+// median over some of its edges of their middles' distance to the copper's
+// outline.
 // So the true offset is read too, whose points lie on a grid only some 1e-7
 // units fine. Nothing when the points lie at no one distance (the outline is
 // not an offset of this copper); the first few tell most such apart.
@@ -101,7 +102,8 @@ std::optional<double> OutlineSwell(const TDPointList& copper, std::span<const TD
   const size_t step = std::max<size_t>(1, mask.size() / Samples);
   std::vector<double> distances;
   for (size_t i = 0; i < mask.size(); i += step) {
-    distances.push_back(OutlineDistance(copper, mask[i], tol));
+    // An edge's middle: a corner lies farther from the copper's corner than the swell.
+    distances.push_back(OutlineDistance(copper, mask[i].MidPoint(mask[(i + 1) % mask.size()]), tol));
     if (distances.size() == First && !MostAgree(distances)) return std::nullopt;
   }
   if (!MostAgree(distances)) return std::nullopt;
