@@ -164,6 +164,7 @@ void AddTyped(TEstimate estimate, int fileUnits, std::vector<double>& swells) {
   std::vector<std::pair<int, double>> typed;
   for (const int unit : {luInch, luMil, luMm}) {
     const double value = ConvertUnits(fileUnits, unit, estimate.Swell);
+    if (!std::isfinite(value)) continue;
     const std::string text = FloatToFileText(SimplestWithin(value, std::abs(value) * estimate.Tolerance));
     const int digits = DigitsOf(TextToFloat(text));
     typed.emplace_back(digits, ConvertUnits(unit, fileUnits, TextToFloat(text)));
@@ -177,15 +178,20 @@ void AddTyped(TEstimate estimate, int fileUnits, std::vector<double>& swells) {
 
 std::vector<double> FilledSwells(const TBoard& board, std::vector<TFilledMask> masks) {
   std::vector<double> swells;
-  std::erase_if(masks, [](const TFilledMask& mask) { return mask.Points.empty(); });
+  // A number that is none (a hostile file's) would leave the sort of the masks unordered.
+  const auto finite = [](std::span<const TDPoint> points) {
+    return std::ranges::all_of(points, [](const TDPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); });
+  };
+  std::erase_if(masks, [&](const TFilledMask& mask) { return mask.Points.empty() || !finite(mask.Points); });
   std::vector<std::pair<double, size_t>> byCentre;  // of the masks' boxes, along x
   for (size_t i = 0; i < masks.size(); ++i) byCentre.emplace_back(BoxOf(masks[i].Points).CentreX(), i);
   std::sort(byCentre.begin(), byCentre.end());
   const double near = std::abs(ConvertUnits(luMm, board.FileUnits, NearMm));
   for (int s = 0; s < board.ShapeList.Count(); ++s) {
     const TShapeBase& copper = *board.ShapeList[s];
-    if (!copper.IsFilled() || copper.Points().empty() || copper.Side() == smlNone) continue;
-    const TBox box = BoxOf(std::span<const TDPoint>(copper.Points().data(), copper.Points().size()));
+    const std::span<const TDPoint> points(copper.Points().data(), copper.Points().size());
+    if (!copper.IsFilled() || points.empty() || !finite(points) || copper.Side() == smlNone) continue;
+    const TBox box = BoxOf(points);
     const std::string_view layer = MaskLayerName(copper.Side());
     const std::string_view type = ShapeTypeName(copper.ShapeType());
     auto it = std::lower_bound(byCentre.begin(), byCentre.end(), std::pair{box.CentreX() - near, size_t{0}});
