@@ -144,6 +144,21 @@ TEST_F(CliReplaceTest, FilledOpeningsAloneAreFoundAndAUsersPolygonStays) {
   }
 }
 
+// The real board without its traces: its 110 pours alone.
+TEST_F(CliReplaceTest, TheRealBoardsPoursAloneAreFound) {
+  const fs::path board = CopyFixture(Fixtures / "boards" / "buspirate6-rev2b.xml", Dir);
+  std::string bytes = ReadBytes(board);
+  for (size_t at = bytes.find("<Traces>"); at != std::string::npos; at = bytes.find("<Traces>", at))
+    bytes.replace(at, bytes.find("</Traces>", at) + 9 - at, "<Traces/>");
+  WriteBytes(board, bytes);
+  ASSERT_EQ(Run(board, "nets", "0.05").Code, 0);
+  const std::string first = ReadBytes(board);
+  ASSERT_EQ(Run(board, "nets", "0.1", {"--replace-earlier"}).Code, 0);
+  EXPECT_EQ(Report()["replaced"][0]["count"], 110);
+  ASSERT_EQ(Run(board, "nets", "0.05", {"--replace-earlier"}).Code, 0);
+  EXPECT_TRUE(ReadBytes(board) == first);
+}
+
 // earlier.xml: a selected trace, a selected obround (four pieces), and a mask
 // line drawn by hand that is what net B, which nothing opens, would get at 0.05 mm.
 TEST_F(CliReplaceTest, AUsersShapeAndAShapesOpeningMissingAPieceStay) {
