@@ -107,6 +107,58 @@ TEST_F(CliReplaceTest, SwellsGivenInAnotherUnitAreFoundAndShownAsGiven) {
   EXPECT_EQ(Report()["replaced"][1]["swell"], 0.002);  // in the file's unit
 }
 
+// earlier-pour.xml: two selected pours (one opened by the true offset) and a
+// selected filled rectangle, no
+// segment: filled openings alone, which no line width tells the swell of, and
+// a mask polygon drawn by hand over the pour that no run writes. In a file in
+// mm and in one in inch, swells typed in mm and mil.
+TEST_F(CliReplaceTest, FilledOpeningsAloneAreFoundAndAUsersPolygonStays) {
+  const std::string hand = "<Point X=\"6.4\" Y=\"9\"/>";
+  struct Case {
+    const char* units;
+    std::vector<std::string> first, second;  // -s and -u of the two runs
+  } const cases[] = {
+      {"mm", {"0.05", "mm"}, {"0.1", "mm"}},
+      {"inch", {"0.05", "mm"}, {"0.1", "mm"}},
+      {"inch", {"2", "mil"}, {"0.1", "mm"}},
+      {"mm", {"-3", "mil"}, {"0.07", "mm"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.units) + " " + c.first[0] + " " + c.first[1]);
+    const fs::path board =
+        CopyFixture(Fixtures / "cli" / "earlier-pour.xml", Dir, "Units=\"mm\"", "Units=\"" + std::string(c.units) + "\"");
+    const auto run = [&](const std::vector<std::string>& swell) {
+      std::vector<std::string> args = {"-y", "-r", "nets", "-s", swell[0], "-u", swell[1], "--replace-earlier",
+                                       "--report", (Dir / "run.json").string(), board.string()};
+      return coppervent::testing::RunCli(args, Dir);
+    };
+    ASSERT_EQ(run(c.first).Code, 0);
+    const std::string first = ReadBytes(board);
+    ASSERT_EQ(run(c.second).Code, 0);
+    ASSERT_EQ(Report()["replaced"].size(), 1u);
+    EXPECT_EQ(Report()["replaced"][0]["count"], 3);
+    ASSERT_EQ(run(c.first).Code, 0);
+    EXPECT_EQ(Report()["replaced"][0]["count"], 3);
+    EXPECT_TRUE(ReadBytes(board) == first);
+    EXPECT_EQ(Occurrences(first, hand), 1u);
+  }
+}
+
+// The real board without its traces: its 110 pours alone.
+TEST_F(CliReplaceTest, TheRealBoardsPoursAloneAreFound) {
+  const fs::path board = CopyFixture(Fixtures / "boards" / "buspirate6-rev2b.xml", Dir);
+  std::string bytes = ReadBytes(board);
+  for (size_t at = bytes.find("<Traces>"); at != std::string::npos; at = bytes.find("<Traces>", at))
+    bytes.replace(at, bytes.find("</Traces>", at) + 9 - at, "<Traces/>");
+  WriteBytes(board, bytes);
+  ASSERT_EQ(Run(board, "nets", "0.05").Code, 0);
+  const std::string first = ReadBytes(board);
+  ASSERT_EQ(Run(board, "nets", "0.1", {"--replace-earlier"}).Code, 0);
+  EXPECT_EQ(Report()["replaced"][0]["count"], 110);
+  ASSERT_EQ(Run(board, "nets", "0.05", {"--replace-earlier"}).Code, 0);
+  EXPECT_TRUE(ReadBytes(board) == first);
+}
+
 // earlier.xml: a selected trace, a selected obround (four pieces), and a mask
 // line drawn by hand that is what net B, which nothing opens, would get at 0.05 mm.
 TEST_F(CliReplaceTest, AUsersShapeAndAShapesOpeningMissingAPieceStay) {

@@ -45,6 +45,9 @@ private slots:
       QTest::addRow("demo board, region %d", region) << demo << region;
       QTest::addRow("shared board, region %d", region) << shared << region;
     }
+    // Filled openings alone: no line width gives their swell.
+    QTest::addRow("a pour and a filled rectangle") << QString(COPPERVENT_FIXTURES "/cli/earlier-pour.xml")
+                                                   << int(riSelectedNets);
   }
 
   void aSwellChangedTwiceGivesTheFirstFileBack() {

@@ -1,5 +1,6 @@
 // Finding earlier runs: the swells they may have had come from the widths of
-// the file's stroked mask shapes laid over the region's copper; at each such
+// the file's stroked mask shapes laid over the region's copper, and from how
+// far its filled mask shapes lie from the filled copper; at each such
 // swell the run's plan is made again, with the code that writes today, and its
 // elements are looked for among the file's mask shapes, every number compared
 // as closely as the file writes it.
@@ -18,6 +19,7 @@
 
 #include "base/number_text.h"
 #include "board/mask_side.h"
+#include "openings/filled_swells.h"
 #include "openings/item_opening.h"
 #include "openings/opening_plan.h"
 #include "openings/swell_check.h"
@@ -33,6 +35,7 @@ struct TShapeForm {
   std::vector<double> Numbers;
   double Scale = 0;  // the largest coordinate, by size
   std::string Layer;
+  std::string Type;
   std::optional<double> Width;
   std::vector<TDPoint> Points;  // of the Point elements; of the Items when it has none (an arc)
   std::vector<TDPoint> Items;
@@ -56,6 +59,7 @@ TShapeForm FormOf(std::string_view text) {
     form.Skeleton.append(text.substr(from, eq + 2 - from));
     from = valueEnd;
     if (name == "Layer") form.Layer = value;
+    if (name == "Type" && form.Type.empty()) form.Type = value;
     if (name != "LineWidth" && name != "X" && name != "Y") {
       form.Skeleton.append(value);
       continue;
@@ -136,6 +140,7 @@ public:
     for (uint32_t i = 0; i < inFile.Count(); ++i) {
       TShapeForm form = FormOf(inFile.Texts()[i]);
       if (form.Width) FStroked.push_back({PointsKey(form.Layer, form.Points), *form.Width});
+      else FFilled.push_back({form.Layer, form.Type, form.Points});
       FForms.emplace_back(std::move(form));
       if (inFile.Span(i).Empty()) continue;
       const TDPoint first = FForms.back().First;
@@ -143,6 +148,7 @@ public:
     }
   }
   const std::vector<TStroked>& Stroked() const { return FStroked; }
+  const std::vector<TFilledMask>& Filled() const { return FFilled; }
 
   // A shape not yet claimed of the same form; nullopt when there is none.
   std::optional<uint32_t> Find(const TKeptForm& form, const std::vector<bool>& claimed) const {
@@ -178,6 +184,7 @@ private:
 
   std::vector<TKeptForm> FForms;
   std::vector<TStroked> FStroked;
+  std::vector<TFilledMask> FFilled;
   std::unordered_multimap<uint64_t, uint32_t> FByKey;
 };
 
@@ -211,8 +218,8 @@ struct TCandidate {
   size_t Count = 0;
 };
 
-// The swells the file's stroked mask shapes were written with over the
-// region's copper, those within tolerance of one another taken as one, the
+// The swells the file's mask shapes were written with over the region's
+// copper, those within tolerance of one another taken as one, the
 // most often met first.
 std::vector<TCandidate> CandidateSwells(const TBoard& board, const TFormIndex& index, TRegion region,
                                         std::optional<double> except) {
@@ -224,6 +231,8 @@ std::vector<TCandidate> CandidateSwells(const TBoard& board, const TFormIndex& i
       if (const double swell = (stroked.Width - it->second) / 2; std::isfinite(swell))
         met.emplace_back(swell, 1e-14 * std::max(std::abs(stroked.Width), std::abs(it->second)));
   }
+  // Filled openings give the swell as it was typed, so as closely as a number is held.
+  for (const double swell : FilledSwells(board, index.Filled())) met.emplace_back(swell, 1e-14 * std::abs(swell));
   std::sort(met.begin(), met.end());
   std::vector<TCandidate> candidates;
   std::map<double, size_t> values;  // of the candidate being gathered

@@ -24,8 +24,9 @@ struct TEarlierRun {
 
 // The earlier runs of the region found in the file, each swell a set of its
 // own, the largest set first. A run is told by its swell, which the line width
-// of a stroked opening (a segment's, a line's, an arc's) gives: one that wrote
-// filled openings alone is not found. At most MaxEarlierSwells are tried; a
+// of a stroked opening (a segment's, a line's, an arc's) gives, or, for a
+// filled one, how far it lies from its copper, read as the swell typed in some
+// unit (openings/filled_swells.h). At most MaxEarlierSwells are tried; a
 // run at except (the current swell) is not looked for.
 std::vector<TEarlierRun> FindEarlierRuns(const TBoard& board, const TMaskShapesInFile& inFile, TRegion region,
                                          std::optional<double> except = std::nullopt);
