@@ -96,28 +96,13 @@ TFormConflicts::TFormConflicts(QWidget* parent, TSceneSource scenes, TShowInPrev
   split->setStretchFactor(0, 3);
   split->setStretchFactor(1, 2);
 
-  auto* label2 = new QLabel(ToQString(texts::ConflictQuestion), this);
-  label2->setObjectName(QStringLiteral("Label2"));
-  auto* buttonYes = new QPushButton(ToQString(texts::ButtonYes), this);
-  buttonYes->setObjectName(QStringLiteral("ButtonYes"));
-  buttonYes->setAutoDefault(false);
-  connect(buttonYes, &QPushButton::clicked, this, &QDialog::accept);
-  // "No" is the default: Enter must never write conflicting openings.
-  auto* buttonNo = new QPushButton(ToQString(texts::ButtonNo), this);
-  buttonNo->setObjectName(QStringLiteral("ButtonNo"));
-  buttonNo->setDefault(true);
-  connect(buttonNo, &QPushButton::clicked, this, &QDialog::reject);
-
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(label2, 1);
-  buttons->addWidget(buttonYes);
-  buttons->addWidget(buttonNo);
+  const TQuestionRow buttons = QuestionRow(*this, texts::ConflictQuestion);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(label1);
   layout->addWidget(FTotals);
   layout->addWidget(split, 1);
   layout->addLayout(ShowInPreviewRow());
-  layout->addLayout(buttons);
+  layout->addLayout(buttons.Layout);
 
   resize(Remembered().value(SizeKey, QSize(960, 480)).toSize());
 }

@@ -2,12 +2,15 @@
 
 #include <QFontDatabase>
 #include <QHeaderView>
+#include <QLabel>
 #include <QTableView>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QStyle>
 #include <algorithm>
+
+#include "base/texts.h"
 
 namespace coppervent {
 
@@ -103,6 +106,24 @@ QSize TGridView::sizeHint() const {
   if (model() && model()->rowCount() > ShownRows())
     width += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
   return {width, frame + horizontalHeader()->height() + ShownRows() * verticalHeader()->defaultSectionSize()};
+}
+
+TQuestionRow QuestionRow(QDialog& dialog, std::string_view question) {
+  auto* label = new QLabel(ToQString(question), &dialog);
+  label->setObjectName(QStringLiteral("Label2"));
+  auto* yes = new QPushButton(ToQString(texts::ButtonYes), &dialog);
+  yes->setObjectName(QStringLiteral("ButtonYes"));
+  yes->setAutoDefault(false);
+  QObject::connect(yes, &QPushButton::clicked, &dialog, &QDialog::accept);
+  auto* no = new QPushButton(ToQString(texts::ButtonNo), &dialog);
+  no->setObjectName(QStringLiteral("ButtonNo"));
+  no->setDefault(true);
+  QObject::connect(no, &QPushButton::clicked, &dialog, &QDialog::reject);
+  auto* row = new QHBoxLayout;
+  row->addWidget(label, 1);
+  row->addWidget(yes);
+  row->addWidget(no);
+  return {row, no};
 }
 
 }  // namespace coppervent

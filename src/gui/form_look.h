@@ -1,6 +1,9 @@
 #pragma once
 // What the windows share in their look: the font, the program's icon and the grids.
+#include <QDialog>
 #include <QFont>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QIcon>
 #include <QString>
 #include <QStringList>
@@ -26,6 +29,14 @@ inline QStringList ToQStrings(std::span<const std::string_view> texts) {
 QFont FormFont();
 // A copper trace with its mask opening, painted at start so no image file is needed.
 QIcon AppIcon();
+
+// The row that ends a question: its text, then "Yes" (accepts) and "No"
+// (rejects). "No" is the default in every question: Enter never writes.
+struct TQuestionRow {
+  QHBoxLayout* Layout;
+  QPushButton* No;
+};
+TQuestionRow QuestionRow(QDialog& dialog, std::string_view question);
 
 // A read-only grid in the look of a string grid: a header row, no row headers,
 // grid lines and 24-pixel rows. Its size hint is what shows its columns whole

@@ -67,28 +67,13 @@ TFormWarning::TFormWarning(QWidget* parent)
   label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   FGridNets = Grid(*this, "StringGridNets", *FNetsModel, true);
   FGridShapes = Grid(*this, "StringGridShapes", *FShapesModel, false);
-  auto* label2 = new QLabel(ToQString(texts::WarningQuestion), this);
-  label2->setObjectName(QStringLiteral("Label2"));
-
-  auto* buttonYes = new QPushButton(ToQString(texts::ButtonYes), this);
-  buttonYes->setObjectName(QStringLiteral("ButtonYes"));
-  buttonYes->setAutoDefault(false);
-  connect(buttonYes, &QPushButton::clicked, this, &QDialog::accept);
-  // "No" is the default, as in the conflict question: Enter never writes from a question.
-  FButtonNo = new QPushButton(ToQString(texts::ButtonNo), this);
-  FButtonNo->setObjectName(QStringLiteral("ButtonNo"));
-  FButtonNo->setDefault(true);
-  connect(FButtonNo, &QPushButton::clicked, this, &QDialog::reject);
-
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(label2, 1);
-  buttons->addWidget(buttonYes);
-  buttons->addWidget(FButtonNo);
+  const TQuestionRow buttons = QuestionRow(*this, texts::WarningQuestion);
+  FButtonNo = buttons.No;
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(label1);
   layout->addWidget(FGridNets, 1);
   layout->addWidget(FGridShapes, 1);
-  layout->addLayout(buttons);
+  layout->addLayout(buttons.Layout);
 
   FormCreate();
   FSized = RestoreSize(*this, SizeKey);
