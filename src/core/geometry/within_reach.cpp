@@ -145,7 +145,9 @@ bool OutlineWithinReach(const TFilledArea& rings, const TFilledArea& area, doubl
       const TDPoint& a = points[i];
       const TDPoint& b = points[(i + 1) % points.size()];
       const double steps = step > 0 ? std::ceil(a.Distance(b) / step) : 1;
-      const int n = static_cast<int>(std::clamp(steps, 1.0, 1e6));
+      // Coordinates near the doubles' limit make a length or a step infinite, and
+      // their ratio no number: such an edge is asked about whole.
+      const int n = std::isnan(steps) ? 1 : static_cast<int>(std::clamp(steps, 1.0, 1e6));
       for (int k = 0; k < n; ++k) {
         const TDPoint from = k == 0 ? a : a + (b - a) * (static_cast<double>(k) / n);
         const TDPoint to = k + 1 == n ? b : a + (b - a) * (static_cast<double>(k + 1) / n);
